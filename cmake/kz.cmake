@@ -1,0 +1,116 @@
+# One helper per kind of target.
+
+set(KZ_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(NOT WIN32)
+  option(KZ_SANITIZE "Build native engines and tests with ASan and UBSan" ON)
+  if(KZ_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+# Static runtime so the module and the programs import Windows system DLLs only.
+if(WIN32)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()
+
+set(KZ_WINE_EXEC ${CMAKE_SOURCE_DIR}/tools/wine-exec)
+
+# A plain library that includes no Windows header in its interface; built by both builds.
+function(kz_engine name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
+endfunction()
+
+# Sources of the module itself (cross build only).
+function(kz_module_sources)
+  if(WIN32)
+    target_sources(kzcore PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# Engines the module links (cross build only).
+function(kz_module_link)
+  if(WIN32)
+    target_link_libraries(kzcore PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+function(kz_gtest)
+  if(NOT TARGET gtest)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+endfunction()
+
+# kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s])
+# A GoogleTest program of the cross build, run by ctest through the Wine wrapper.
+function(kz_test name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${KZ_GENERATED_DIR})
+  target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  add_dependencies(${name} kzcore)
+  add_test(NAME ${name} COMMAND ${KZ_WINE_EXEC} --timeout ${T_TIMEOUT} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KZ_BUILD_DIR=${CMAKE_BINARY_DIR};KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# kz_native_test(NAME SOURCES... [LIBS ...]): a GoogleTest program of the native build.
+function(kz_native_test name)
+  if(WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# kz_fuzz(NAME SOURCES... [LIBS ...] [SECONDS s]): a fuzz target of the native build.
+# With clang it links libFuzzer and ctest runs it for a bounded time; with g++ the same
+# entry point runs through a small driver over the seed corpus only.
+function(kz_fuzz name)
+  if(WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS;CORPUS" "LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${F_CORPUS})
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
+    add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
+  endif()
+endfunction()
+
+# kz_bench(NAME SOURCES... [LIBS ...]): a benchmark program of the cross build, not run by ctest.
+function(kz_bench name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${B_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${KZ_GENERATED_DIR})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()
