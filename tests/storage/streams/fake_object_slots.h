@@ -1,0 +1,33 @@
+#pragma once
+// Host objects of table memory, kept by slot address so that tests and the fuzz
+// target never follow a pointer stored in the table memory.
+#include <map>
+
+#include "storage/streams/table_object_slots.h"
+
+namespace kz::streams {
+
+class FakeObjectSlots : public TableObjectSlots {
+ public:
+  Status LoadText(const void* slot, StreamText& text) override {
+    text = texts[slot];
+    return kOk;
+  }
+  Status StoreText(void* slot, const StreamText& text) override {
+    texts[slot] = text;
+    return kOk;
+  }
+  Status LoadDateTime(const void* slot, StreamDateTime& value) override {
+    value = dates[slot];
+    return kOk;
+  }
+  Status StoreDateTime(void* slot, const StreamDateTime& value) override {
+    dates[slot] = value;
+    return kOk;
+  }
+
+  std::map<const void*, StreamText> texts;
+  std::map<const void*, StreamDateTime> dates;
+};
+
+}  // namespace kz::streams
