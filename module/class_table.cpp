@@ -1,0 +1,50 @@
+#include "module/class_table.h"
+
+#include "kzcore.h"
+
+namespace kz {
+
+namespace {
+
+const ClassEntry kClasses[] = {
+    {CLSID_CSystem, L"CSystem", nullptr},
+    {CLSID_CShell, L"CShell", nullptr},
+    {CLSID_KZClipboard, L"KZClipboard", nullptr},
+    {CLSID_KZSysInfo, L"KZSysInfo", nullptr},
+    {CLSID_CHostedWindow, L"CHostedWindow", nullptr},
+    {CLSID_CScrollBar, L"CScrollBar", nullptr},
+    {CLSID_CWrappedString, L"CWrappedString", nullptr},
+    {CLSID_CTextEdit, L"CTextEdit", nullptr},
+    {CLSID_CGridBase, L"CGridBase", nullptr},
+    {CLSID_CPopupKeyboard, L"CPopupKeyboard", nullptr},
+    {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
+    {CLSID_CPersistenceManager, L"CPersistenceManager", nullptr},
+    {CLSID_CWin32Persistence, L"CWin32Persistence", nullptr},
+    {CLSID_CNativeFormatter, L"CNativeFormatter", nullptr},
+    {CLSID_CAudioManager, L"CAudioManager", nullptr},
+    {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
+    {CLSID_CFileManager, L"CFileManager", nullptr},
+    {CLSID_CPDBManager, L"CPDBManager", nullptr},
+    {CLSID_CSocketManager, L"CSocketManager", nullptr},
+    {CLSID_CSerialManager, L"CSerialManager", nullptr},
+    {CLSID_CTimerManager, L"CTimerManager", nullptr},
+    {CLSID_CInputBox, L"CInputBox", nullptr},
+    {CLSID_CMessageBox, L"CMessageBox", nullptr},
+    {CLSID_CImageFactory, L"CImageFactory", nullptr},
+};
+
+}  // namespace
+
+const ClassEntry* class_table(size_t* count) {
+  *count = sizeof(kClasses) / sizeof(kClasses[0]);
+  return kClasses;
+}
+
+const ClassEntry* find_class(REFCLSID clsid) {
+  for (const ClassEntry& entry : kClasses) {
+    if (IsEqualCLSID(entry.clsid, clsid)) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace kz

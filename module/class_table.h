@@ -1,0 +1,21 @@
+#pragma once
+// The classes the module registers with the host and creates by identifier.
+#include <windows.h>
+#include <unknwn.h>
+
+namespace kz {
+
+class Module;
+using Creator = HRESULT (*)(Module* module, IUnknown* outer, REFIID iid, void** result);
+
+struct ClassEntry {
+  const CLSID& clsid;
+  const WCHAR* name;
+  Creator create;  // null while the class is not available on this platform
+};
+
+// In registration order.
+const ClassEntry* class_table(size_t* count);
+const ClassEntry* find_class(REFCLSID clsid);
+
+}  // namespace kz

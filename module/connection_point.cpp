@@ -1,0 +1,76 @@
+#include "module/connection_point.h"
+
+#include "module/enumerator.h"
+
+namespace kz {
+
+namespace {
+
+struct ConnectionPolicy {
+  using Item = CONNECTDATA;
+  static const IID& iid() { return IID_IEnumConnections; }
+  static void take(CONNECTDATA& item) { item.pUnk->AddRef(); }
+  static void drop(CONNECTDATA& item) { item.pUnk->Release(); }
+};
+
+struct PointPolicy {
+  using Item = IConnectionPoint*;
+  static const IID& iid() { return IID_IEnumConnectionPoints; }
+  static void take(IConnectionPoint* item) { item->AddRef(); }
+  static void drop(IConnectionPoint* item) { item->Release(); }
+};
+
+}  // namespace
+
+STDMETHODIMP ConnectionPoint::QueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IConnectionPoint)) {
+    *result = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *result = nullptr;
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP ConnectionPoint::GetConnectionInterface(IID* iid) {
+  if (!iid) return E_POINTER;
+  *iid = sinks_.events_iid();
+  return S_OK;
+}
+
+STDMETHODIMP ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** result) {
+  if (!result) return E_POINTER;
+  owner_->AddRef();
+  *result = owner_;
+  return S_OK;
+}
+
+STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** result) {
+  std::vector<CONNECTDATA> items;
+  for (const EventSinks::Sink& sink : sinks_.sinks()) {
+    IUnknown* unknown = sink.plain ? sink.plain : sink.automation;
+    items.push_back(CONNECTDATA{unknown, sink.cookie});
+  }
+  return Enumerator<IEnumConnections, ConnectionPolicy>::Create(items, 0, result);
+}
+
+STDMETHODIMP ConnectionPoints::EnumConnectionPoints(IEnumConnectionPoints** result) {
+  std::vector<IConnectionPoint*> items(points_.begin(), points_.end());
+  return Enumerator<IEnumConnectionPoints, PointPolicy>::Create(items, 0, result);
+}
+
+STDMETHODIMP ConnectionPoints::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  for (ConnectionPoint* point : points_) {
+    if (IsEqualIID(point->sinks().events_iid(), iid)) {
+      point->AddRef();
+      *result = point;
+      return S_OK;
+    }
+  }
+  return CONNECT_E_NOCONNECTION;
+}
+
+}  // namespace kz

@@ -1,0 +1,47 @@
+#pragma once
+// Connection points of a class with events. The points are parts of the object:
+// their reference counts go to the object that owns them.
+#include <windows.h>
+#include <ocidl.h>
+#include <initializer_list>
+#include <vector>
+
+#include "module/event_sinks.h"
+
+namespace kz {
+
+class ConnectionPoint final : public IConnectionPoint {
+ public:
+  ConnectionPoint(IConnectionPointContainer* owner, const IID& plain, const IID& events)
+      : owner_(owner), sinks_(plain, events) {}
+
+  EventSinks& sinks() { return sinks_; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
+  STDMETHODIMP GetConnectionInterface(IID* iid) override;
+  STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** result) override;
+  STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override { return sinks_.advise(sink, cookie); }
+  STDMETHODIMP Unadvise(DWORD cookie) override { return sinks_.unadvise(cookie); }
+  STDMETHODIMP EnumConnections(IEnumConnections** result) override;
+
+ private:
+  IConnectionPointContainer* owner_;
+  EventSinks sinks_;
+};
+
+// IConnectionPointContainer over the points the class lists once in its constructor.
+class ConnectionPoints : public IConnectionPointContainer {
+ public:
+  STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** result) override;
+  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
+
+ protected:
+  void publish(std::initializer_list<ConnectionPoint*> points) { points_.assign(points); }
+
+ private:
+  std::vector<ConnectionPoint*> points_;
+};
+
+}  // namespace kz

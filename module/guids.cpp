@@ -1,0 +1,3 @@
+// Defines the identifiers that the interface header declares with DEFINE_GUID.
+#include <initguid.h>
+#include "kzcore.h"

@@ -1,0 +1,172 @@
+#include "module/module.h"
+
+#include <cwchar>
+#include <new>
+
+#include "module/class_factory.h"
+#include "module/class_table.h"
+
+namespace kz {
+
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+
+// The name of the environment variable that carries the display style.
+const WCHAR kStyleVariable[] = L"TesselStyle-{B7DB2790-410B-4A30-8CCD-FD0926200EBF}";
+constexpr long kDefaultStyle = 100;
+
+long style_from_environment() {
+  WCHAR value[4] = {};  // the style is at most three digits
+  DWORD length = GetEnvironmentVariableW(kStyleVariable, value, 4);
+  if (length == 0 || length >= 4) return kDefaultStyle;
+  return static_cast<long>(wcstol(value, nullptr, 10));
+}
+
+bool is_deployment_mode(long mode) { return mode == 2 || mode == 4 || mode == 6; }
+
+}  // namespace
+
+HINSTANCE module_instance() { return g_instance; }
+void set_module_instance(HINSTANCE instance) {
+  if (!g_instance) g_instance = instance;
+}
+
+HRESULT Module::Create(HostRuntime* host, REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!host) return E_POINTER;
+  Module* module = new (std::nothrow) Module(host);
+  if (!module) return E_OUTOFMEMORY;
+  HRESULT hr = host->CreateStringA("", &module->empty_);
+  if (SUCCEEDED(hr)) hr = module->QueryInterface(iid, result);
+  if (FAILED(hr)) delete module;
+  return SUCCEEDED(hr) ? S_OK : hr;
+}
+
+Module::Module(HostRuntime* host) : host_(host) { host_->AddRef(); }
+
+Module::~Module() {
+  if (hosted_window_factory_) hosted_window_factory_->Release();
+  if (image_factory_) image_factory_->Release();
+  if (other_service_) other_service_->Release();
+  if (empty_) empty_->Release();
+  host_->Release();
+}
+
+STDMETHODIMP Module::QueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKZModuleSignature)) {
+    *result = static_cast<IKZModuleSignature*>(this);
+  } else if (IsEqualIID(iid, IID_IKZModule)) {
+    *result = static_cast<IKZModule*>(this);
+  } else {
+    *result = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) Module::AddRef() { return ++refs_; }
+
+STDMETHODIMP_(ULONG) Module::Release() {
+  ULONG refs = --refs_;
+  if (refs == 1) return host_->ModuleIdle(this);
+  if (refs == 0) delete this;
+  return refs;
+}
+
+STDMETHODIMP Module::CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (IsEqualGUID(clsid, LIBID_KZCoreLib)) {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return QueryInterface(iid, result);
+  }
+  const ClassEntry* entry = find_class(clsid);
+  if (!entry || !entry->create) return CLASS_E_CLASSNOTAVAILABLE;
+  return entry->create(this, outer, iid, result);
+}
+
+STDMETHODIMP Module::GetClassObject(REFCLSID clsid, REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!IsEqualCLSID(clsid, CLSID_CHostedWindow)) return E_NOTIMPL;
+  if (!hosted_window_factory_) {
+    HRESULT hr = ClassFactory::Create(this, CLSID_CHostedWindow, &hosted_window_factory_);
+    if (FAILED(hr)) return hr;
+  }
+  return hosted_window_factory_->QueryInterface(iid, result);
+}
+
+STDMETHODIMP Module::RegisterClasses() {
+  HRESULT hr = host_->RegisterLibrary(this, LIBID_KZCoreLib, kModuleVersion, kModuleName);
+  size_t count = 0;
+  const ClassEntry* classes = class_table(&count);
+  for (size_t i = 0; i < count && SUCCEEDED(hr); ++i) {
+    hr = host_->RegisterClass(this, classes[i].clsid, kModuleVersion, classes[i].name);
+  }
+  return hr;
+}
+
+STDMETHODIMP Module::Shutdown() { return S_OK; }
+
+// Fonts are looked up through the font manager's internal interface, which this
+// module does not offer yet: a control asking for one gets a clear refusal.
+STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
+                                          long* size, long* style, long* fontHandle) {
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+STDMETHODIMP Module::ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
+                                         long* size, long* style, long* fontHandle) {
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+STDMETHODIMP_(DWORD) Module::Signature() { return kModuleSignature; }
+
+HRESULT Module::create_object(REFCLSID clsid, REFIID iid, void** result) {
+  return host_->CreateInstance(clsid, nullptr, iid, result);
+}
+
+HRESULT Module::DefaultFont(long* font) {
+  if (!font) return E_POINTER;
+  *font = default_font_;
+  return default_font_ == -1 ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
+}
+
+HRESULT Module::ImageFactory(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!image_factory_) {
+    HRESULT hr = CreateInstance(CLSID_CImageFactory, nullptr, IID_IUnknown,
+                                reinterpret_cast<void**>(&image_factory_));
+    if (FAILED(hr)) return hr;
+  }
+  return image_factory_->QueryInterface(iid, result);
+}
+
+long Module::TargetStyle() {
+  IExecutionContext* context = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ExecutionContext, nullptr, CLSCTX_INPROC_SERVER, IID_IExecutionContext,
+                              reinterpret_cast<void**>(&context)))) {
+    return kDefaultStyle;
+  }
+  long style = kDefaultStyle;
+  long mode = 0;
+  if (SUCCEEDED(context->GetMode(&mode)) && is_deployment_mode(mode)) {
+    IExecutionTarget* target = nullptr;
+    if (SUCCEEDED(context->GetTarget(&target)) && target) {
+      target->GetStyle(&style);
+      target->Release();
+    }
+  } else {
+    style = style_from_environment();
+  }
+  context->Release();
+  return style;
+}
+
+}  // namespace kz

@@ -1,0 +1,200 @@
+#pragma once
+// The one shape of every scriptable class: creation, QueryInterface tables,
+// plain reference counts, IDispatch over the type library, error support and
+// IClassInformation. The first entry of a class's table is IID_IUnknown.
+// A class derives from ObjectBase and the mix-ins it needs,
+// lists its interfaces in a static table, and is instantiated as Object<Class>.
+//
+//   class CThing : public IThingInternal, public ObjectBase,
+//                  public Dispatch<IThing2>, public ErrorSupport<IThing2> {
+//    public:
+//     static constexpr ModuleSlot kSlot = ModuleSlot::None;   // or the class's slot
+//     static constexpr InterfaceEntry<CThing> kInterfaces[] = {
+//         {IID_IUnknown, as<CThing, IThingInternal>}, ...};
+//     explicit CThing(Module* module);
+//   };
+//   HRESULT hr = create<CThing>(module, outer, iid, result);
+#include <windows.h>
+#include <ole2.h>
+#include <new>
+#include <utility>
+
+#include "kzcore.h"
+#include "module/module.h"
+#include "module/type_info.h"
+
+namespace kz {
+
+template <class T>
+struct InterfaceEntry {
+  const IID& iid;
+  void* (*get)(T* self);
+};
+
+template <class T, class I>
+void* as(T* self) {
+  return static_cast<I*>(self);
+}
+
+// State shared by every object: the module it belongs to and its reference count.
+class ObjectBase {
+ public:
+  ObjectBase(const ObjectBase&) = delete;
+  ObjectBase& operator=(const ObjectBase&) = delete;
+  Module* module() const { return module_; }
+
+ protected:
+  explicit ObjectBase(Module* module) : module_(module) { module_->AddRef(); }
+  virtual ~ObjectBase() {
+    if (slot_ != ModuleSlot::None) module_->set_slot(slot_, nullptr);
+    module_->Release();
+  }
+  ULONG refs_ = 0;
+
+ public:
+  // Called once by create_object for single-per-module classes.
+  void remember_in_slot(ModuleSlot slot, IUnknown* self) {
+    slot_ = slot;
+    module_->set_slot(slot, self);
+  }
+
+ private:
+  Module* module_;
+  ModuleSlot slot_ = ModuleSlot::None;
+};
+
+template <class T, size_t N>
+HRESULT query_table(T* self, const InterfaceEntry<T> (&table)[N], REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  for (const InterfaceEntry<T>& entry : table) {
+    if (IsEqualIID(entry.iid, iid)) {
+      *result = entry.get(self);
+      static_cast<IUnknown*>(*result)->AddRef();
+      return S_OK;
+    }
+  }
+  *result = nullptr;
+  return E_NOINTERFACE;
+}
+
+// The final class: one QueryInterface, AddRef and Release for every interface of Impl.
+template <class Impl>
+class Object final : public Impl {
+ public:
+  template <class... Args>
+  explicit Object(Module* module, Args&&... args) : Impl(module, std::forward<Args>(args)...) {}
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    return query_table<Impl>(this, Impl::kInterfaces, iid, result);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++this->refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG refs = --this->refs_;
+    if (refs == 0) delete this;
+    return refs;
+  }
+  IUnknown* unknown() { return static_cast<IUnknown*>(Impl::kInterfaces[0].get(this)); }
+};
+
+// Makes a new object (or finds the module's single one) and queries it for iid.
+// A failed query destroys a new object, which also clears the module's slot.
+template <class Impl, class... Args>
+HRESULT create_object(Module* module, IUnknown* outer, REFIID iid, void** result, Args&&... args) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  if (Impl::kSlot != ModuleSlot::None) {
+    if (IUnknown* existing = module->slot(Impl::kSlot)) return existing->QueryInterface(iid, result);
+  }
+  Object<Impl>* object = new (std::nothrow) Object<Impl>(module, std::forward<Args>(args)...);
+  if (!object) return E_OUTOFMEMORY;
+  object->AddRef();
+  if (Impl::kSlot != ModuleSlot::None) object->remember_in_slot(Impl::kSlot, object->unknown());
+  HRESULT hr = object->QueryInterface(iid, result);
+  object->Release();
+  return hr;
+}
+
+// The creator of the class table.
+template <class Impl>
+HRESULT create(Module* module, IUnknown* outer, REFIID iid, void** result) {
+  return create_object<Impl>(module, outer, iid, result);
+}
+
+// ITypeInfo::Invoke, after turning by-reference variants of script engines into
+// the typed references that the member declares.
+HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argError);
+
+// IDispatch for the automation interface Automation, answered from its type information.
+template <class Automation>
+class Dispatch : public Automation {
+ protected:
+  Dispatch() : type_info_(type_info_of(__uuidof(Automation))) {}
+  virtual ~Dispatch() {
+    if (type_info_) type_info_->Release();
+  }
+
+ public:
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = type_info_ ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** result) override {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    if (!type_info_ || index != 0) return TYPE_E_ELEMENTNOTFOUND;
+    type_info_->AddRef();
+    *result = type_info_;
+    return S_OK;
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!type_info_) return DISP_E_UNKNOWNNAME;
+    return type_info_->GetIDsOfNames(names, count, ids);
+  }
+  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argError) override {
+    if (!type_info_) return DISP_E_UNKNOWNINTERFACE;
+    return dispatch_invoke(type_info_, static_cast<Automation*>(this), member, flags, params, result,
+                           exception, argError);
+  }
+
+ private:
+  ITypeInfo* type_info_;
+};
+
+// ISupportErrorInfo: only the class's newest automation interface supports error information.
+template <class Newest>
+class ErrorSupport : public ISupportErrorInfo {
+ public:
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
+    return IsEqualIID(iid, __uuidof(Newest)) ? S_OK : S_FALSE;
+  }
+};
+
+// IClassInformation: the address of the internal interface, for other classes of the
+// module that received only an automation pointer.
+template <class Derived, class Internal>
+class ClassInformation : public IClassInformation {
+ public:
+  STDMETHODIMP GetThis(long* result) override {
+    if (!result) return E_POINTER;
+    *result = static_cast<long>(reinterpret_cast<INT_PTR>(static_cast<Internal*>(static_cast<Derived*>(this))));
+    return S_OK;
+  }
+};
+
+// The internal object behind an automation pointer of this module, or null.
+template <class Internal>
+Internal* internal_of(IUnknown* object) {
+  if (!object) return nullptr;
+  IClassInformation* info = nullptr;
+  if (FAILED(object->QueryInterface(IID_IClassInformation, reinterpret_cast<void**>(&info)))) return nullptr;
+  long address = 0;
+  HRESULT hr = info->GetThis(&address);
+  info->Release();
+  return SUCCEEDED(hr) ? reinterpret_cast<Internal*>(static_cast<INT_PTR>(address)) : nullptr;
+}
+
+}  // namespace kz
