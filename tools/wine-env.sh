@@ -1,0 +1,44 @@
+# Shared by the Wine wrappers: the private prefix, a virtual display, the wineserver.
+# KZ_BUILD_DIR names the build tree that holds the prefix.
+: "${KZ_BUILD_DIR:=$(pwd)}"
+export WINEPREFIX="$KZ_BUILD_DIR/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+kz_xvfb_pid=""
+
+kz_wine_prefix() {
+  [ -f "$WINEPREFIX/.kz-ready" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  # Tahoma comes with Wine's own fonts; the prefix needs its own copy.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  touch "$WINEPREFIX/.kz-ready"
+}
+
+kz_wine_start() {
+  if [ -z "${DISPLAY:-}" ]; then
+    local n
+    for n in $(seq 90 140); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      kz_xvfb_pid=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      break
+    done
+  fi
+  kz_wine_prefix
+  wineserver -p >/dev/null 2>&1 || true   # kept alive so each program starts quickly
+}
+
+kz_wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$kz_xvfb_pid" ]; then kill "$kz_xvfb_pid" 2>/dev/null; wait "$kz_xvfb_pid" 2>/dev/null; fi
+  kz_xvfb_pid=""
+}
