@@ -1,0 +1,66 @@
+#pragma once
+// The reference host run-time: loads modules, keeps the registry of their
+// classes, makes strings and memory blocks, and creates objects by name.
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "kzcore.h"
+
+namespace kzhost {
+
+class Runtime final : public HostRuntime {
+ public:
+  static Runtime* Create();  // with one reference
+
+  // Loads a module DLL, creates it and lets it register its classes.
+  HRESULT load_module(const WCHAR* path);
+  // A class by its registered name ("CShell") or ProgID ("KZCore.CShell").
+  HRESULT create_by_name(const WCHAR* name, REFIID iid, void** result);
+  HRESULT find_class(const WCHAR* name, CLSID* clsid) const;
+  // Releases every module and unloads it.
+  void unload_modules();
+
+  struct RegisteredClass {
+    IKZModule* module;
+    CLSID clsid;
+    DWORD version;
+    std::wstring name;
+  };
+  const std::vector<RegisteredClass>& classes() const { return classes_; }
+  const std::vector<RegisteredClass>& libraries() const { return libraries_; }
+  int idle_calls() const { return idle_calls_; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override;
+
+  STDMETHODIMP CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** result) override;
+  STDMETHODIMP ModuleIdle(IKZModule* owner) override;
+  STDMETHODIMP RegisterLibrary(IKZModule* owner, REFGUID libraryId, DWORD version, const WCHAR* name) override;
+  STDMETHODIMP RegisterClass(IKZModule* owner, REFCLSID clsid, DWORD version, const WCHAR* name) override;
+  STDMETHODIMP CreateStringA(const char* text, HostString** result) override;
+  STDMETHODIMP CreateStringFromBSTR(BSTR text, HostString** result) override;
+  STDMETHODIMP AllocBlock(void** block, DWORD bytes) override;
+  STDMETHODIMP ReallocBlock(void** block, DWORD bytes) override;
+  STDMETHODIMP FreeBlock(void** block) override;
+  STDMETHODIMP CreateStringW(const WCHAR* text, UINT length, HostString** result) override;
+  STDMETHODIMP_(DWORD) Milliseconds() override;
+  STDMETHODIMP CopyBytes(void* to, const void* from, DWORD bytes) override;
+
+ private:
+  Runtime() = default;
+  ~Runtime();
+
+  struct LoadedModule {
+    HMODULE library;
+    IKZModule* module;
+  };
+  std::vector<LoadedModule> modules_;
+  std::vector<RegisteredClass> classes_;
+  std::vector<RegisteredClass> libraries_;
+  int idle_calls_ = 0;
+  ULONG refs_ = 1;
+};
+
+}  // namespace kzhost

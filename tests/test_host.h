@@ -1,0 +1,68 @@
+#pragma once
+// What test programs share: COM on the test thread, a reference host with the
+// module loaded from beside the test program, and creation by class name.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "host/runtime/runtime.h"
+#include "kzcore.h"
+
+namespace kztest {
+
+// The folder of the running test program, where the build puts kzcore.dll too.
+std::wstring program_folder();
+
+class ModuleHost {
+ public:
+  ModuleHost();
+  ~ModuleHost();
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+
+  kzhost::Runtime* runtime() const { return runtime_; }
+  HRESULT status() const { return status_; }
+  // The module object as the host sees it (no reference added).
+  IKZModule* module() const;
+
+  template <class I>
+  HRESULT create(const WCHAR* name, I** result) {
+    return runtime_->create_by_name(name, __uuidof(I), reinterpret_cast<void**>(result));
+  }
+
+ private:
+  kzhost::Runtime* runtime_;
+  HRESULT status_;
+};
+
+// A fixture whose every test gets a fresh host and module.
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_HRESULT_SUCCEEDED(host_.status()); }
+  ModuleHost host_;
+};
+
+// Reference holder for tests.
+template <class I>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(I* p) : p_(p) {}
+  ~Ref() { reset(); }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  I** put() { reset(); return &p_; }
+  void** put_void() { return reinterpret_cast<void**>(put()); }
+  I* get() const { return p_; }
+  I* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  void reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+
+ private:
+  I* p_ = nullptr;
+};
+
+}  // namespace kztest
