@@ -24,3 +24,6 @@ add_library(kz_guids STATIC ${CMAKE_SOURCE_DIR}/module/guids.cpp)
 target_include_directories(kz_guids PUBLIC ${KZ_GENERATED_DIR} ${CMAKE_SOURCE_DIR})
 add_dependencies(kz_guids kz_typelib)
 target_link_libraries(kz_guids PUBLIC ole32 oleaut32 uuid)
+
+# Resource scripts find the compiled library here.
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${KZ_GENERATED_DIR}")

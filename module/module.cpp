@@ -11,8 +11,6 @@ namespace kz {
 
 namespace {
 
-HINSTANCE g_instance = nullptr;
-
 // The name of the environment variable that carries the display style.
 const WCHAR kStyleVariable[] = L"TesselStyle-{B7DB2790-410B-4A30-8CCD-FD0926200EBF}";
 constexpr long kDefaultStyle = 100;
@@ -27,11 +25,6 @@ long style_from_environment() {
 bool is_deployment_mode(long mode) { return mode == 2 || mode == 4 || mode == 6; }
 
 }  // namespace
-
-HINSTANCE module_instance() { return g_instance; }
-void set_module_instance(HINSTANCE instance) {
-  if (!g_instance) g_instance = instance;
-}
 
 HRESULT Module::Create(HostRuntime* host, REFIID iid, void** result) {
   if (!result) return E_POINTER;
