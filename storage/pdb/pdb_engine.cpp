@@ -1,0 +1,134 @@
+#include "storage/pdb/pdb_engine.h"
+
+#include <ctime>
+#include <new>
+#include <vector>
+
+#include "storage/pdb/pdb_constants.h"
+
+namespace kz::pdb {
+
+namespace {
+
+constexpr size_t kMaxBaseName = 31;
+constexpr uint64_t kMaxFileSize = UINT32_MAX;  // offsets in the file are 32 bits
+
+struct OpenedFile {
+  std::unique_ptr<FileStream> stream;
+  std::string path;
+};
+
+OpenedFile open_file(const std::string& path, FileAccess access) {
+  FileSystem& disk = FileSystem::current();
+  for (const std::string& candidate : {path, path + ".pdb"})
+    if (auto stream = disk.open(candidate, access)) return {std::move(stream), candidate};
+  return {};
+}
+
+bool read_all(FileStream& stream, std::vector<uint8_t>& bytes) {
+  std::optional<uint64_t> length = stream.length();
+  if (!length || *length > kMaxFileSize || !stream.seek(0)) return false;
+  try {
+    bytes.resize(static_cast<size_t>(*length));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return bytes.empty() || stream.read(bytes.data(), bytes.size());
+}
+
+bool is_data_database(const PdbHeader& header) {
+  return header.type != four_char_code("appl") && header.type != four_char_code("libr") &&
+         !(header.attributes & KZ_PDB_HDR_ATTR_RES_DB);
+}
+
+bool matches(uint32_t wanted, uint32_t actual) { return wanted == 0 || wanted == actual; }
+
+bool has_pdb_extension(const std::string& path) {
+  for (size_t i = 0; i + 4 <= path.size(); ++i) {
+    std::string part = path.substr(i, 4);
+    for (char& c : part) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (part == ".pdb") return true;
+  }
+  return false;
+}
+
+uint32_t palm_now() {
+  return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kPalmEpochOffset);
+}
+
+bool write_new_database(const std::string& path, const std::string& name, uint32_t type,
+                        uint32_t creator) {
+  PdbHeader header;
+  header.set_name(name);
+  header.attributes = KZ_PDB_HDR_ATTR_BACKUP;
+  header.version = 1;
+  header.creation_date = header.modification_date = palm_now();
+  header.type = type;
+  header.creator = creator;
+  header.unique_id_seed = 1;
+  uint8_t image[PdbHeader::kSize + 2] = {};
+  header.encode(image);
+  auto out = FileSystem::current().open(path, FileAccess::Replace);
+  return out && out->write(image, sizeof image) && out->flush();
+}
+
+}  // namespace
+
+std::string database_base_name(const std::string& path) {
+  size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator,
+                                  uint32_t mode) {
+  bool read_only = (mode & KZ_PDB_OPEN_MODE_READ) && !(mode & KZ_PDB_OPEN_MODE_WRITE);
+  OpenedFile opened = open_file(path, read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+  std::vector<uint8_t> bytes;
+  if (!opened.stream || !read_all(*opened.stream, bytes)) return nullptr;
+  std::unique_ptr<PdbFile> file;
+  try {
+    file = PdbFile::parse(bytes.data(), bytes.size());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!file || !is_data_database(file->header)) return nullptr;
+  if (!matches(type, file->header.type) || !matches(creator, file->header.creator)) return nullptr;
+  if (file->header.name_text() != database_base_name(path)) return nullptr;
+  return TableCursor::adopt(std::move(file), std::move(opened.stream), opened.path, mode);
+}
+
+std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator,
+                                    uint32_t mode) {
+  std::string name = database_base_name(path);
+  if (name.empty() || name.size() > kMaxBaseName) return nullptr;
+  std::string file_path = has_pdb_extension(path) ? path : path + ".pdb";
+  FileSystem& disk = FileSystem::current();
+  if (disk.exists(file_path)) return nullptr;
+  if (!write_new_database(file_path, name, type, creator)) {
+    disk.remove(file_path);
+    return nullptr;
+  }
+  return open(path, type, creator, mode);
+}
+
+bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
+  PdbHeader header;
+  std::string found;
+  {
+    OpenedFile opened = open_file(path, FileAccess::ReadOnly);
+    uint8_t bytes[PdbHeader::kSize];
+    if (!opened.stream || !opened.stream->read(bytes, sizeof bytes)) return false;
+    header = PdbHeader::decode(bytes);
+    found = opened.path;
+  }
+  if (!matches(creator, header.creator) || !matches(type, header.type)) return false;
+  return FileSystem::current().remove(found);
+}
+
+bool close(std::unique_ptr<TableCursor> cursor) { return cursor && cursor->save(); }
+
+int32_t get_last_error(const TableCursor* cursor) {
+  return cursor ? cursor->get_last_error() : KZ_PDB_ERR_NO_OPEN_DATABASE;
+}
+
+}  // namespace kz::pdb
