@@ -1,6 +1,9 @@
 #include "module/class_table.h"
 
 #include "kzcore.h"
+#include "storage/streams/c_native_formatter.h"
+#include "storage/streams/c_persistence_manager.h"
+#include "storage/streams/c_win32_persistence.h"
 
 namespace kz {
 
@@ -18,9 +21,9 @@ const ClassEntry kClasses[] = {
     {CLSID_CGridBase, L"CGridBase", nullptr},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", nullptr},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
-    {CLSID_CPersistenceManager, L"CPersistenceManager", nullptr},
-    {CLSID_CWin32Persistence, L"CWin32Persistence", nullptr},
-    {CLSID_CNativeFormatter, L"CNativeFormatter", nullptr},
+    {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
+    {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
+    {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
     {CLSID_CAudioManager, L"CAudioManager", nullptr},
     {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
     {CLSID_CFileManager, L"CFileManager", nullptr},

@@ -1,0 +1,13 @@
+#pragma once
+// Automation dates (days since 30 December 1899, the fraction the time of day)
+// to and from the calendar fields of the typed stream format.
+#include "storage/streams/stream_status.h"
+#include "storage/streams/typed_stream_types.h"
+
+namespace kz::streams {
+
+// Fails with kInvalidArgument outside the years 100 to 9999.
+Status DateTimeFromAutomationDate(double date, StreamDateTime& value);
+double AutomationDateFromDateTime(const StreamDateTime& value);
+
+}  // namespace kz::streams

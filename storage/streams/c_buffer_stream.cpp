@@ -1,0 +1,31 @@
+#include "storage/streams/c_buffer_stream.h"
+
+#include "storage/streams/stream_answers.h"
+
+namespace kz {
+
+CBufferStream::CBufferStream(Module* module, uint8_t* start, uint32_t size, streams::BlockAccess access)
+    : ObjectBase(module), block_(start, size, access) {}
+
+STDMETHODIMP CBufferStream::get_CanRead(VARIANT_BOOL* result) { return answer(result, true); }
+STDMETHODIMP CBufferStream::get_CanWrite(VARIANT_BOOL* result) { return answer(result, !block_.ReadOnly()); }
+STDMETHODIMP CBufferStream::get_CanSeek(VARIANT_BOOL* result) { return answer(result, true); }
+STDMETHODIMP CBufferStream::get_CanResize(VARIANT_BOOL* result) { return answer(result, false); }
+STDMETHODIMP CBufferStream::get_Realized(VARIANT_BOOL* result) { return answer(result, true); }
+STDMETHODIMP CBufferStream::get_Size(long* result) { return answer(result, static_cast<long>(block_.Size())); }
+STDMETHODIMP CBufferStream::get_AtEnd(VARIANT_BOOL* result) { return answer(result, block_.AtEnd()); }
+STDMETHODIMP CBufferStream::get_Position(long* result) { return answer(result, static_cast<long>(block_.Position())); }
+STDMETHODIMP CBufferStream::Seek(long pos) { return block_.Seek(pos); }
+STDMETHODIMP CBufferStream::Resize(long) { return E_FAIL; }
+
+STDMETHODIMP CBufferStream::ReadBinary(long outBuf, long Size) {
+  if (Size < 0) return E_INVALIDARG;
+  return block_.Read(address_of(outBuf), static_cast<uint32_t>(Size));
+}
+
+STDMETHODIMP CBufferStream::WriteBinary(long inBuf, long Size) {
+  if (Size < 0) return E_INVALIDARG;
+  return block_.Write(address_of(inBuf), static_cast<uint32_t>(Size));
+}
+
+}  // namespace kz

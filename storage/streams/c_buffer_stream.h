@@ -1,0 +1,40 @@
+#pragma once
+// A stream over a block of the caller's memory, fixed in size at creation.
+#include <windows.h>
+
+#include "kzcore.h"
+#include "module/object.h"
+#include "storage/streams/memory_block_stream.h"
+
+namespace kz {
+
+class CBufferStream : public ObjectBase, public Dispatch<IBasicStream>, public ErrorSupport<IBasicStream> {
+ public:
+  static constexpr ModuleSlot kSlot = ModuleSlot::None;
+  static constexpr InterfaceEntry<CBufferStream> kInterfaces[] = {
+      {IID_IUnknown, as<CBufferStream, IBasicStream>},
+      {IID_IDispatch, as<CBufferStream, IBasicStream>},
+      {IID_IBasicStream, as<CBufferStream, IBasicStream>},
+      {IID_ISupportErrorInfo, as<CBufferStream, ISupportErrorInfo>},
+  };
+
+  CBufferStream(Module* module, uint8_t* start, uint32_t size, streams::BlockAccess access);
+
+  STDMETHODIMP get_CanRead(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_CanWrite(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_CanSeek(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_CanResize(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_Realized(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_Size(long* result) override;
+  STDMETHODIMP get_AtEnd(VARIANT_BOOL* result) override;
+  STDMETHODIMP get_Position(long* result) override;
+  STDMETHODIMP Seek(long pos) override;
+  STDMETHODIMP Resize(long Size) override;
+  STDMETHODIMP ReadBinary(long outBuf, long Size) override;
+  STDMETHODIMP WriteBinary(long inBuf, long Size) override;
+
+ private:
+  streams::MemoryBlockStream block_;
+};
+
+}  // namespace kz

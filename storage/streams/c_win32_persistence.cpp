@@ -1,0 +1,31 @@
+#include "storage/streams/c_win32_persistence.h"
+
+#include "storage/streams/c_adaptor_stream.h"
+#include "storage/streams/c_file_handle_stream.h"
+#include "storage/streams/stream_answers.h"
+
+namespace kz {
+
+STDMETHODIMP CWin32Persistence::CreateAdaptorStream(IUnknown* object, BYTE flag, IBasicStream** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!object) return E_INVALIDARG;
+  IStream* stream = nullptr;
+  HRESULT hr = object->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream));
+  if (FAILED(hr)) return hr;
+  hr = create_object<CAdaptorStream>(module(), nullptr, IID_IBasicStream, reinterpret_cast<void**>(result), stream,
+                                     flag);
+  if (hr == E_OUTOFMEMORY) stream->Release();  // the stream was never handed to an object
+  return hr;
+}
+
+STDMETHODIMP CWin32Persistence::CreateFileStream(long file, IBasicStream** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  HANDLE handle = address_of(file);
+  if (!handle || handle == INVALID_HANDLE_VALUE) return E_INVALIDARG;
+  return create_object<CFileHandleStream>(module(), nullptr, IID_IBasicStream, reinterpret_cast<void**>(result),
+                                          handle);
+}
+
+}  // namespace kz
