@@ -50,10 +50,10 @@ TEST_P(HostStringTest, KeepsItsWidthAndCharacters) {
 }
 
 TEST_P(HostStringTest, EditsInPlace) {
-  Ref<HostString> s(make("held"));
+  Ref<HostString> s(make("heo"));
   Ref<HostString> part(make("ll"));
   ASSERT_HRESULT_SUCCEEDED(s->Insert(2, part.get()));
-  EXPECT_EQ(text_of(s.get()), L"helld");
+  EXPECT_EQ(text_of(s.get()), L"hello");
   ASSERT_HRESULT_SUCCEEDED(s->Delete(4, 1));
   ASSERT_HRESULT_SUCCEEDED(s->Append(part.get()));
   EXPECT_EQ(text_of(s.get()), L"hellll");
