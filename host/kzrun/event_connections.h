@@ -1,0 +1,39 @@
+#pragma once
+// The event connections that scripts make with CreateObject(name, prefix) and
+// ConnectObject, so that DisconnectObject and the end of the run can undo them.
+#include <activscp.h>
+#include <string>
+#include <vector>
+
+#include "host/kzrun/com_object.h"
+
+namespace kzrun {
+
+class EventConnections {
+ public:
+  EventConnections() = default;
+  EventConnections(const EventConnections&) = delete;
+  EventConnections& operator=(const EventConnections&) = delete;
+  ~EventConnections() { disconnect_all(); }
+
+  // The script's global object, whose Subs handle the events; null detaches.
+  void attach(IDispatch* script) { script_ = script; }
+
+  // Connects every event interface of object that its type library describes.
+  HRESULT connect(IDispatch* object, const std::wstring& prefix);
+  HRESULT disconnect(IDispatch* object);
+  void disconnect_all();
+
+ private:
+  struct Connection {
+    ComPtr<IUnknown> identity;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie;
+  };
+  HRESULT connect_point(IUnknown* identity, ITypeLib* library, IConnectionPoint* point, const std::wstring& prefix);
+
+  ComPtr<IDispatch> script_;
+  std::vector<Connection> connections_;
+};
+
+}  // namespace kzrun

@@ -1,0 +1,57 @@
+// kzrun SCRIPT [ARGS...]: runs a VBScript application against the module that
+// lies beside the program.
+#include <windows.h>
+#include <shellapi.h>
+#include <string>
+#include <vector>
+
+#include "host/kzrun/console_output.h"
+#include "host/kzrun/object_catalog.h"
+#include "host/kzrun/script_runner.h"
+#include "host/runtime/runtime.h"
+
+namespace {
+
+std::vector<std::wstring> program_arguments() {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> arguments(argv, argv + (argv ? count : 0));
+  LocalFree(argv);
+  return arguments;
+}
+
+std::wstring module_path() {
+  WCHAR path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, n);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kzcore.dll";
+}
+
+int run(const kzrun::ScriptCommand& command) {
+  kzhost::Runtime* runtime = kzhost::Runtime::Create();
+  if (!runtime) return 1;
+  int code = 1;
+  HRESULT hr = runtime->load_module(module_path().c_str());
+  if (FAILED(hr)) {
+    kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L" (" + kzrun::hresult_text(hr) + L")");
+  } else {
+    kzrun::ObjectCatalog catalog(*runtime);
+    code = kzrun::ScriptRunner(command, catalog).run();
+  }
+  runtime->Release();
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  kzrun::ScriptCommand command;
+  if (!command.parse(program_arguments())) {
+    kzrun::write_error_line(L"usage: kzrun SCRIPT [ARGS...]");
+    return 2;
+  }
+  if (FAILED(OleInitialize(nullptr))) return 1;
+  int code = run(command);
+  OleUninitialize();
+  return code;
+}

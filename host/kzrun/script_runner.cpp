@@ -1,0 +1,70 @@
+#include "host/kzrun/script_runner.h"
+
+#include "host/kzrun/console_output.h"
+#include "host/kzrun/script_file.h"
+#include "host/kzrun/script_site.h"
+#include "host/kzrun/wscript.h"
+
+namespace kzrun {
+
+namespace {
+
+HRESULT create_engine(IActiveScript** engine) {
+  CLSID clsid;
+  HRESULT hr = CLSIDFromProgID(L"VBScript", &clsid);
+  if (FAILED(hr)) return hr;
+  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IActiveScript),
+                          reinterpret_cast<void**>(engine));
+}
+
+}  // namespace
+
+int ScriptRunner::run() {
+  std::wstring text;
+  std::wstring problem = read_script_file(command_.path(), &text);
+  if (!problem.empty()) {
+    write_error_line(L"kzrun: " + problem);
+    return 1;
+  }
+  ComPtr<IActiveScript> engine;
+  HRESULT hr = create_engine(engine.GetAddressOf());
+  if (FAILED(hr)) {
+    write_error_line(L"kzrun: cannot start the VBScript engine (" + hresult_text(hr) + L")");
+    return 1;
+  }
+  hr = execute(engine.Get(), text);
+  // Sinks hold the script's global object: drop them before the engine goes.
+  connections_.disconnect_all();
+  connections_.attach(nullptr);
+  engine->Close();
+  if (FAILED(hr) && !outcome_.stopped()) {
+    write_error_line(L"kzrun: " + command_.full_path() + L" did not run (" + hresult_text(hr) + L")");
+    outcome_.fail();
+  }
+  return outcome_.exit_code();
+}
+
+HRESULT ScriptRunner::execute(IActiveScript* engine, const std::wstring& text) {
+  ComPtr<IActiveScriptParse> parser;
+  HRESULT hr = engine->QueryInterface(__uuidof(IActiveScriptParse), reinterpret_cast<void**>(parser.GetAddressOf()));
+  if (FAILED(hr)) return hr;
+  ComPtr<IDispatch> wscript = make<IDispatch, WScript>(command_, catalog_, connections_, outcome_);
+  ComPtr<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, wscript.Get(), outcome_);
+  if (!wscript || !site) return E_OUTOFMEMORY;
+  if (FAILED(hr = engine->SetScriptSite(site.Get())) || FAILED(hr = parser->InitNew()) ||
+      FAILED(hr = engine->AddNamedItem(L"WScript", SCRIPTITEM_ISVISIBLE))) {
+    return hr;
+  }
+  ComPtr<IDispatch> global;
+  if (FAILED(hr = engine->GetScriptDispatch(nullptr, global.GetAddressOf()))) return hr;
+  connections_.attach(global.Get());
+  EXCEPINFO exception{};
+  hr = parser->ParseScriptText(text.c_str(), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, &exception);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  if (FAILED(hr)) return hr;
+  return engine->SetScriptState(SCRIPTSTATE_CONNECTED);
+}
+
+}  // namespace kzrun
