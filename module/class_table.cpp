@@ -1,6 +1,7 @@
 #include "module/class_table.h"
 
 #include "kzcore.h"
+#include "graphics/factory/image_factory.h"
 #include "storage/streams/c_native_formatter.h"
 #include "storage/streams/c_persistence_manager.h"
 #include "storage/streams/c_win32_persistence.h"
@@ -33,7 +34,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CTimerManager, L"CTimerManager", nullptr},
     {CLSID_CInputBox, L"CInputBox", nullptr},
     {CLSID_CMessageBox, L"CMessageBox", nullptr},
-    {CLSID_CImageFactory, L"CImageFactory", nullptr},
+    {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},
 };
 
 }  // namespace

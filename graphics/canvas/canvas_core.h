@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/canvas/canvas_internal.h"
+#include "graphics/canvas/drawing_scope.h"
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "graphics/graphics_implementation.h"
 
@@ -103,15 +104,14 @@ class CCanvasCore : public ICanvasInternal, public ICanvasImplementation, public
   virtual ~CCanvasCore();
 
  private:
-  class DrawingScope;
-  friend class DrawingScope;
-
+  // The pen and brush of the next drawing operation.
+  DrawingStyle style() const;
   short device_x(short x) const;
   short device_y(short y) const;
   void apply_clip();
-  HRESULT draw_box(BOOL(WINAPI* shape)(HDC, int, int, int, int), short x, short y, short w, short h);
+  void release_owner();
   HRESULT draw_polyline(short x1, short y1, short x2, short y2);
-  HRESULT surface_value(long* result, long (*read)(const CImageCore&));
+  HRESULT surface_value(long* result, long (*read)(const CImageCore&)) const;
 
   OwnerHold hold_ = OwnerHold::NotReferenced;
   IUnknown* owner_ = nullptr;
@@ -127,6 +127,7 @@ class CCanvasCore : public ICanvasInternal, public ICanvasImplementation, public
   Module* module_;  // the embedding object holds the module's reference
   CImageCore* surface_ = nullptr;
   HDC dc_ = nullptr;
+  HDC owned_dc_ = nullptr;  // the memory device context given to attach
   HRGN clip_region_ = nullptr;
   short x_offsetter_ = 0, y_offsetter_ = 0;
 };

@@ -1,0 +1,110 @@
+#include "graphics/factory/image_factory.h"
+
+#include "graphics/canvas/win32_canvas_internal.h"
+#include "graphics/image/image_core.h"
+
+namespace kz {
+
+namespace {
+
+// Zero masks mean the usual layout of the depth.
+PixelFormat format_of(short depth, long red, long green, long blue) {
+  PixelFormat format = {static_cast<uint8_t>(depth), static_cast<uint32_t>(red), static_cast<uint32_t>(green),
+                        static_cast<uint32_t>(blue)};
+  if (red || green || blue) return format;
+  if (depth == 16) return {16, 0xF800, 0x07E0, 0x001F};
+  if (depth == 24 || depth == 32) return {static_cast<uint8_t>(depth), 0xFF0000, 0x00FF00, 0x0000FF};
+  return format;
+}
+
+// Runs initialise on a new image and hands it out only when that succeeded.
+template <class Initialise>
+HRESULT make_image(Module* module, IImage** result, Initialise initialise) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  IImage* image = nullptr;
+  CImageCore* core = nullptr;
+  HRESULT hr = create_image(module, IID_IImage, reinterpret_cast<void**>(&image), &core);
+  if (FAILED(hr)) return hr;
+  hr = core ? initialise(*core) : E_FAIL;
+  if (FAILED(hr)) {
+    image->Release();
+    return hr;
+  }
+  *result = image;
+  return S_OK;
+}
+
+HDC device_of(IUnknown* canvas) {
+  IWin32CanvasInternal* win32 = nullptr;
+  if (!canvas || FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32)))) {
+    return nullptr;
+  }
+  HDC dc = nullptr;
+  win32->get_DC(&dc);
+  win32->Release();
+  return dc;
+}
+
+HRESULT copy_device_bitmap(CImageCore& image, HBITMAP bitmap, int width, int height) {
+  IWin32CanvasInternal* win32 = nullptr;
+  ICanvas* canvas = nullptr;
+  HRESULT hr = image.GetCanvas(&canvas);
+  if (FAILED(hr)) return hr;
+  hr = canvas->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32));
+  canvas->Release();
+  if (FAILED(hr)) return hr;
+  HDC target = nullptr;
+  win32->get_DC(&target);
+  win32->Release();
+  HDC source = CreateCompatibleDC(target);
+  HGDIOBJ previous = SelectObject(source, bitmap);
+  if (!previous) hr = E_INVALIDARG;  // selected elsewhere, or not a bitmap
+  if (SUCCEEDED(hr)) BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  if (previous) SelectObject(source, previous);
+  DeleteDC(source);
+  return hr;
+}
+
+}  // namespace
+
+STDMETHODIMP CImageFactory::CreateImage(short width, short height, short bitDepth, uint8_t, long redMask,
+                                        long greenMask, long blueMask, IImage** result) {
+  return make_image(module(), result, [&](CImageCore& image) {
+    return image.initialize(0, nullptr, width, height, format_of(bitDepth, redMask, greenMask, blueMask), nullptr);
+  });
+}
+
+STDMETHODIMP CImageFactory::CreateCompatibleImage(short width, short height, IUnknown* canvas, IImage** result) {
+  HDC device = device_of(canvas);
+  if (!device) {
+    if (result) *result = nullptr;
+    return canvas ? E_FAIL : E_POINTER;
+  }
+  return make_image(module(), result,
+                    [&](CImageCore& image) { return image.initialize_compatible(0, width, height, device); });
+}
+
+STDMETHODIMP CImageFactory::CreateImageFromDevice(HBITMAP deviceBitmap, IImage** result) {
+  BITMAP info = {};
+  if (!deviceBitmap || !GetObjectW(deviceBitmap, sizeof(info), &info)) {
+    if (result) *result = nullptr;
+    return E_INVALIDARG;
+  }
+  if (info.bmWidth > 0x7FFF || info.bmHeight > 0x7FFF) return E_INVALIDARG;
+  short width = static_cast<short>(info.bmWidth), height = static_cast<short>(info.bmHeight);
+  return make_image(module(), result, [&](CImageCore& image) {
+    HRESULT hr = image.initialize(0, nullptr, width, height, {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
+    return SUCCEEDED(hr) ? copy_device_bitmap(image, deviceBitmap, width, height) : hr;
+  });
+}
+
+// The built-in control images and their pixel tables come with the image loaders.
+STDMETHODIMP CImageFactory::image(ImageFactoryIdConstants id, IImage** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (id < 0 || id >= IMAGEFACTORY_NUM_IMAGES) return E_FAIL;
+  return E_NOTIMPL;
+}
+
+}  // namespace kz
