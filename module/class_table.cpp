@@ -2,6 +2,7 @@
 
 #include "kzcore.h"
 #include "graphics/factory/image_factory.h"
+#include "storage/files/c_file_manager.h"
 #include "storage/streams/c_native_formatter.h"
 #include "storage/streams/c_persistence_manager.h"
 #include "storage/streams/c_win32_persistence.h"
@@ -27,7 +28,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
     {CLSID_CAudioManager, L"CAudioManager", nullptr},
     {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
-    {CLSID_CFileManager, L"CFileManager", nullptr},
+    {CLSID_CFileManager, L"CFileManager", create<files::CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", nullptr},
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
     {CLSID_CSerialManager, L"CSerialManager", nullptr},

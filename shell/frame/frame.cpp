@@ -1,0 +1,264 @@
+#include "shell/frame/frame.h"
+
+#include "module/automation.h"
+#include "shell/shell/shell_internal.h"
+#include "shell/window/hosted_window.h"
+#include "shell/window/window.h"
+
+namespace kz {
+
+CFrame::CFrame(Module* module)
+    : ObjectBase(module), point_(this, IID_IFrameEvents2, DIID__IFrameEvents_dispatch) {
+  publish({&point_});
+}
+
+CFrame::~CFrame() {
+  detach();
+  SysFreeString(title_);
+}
+
+HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, IDispatch* canvas, CFrame** result) {
+  *result = nullptr;
+  auto* frame = new (std::nothrow) Object<CFrame>(module);
+  if (!frame) return E_OUTOFMEMORY;
+  frame->AddRef();
+  frame->hwnd_ = window;
+  frame->shell_ = shell;
+  frame->visible_ = IsWindowVisible(window) ? 0xFF : 0;
+  frame->canvas_ = canvas;
+  if (canvas) canvas->AddRef();
+
+  // The hosted window comes from the class object, as for any container.
+  IClassFactory* factory = nullptr;
+  HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  IWindow* hosted = nullptr;
+  if (SUCCEEDED(hr)) {
+    hr = factory->CreateInstance(nullptr, IID_IWindow, reinterpret_cast<void**>(&hosted));
+    factory->Release();
+  }
+  if (SUCCEEDED(hr)) frame->hosted_ = internal_of<CWindow>(hosted);  // keeps the reference of hosted
+  if (SUCCEEDED(hr)) hr = CWindow::make(module, &frame->root_);
+  if (FAILED(hr)) {
+    frame->Release();
+    return hr;
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  frame->root_->init_bounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
+  frame->root_->init_visible(true);
+  frame->root_->set_up_in_frame(frame, 0, 0);
+  frame->hosted_->init_visible(true);
+  *result = frame;
+  return S_OK;
+}
+
+void CFrame::detach() {
+  if (root_) {
+    CWindow* root = root_;
+    root_ = nullptr;
+    // Destroys the tree level by level, as DestroyChildWindow does.
+    while (CWindow* child = root->first_child()) root->DestroyChildWindow(child->automation());
+    root->set_up_in_frame(nullptr, 0, 0);
+    root->Release();
+  }
+  if (hosted_) {
+    hosted_->Release();
+    hosted_ = nullptr;
+  }
+  if (canvas_) {
+    canvas_->Release();
+    canvas_ = nullptr;
+  }
+  if (menu_) {
+    menu_->Release();
+    menu_ = nullptr;
+  }
+  hwnd_ = nullptr;
+}
+
+// ---- Calls from the window procedure ------------------------------------------------------
+
+void CFrame::OnPaint(short left, short top, short width, short height) { Paint(left, top, width, height, nullptr); }
+
+void CFrame::OnPenDown(short x, short y) {
+  if (root_) root_->HandlePointerDown(x, y);
+}
+void CFrame::OnPenUp(short x, short y) {
+  if (root_) root_->HandlePointerUp(x, y);
+}
+void CFrame::OnPenMove(short x, short y) {
+  if (root_) root_->HandlePointerMove(x, y);
+}
+
+void CFrame::on_key(Key kind, LONG code, LONG state) {
+  if (!root_) return;
+  if (hosted_) {
+    HRESULT hr = S_FALSE;
+    switch (kind) {
+      case Key::Down: hr = hosted_->HandleKeyDown(&code, state); break;
+      case Key::Up: hr = hosted_->HandleKeyUp(&code, state); break;
+      case Key::Press: hr = hosted_->HandleKeyPress(&code, state); break;
+    }
+    if (hr == S_OK) return;  // the hosted window consumed the key
+  }
+  CWindow* focus = shell_ ? shell_->focus_window() : nullptr;
+  if (!focus) return;
+  ISystemEventHandler* handler = nullptr;
+  if (FAILED(focus->automation()->QueryInterface(IID_ISystemEventHandler, reinterpret_cast<void**>(&handler)))) return;
+  switch (kind) {
+    case Key::Down: handler->HandleKeyDown(&code, state); break;
+    case Key::Up: handler->HandleKeyUp(&code, state); break;
+    case Key::Press: handler->HandleKeyPress(&code, state); break;
+  }
+  handler->Release();
+}
+
+void CFrame::OnKeyDown(LONG virtualKeyCode, LONG state) { on_key(Key::Down, virtualKeyCode, state); }
+void CFrame::OnKeyUp(LONG virtualKeyCode, LONG state) { on_key(Key::Up, virtualKeyCode, state); }
+void CFrame::OnChar(LONG keyCode, LONG state) { on_key(Key::Press, keyCode, state); }
+
+// The frame does not close itself: the application decides.
+void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(L"CloseRequest", &IFrameEvents::CloseRequest, automation()); }
+
+void CFrame::SetFrameFocus(bool gotFocus) {
+  VARIANT_BOOL got = gotFocus ? VARIANT_TRUE : VARIANT_FALSE;
+  point_.sinks().fire<IFrameEvents2>(L"FrameFocusChanged", &IFrameEvents2::FrameFocusChanged, automation(), got);
+  if (root_) root_->FireFocusChanged(got);
+}
+
+// ---- IFrame -----------------------------------------------------------------------------
+
+STDMETHODIMP CFrame::get_Title(BSTR* value) {
+  if (!value) return E_POINTER;
+  *value = title_ ? SysAllocString(title_) : nullptr;
+  return (title_ && !*value) ? E_OUTOFMEMORY : S_OK;
+}
+
+STDMETHODIMP CFrame::put_Title(BSTR value) {
+  if (!hwnd_) return E_FAIL;
+  SysFreeString(title_);
+  title_ = value ? SysAllocString(value) : nullptr;
+  LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
+  if (value) {
+    SetWindowTextW(hwnd_, value);
+  } else {
+    // No title: no title bar either.
+    SetWindowLongA(hwnd_, GWL_STYLE, style & ~WS_CAPTION);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::get_Menu(IDispatch** value) {
+  if (value) *value = nullptr;
+  return E_NOTIMPL;  // the menu class (Part 5.4) is not built yet
+}
+
+STDMETHODIMP CFrame::get_Shell(IShell** value) {
+  if (!value) return E_POINTER;
+  *value = nullptr;
+  return shell_ ? shell_->QueryInterface(IID_IShell, reinterpret_cast<void**>(value)) : E_FAIL;
+}
+
+STDMETHODIMP CFrame::get_window(IWindow** value) {
+  if (!value) return E_POINTER;
+  *value = root_ ? root_->automation() : nullptr;
+  if (*value) (*value)->AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::get_canvas(IDispatch** value) {
+  if (!value) return E_POINTER;
+  *value = canvas_;
+  if (canvas_) canvas_->AddRef();
+  return canvas_ ? S_OK : E_NOTIMPL;  // without the canvas class there is no canvas
+}
+
+STDMETHODIMP CFrame::get_visible(VARIANT_BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = (hwnd_ && IsWindowVisible(hwnd_)) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::put_visible(VARIANT_BOOL value) {
+  if (!hwnd_) return E_FAIL;
+  visible_ = to_flag(value);
+  ISystemShell* system = nullptr;
+  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, reinterpret_cast<void**>(&system));
+  if (FAILED(hr)) return hr;
+  hr = system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
+  system->Release();
+  return hr;
+}
+
+STDMETHODIMP CFrame::get_Enabled(VARIANT_BOOL* value) {
+  return value ? (*value = to_bool(enabled_), S_OK) : E_POINTER;
+}
+
+STDMETHODIMP CFrame::put_Enabled(VARIANT_BOOL value) {
+  enabled_ = to_flag(value);
+  if (hwnd_) EnableWindow(hwnd_, value ? TRUE : FALSE);
+  return S_OK;
+}
+
+// Windows paint into the off-screen buffer; the area is then copied to the system window.
+STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWindow* window) {
+  if (!root_ || !shell_) return S_OK;
+  if (suppress_paint_) return S_OK;
+  AddRef();
+  IDispatch* canvas = shell_->offscreen_canvas();
+  CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
+  if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
+  else root_->paint_tree(Left, Top, Width, Height, canvas);
+  HRESULT hr = shell_->update_frame(this, Left, Top, Width, Height);
+  Release();
+  return hr;
+}
+
+STDMETHODIMP CFrame::GetBounds(short* Left, short* Top, short* Width, short* Height) {
+  if (!Left || !Top || !Width || !Height) return E_POINTER;
+  RECT r{};
+  if (!hwnd_ || !GetWindowRect(hwnd_, &r)) return E_FAIL;
+  *Left = static_cast<short>(r.left);
+  *Top = static_cast<short>(r.top);
+  *Width = static_cast<short>(r.right - r.left);
+  *Height = static_cast<short>(r.bottom - r.top);
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::SetBounds(short Left, short Top, short Width, short Height) {
+  if (!hwnd_) return E_FAIL;
+  if (!MoveWindow(hwnd_, Left, Top, Width, Height, TRUE)) return E_FAIL;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (root_) root_->SetBounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::GetClientBounds(short* Left, short* Top, short* Width, short* Height) {
+  if (!Left || !Top || !Width || !Height) return E_POINTER;
+  RECT r{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &r)) return E_FAIL;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  *Left = static_cast<short>(origin.x);
+  *Top = static_cast<short>(origin.y);
+  *Width = static_cast<short>(r.right);
+  *Height = static_cast<short>(r.bottom);
+  return S_OK;
+}
+
+STDMETHODIMP CFrame::get_SystemWindow(LONG* value) {
+  return value ? (*value = static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), S_OK) : E_POINTER;
+}
+
+STDMETHODIMP CFrame::get_SuppressPaint(VARIANT_BOOL* value) {
+  return value ? (*value = to_bool(suppress_paint_), S_OK) : E_POINTER;
+}
+
+STDMETHODIMP CFrame::put_SuppressPaint(VARIANT_BOOL value) {
+  suppress_paint_ = to_flag(value);
+  return S_OK;
+}
+
+}  // namespace kz

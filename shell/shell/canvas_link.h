@@ -1,0 +1,16 @@
+#pragma once
+// The shell's one seam to the canvas class (Part 3.1): a canvas attached to a device
+// context over a rectangle, owned by the shell without a reference to it.
+#include <windows.h>
+#include <oaidl.h>
+
+namespace kz {
+
+class Module;
+
+// On success the canvas owns dc when it is a memory device context.
+// E_NOTIMPL in a build without the canvas class.
+HRESULT make_attached_canvas(Module* module, IUnknown* owner, HDC dc, short x, short y, short w, short h,
+                             IDispatch** canvas);
+
+}  // namespace kz

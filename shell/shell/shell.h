@@ -1,0 +1,206 @@
+#pragma once
+// CShell (Part 2.1): the event loop, the desktop window class and procedure, the
+// frames, the screen and off-screen canvases, focus, capture and the invalid list.
+#include <windows.h>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "module/object.h"
+#include "shell/shell/invalid_list.h"
+#include "shell/shell/shell_internal.h"
+#include "shell/shell/window_class.h"
+
+namespace kz {
+
+class CShell : public IShellInternal,
+               public ObjectBase,
+               public Dispatch<IShell2>,
+               public Dispatch<IEventManager2>,
+               public Dispatch<ISystemShell2>,
+               public ErrorSupport<IShell2>,
+               public InvalidAreaPainter {
+ public:
+  static constexpr ModuleSlot kSlot = ModuleSlot::Shell;
+  static constexpr InterfaceEntry<CShell> kInterfaces[] = {
+      {IID_IUnknown, as<CShell, IShellInternal>},
+      {IID_IShellInternal, as<CShell, IShellInternal>},
+      {IID_IDispatch, as<CShell, IShell2>},
+      {IID_IShell, as<CShell, IShell2>},
+      {IID_IShell2, as<CShell, IShell2>},
+      {IID_IEventManager, as<CShell, IEventManager2>},
+      {IID_IEventManager2, as<CShell, IEventManager2>},
+      {IID_ISystemShell, as<CShell, ISystemShell2>},
+      {IID_ISystemShell2, as<CShell, ISystemShell2>},
+      {IID_ISupportErrorInfo, as<CShell, ISupportErrorInfo>},
+  };
+  explicit CShell(Module* module);
+  // One reference count for all the interfaces (Object<> supplies them).
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
+  ~CShell() override;
+
+  // The result for a turn of a loop that was terminated.
+  static constexpr HRESULT kLoopTerminated = 0x00040064;
+  // One turn of the event loop (Part 2.1, ProcessEvents).
+  HRESULT ProcessEvents(LONG timeoutMs, bool runLoop);
+
+  // IShellInternal
+  STDMETHODIMP AddMessageFilter(IMessageFilter* filter) override;
+  STDMETHODIMP RemoveMessageFilter(IMessageFilter* filter) override;
+  STDMETHODIMP PostDeferredCall(DeferredFunction function, void* argument) override;
+  STDMETHODIMP PostLoopDeferredCall(DeferredFunction function, void* argument) override;
+  STDMETHODIMP RegisterEventSource(IUnknown* source) override;
+  STDMETHODIMP UnregisterEventSource(IUnknown* source) override;
+  STDMETHODIMP AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) override;
+  CWindow* STDMETHODCALLTYPE focus_window() override { return focus_; }
+  STDMETHODIMP set_focus_window(CWindow* window) override;
+  CWindow* STDMETHODCALLTYPE capture_window() override { return capture_; }
+  STDMETHODIMP set_capture_window(CWindow* window) override;
+  CFrame* STDMETHODCALLTYPE current_frame() override { return current_; }
+  IDispatch* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_; }
+  HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
+  STDMETHODIMP update_frame(CFrame* frame, short left, short top, short width, short height) override;
+
+  // IShell2
+  STDMETHODIMP CreateFrame(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
+                           BorderStyleConstants borderStyle, IFrame** frame) override;
+  STDMETHODIMP GetScreenCanvas(IDispatch** canvas) override;
+  STDMETHODIMP GetFrameCanvas(IFrame* frame, IDispatch** canvas) override;
+  STDMETHODIMP GetOffscreenCanvas(IDispatch** canvas) override;
+  STDMETHODIMP UpdateFrame(IFrame* frame, short Left, short Top, short Width, short Height) override;
+  STDMETHODIMP LoadImage(BSTR name, IDispatch** image) override;
+  STDMETHODIMP LoadOptimizedImage(BSTR name, IDispatch* canvas, IDispatch** image) override;
+  STDMETHODIMP CreateCompatibleImage(short Width, short Height, IDispatch* canvas, IDispatch** image) override;
+  STDMETHODIMP CreateImage(short Width, short Height, short bitDepth, VARIANT_BOOL indexed, LONG redMask,
+                           LONG greenMask, LONG blueMask, IDispatch** image) override;
+  STDMETHODIMP get_FontManager(IDispatch** value) override;
+  STDMETHODIMP GetTimeMS(LONG* ms) override;
+  STDMETHODIMP CreateTimer(IDispatch** timer) override;
+  STDMETHODIMP get_LogicalPalette(IDispatch** value) override;
+  STDMETHODIMP putref_LogicalPalette(IDispatch* value) override;
+  STDMETHODIMP TranslateColor(LONG inColor, LONG* outColor) override;
+  STDMETHODIMP get_CaretWindow(IWindow** value) override;
+  STDMETHODIMP get_CaretHeight(short* value) override;
+  STDMETHODIMP put_CaretHeight(short value) override;
+  STDMETHODIMP get_CaretImage(IDispatch** value) override;
+  STDMETHODIMP putref_CaretImage(IDispatch* value) override;
+  STDMETHODIMP get_ScreenWidth(short* value) override;
+  STDMETHODIMP get_ScreenHeight(short* value) override;
+  STDMETHODIMP get_ScreenDepth(short* value) override;
+  STDMETHODIMP get_ScreenRedMask(LONG* value) override;
+  STDMETHODIMP get_ScreenGreenMask(LONG* value) override;
+  STDMETHODIMP get_ScreenBlueMask(LONG* value) override;
+  STDMETHODIMP get_ScreenPalette(IDispatch** value) override;
+  STDMETHODIMP EnumFirstDisplayMode(LONG* cookie, short* Width, short* Height, short* Depth) override;
+  STDMETHODIMP EnumNextDisplayMode(LONG* cookie, short* Width, short* Height, short* Depth) override;
+  STDMETHODIMP ShowFrame(IFrame* frame) override;
+  STDMETHODIMP GetCaretPosition(short* x, short* y) override;
+  STDMETHODIMP SetCaretPosition(short x, short y) override;
+  STDMETHODIMP get_CaretColor(LONG* value) override;
+  STDMETHODIMP put_CaretColor(LONG value) override;
+  STDMETHODIMP GetTempCanvas(IDispatch* paintCanvas, IDispatch** tmpCanvas) override;
+  STDMETHODIMP UpdateTempCanvas(IWindow* window, IDispatch* paintCanvas, IDispatch* tmpCanvas, short Left, short Top,
+                                short Width, short Height) override;
+  STDMETHODIMP GetCurrentFrame(IFrame** frame) override;
+  STDMETHODIMP DestroyFrame(IFrame* frame) override;
+  STDMETHODIMP SetDisplayMode(short Width, short Height, short Depth) override;
+  STDMETHODIMP CreateImageFromDevice(LONG deviceBitmap, IDispatch** image) override;
+
+  // IEventManager2
+  STDMETHODIMP Iterate(LONG timeout) override;
+  STDMETHODIMP Loop() override;
+  STDMETHODIMP Terminate() override;
+  STDMETHODIMP Flush() override;
+  STDMETHODIMP Terminated(VARIANT_BOOL* hasTerminated) override;
+  STDMETHODIMP EnqueKey(LONG keyCode) override;
+
+  // ISystemShell2
+  STDMETHODIMP CreateFrameFromWindow(LONG window, IFrame** frame) override;
+  STDMETHODIMP DestroyWindow(LONG window) override;
+  STDMETHODIMP GetWindowClientBounds(LONG window, short* Left, short* Top, short* Width, short* Height) override;
+  STDMETHODIMP GetWindowBounds(LONG window, short* Left, short* Top, short* Width, short* Height) override;
+  STDMETHODIMP SetWindowBounds(LONG window, short Left, short Top, short Width, short Height) override;
+  STDMETHODIMP GetWindowVisible(LONG window, VARIANT_BOOL* visible) override;
+  STDMETHODIMP SetWindowVisible(LONG window, VARIANT_BOOL visible) override;
+  STDMETHODIMP DrawCaret(IDispatch* canvas) override;
+  STDMETHODIMP get_CaptureWindow(IWindow** value) override;
+  STDMETHODIMP putref_CaptureWindow(IWindow* value) override;
+  STDMETHODIMP get_FocusWindow(IWindow** value) override;
+  STDMETHODIMP putref_FocusWindow(IWindow* value) override;
+  STDMETHODIMP MaptoHookWindow(IWindow* window, IUnknown** hookWindow) override;
+  STDMETHODIMP MaptoCWindow(IUnknown* hookWindow, IWindow** window) override;
+  STDMETHODIMP MapAddWindowPair(IUnknown* hookWindow, IWindow* realWindow) override;
+  STDMETHODIMP MapRemoveWindowPair(IUnknown* hookWindow) override;
+  STDMETHODIMP AddInvalidate(IWindow* window, short Left, short Top, short Width, short Height) override;
+  STDMETHODIMP ClearInvalidList() override;
+  STDMETHODIMP FlushInvalidList() override;
+  STDMETHODIMP FlushInvalidListWindow(IWindow* window) override;
+
+  // InvalidAreaPainter
+  void paint_area(IUnknown* frame, IUnknown* window, short left, short top, short width, short height) override;
+
+ private:
+  // What the window procedure keeps per desktop window (GWL_USERDATA).
+  struct WindowRecord {
+    CShell* shell;
+    CFrame* frame;
+    uint8_t active;        // 0 or 0xFF
+    WNDPROC previous;      // the procedure of a window adopted by CreateFrameFromWindow
+  };
+  struct DeferredCall {
+    DeferredFunction function;
+    void* argument;
+    DeferredCall* next;
+  };
+  struct LoopState {
+    LoopState* previous;
+    DeferredCall* deferred;
+    uint8_t terminated;
+  };
+  static constexpr UINT_PTR kActivationTimer = 0x100;
+
+  static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle_message(WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HRESULT start();
+  void make_screen_canvases();
+  HRESULT adopt_window(HWND hwnd, WNDPROC previous, IFrame** result);
+  bool offer_to_filters(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static void run_deferred(DeferredCall*& list);
+  static void append_deferred(DeferredCall*& list, DeferredCall* call);
+  void set_active(WindowRecord& record, bool active);
+  void settle_activation();
+  void forget_frame(CFrame* frame);
+  CFrame* frame_of(IFrame* frame) const;
+
+  HRESULT started_ = E_FAIL;
+  IMessageFilter** filters_ = nullptr;  // a host memory block
+  UINT filter_count_ = 0;
+  DeferredCall* deferred_ = nullptr;
+  LoopState* loop_ = nullptr;
+  InvalidList invalid_{*this};
+  short last_pen_x_ = 0, last_pen_y_ = 0;
+  CFrame* last_pen_frame_ = nullptr;  // compared only, never followed
+  std::vector<CFrame*> frames_;       // held
+  std::vector<IUnknown*> sources_;    // held
+  CFrame* current_ = nullptr;         // one of frames_
+  int active_frames_ = 0;
+  bool application_active_ = false;
+  WindowClass class_;
+  HDC offscreen_dc_ = nullptr;
+  HBITMAP offscreen_bitmap_ = nullptr;
+  HGDIOBJ offscreen_saved_ = nullptr;
+  IDispatch* offscreen_canvas_ = nullptr;
+  IDispatch* screen_canvas_ = nullptr;
+  HDC screen_dc_ = nullptr;
+  IDispatch* logical_palette_ = nullptr;
+  CWindow* caret_window_ = nullptr;
+  short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;
+  IDispatch* caret_image_ = nullptr;
+  LONG caret_color_ = 0;
+  CWindow* capture_ = nullptr;  // held
+  CWindow* focus_ = nullptr;    // held
+  std::vector<std::pair<IUnknown*, CWindow*>> hook_map_;  // both held
+};
+
+}  // namespace kz

@@ -1,0 +1,55 @@
+#pragma once
+// The shell's internal interface: what other classes of the module call on the
+// shell (Part 2.1) besides its automation interfaces. Reached with
+// QueryInterface(IID_IShellInternal) on any interface of the shell, or through
+// Module::create_object(CLSID_CShell, IID_IShellInternal, ...).
+#include <windows.h>
+#include <unknwn.h>
+
+#include "kzcore.h"
+
+namespace kz {
+
+class CWindow;
+class CFrame;
+
+// An object offered every Win32 message before it is dispatched (Part 2.1).
+struct IMessageFilter : public IUnknown {
+  // S_OK: the message is consumed; S_FALSE: pass it on.
+  virtual HRESULT STDMETHODCALLTYPE FilterMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+using DeferredFunction = void (*)(void* argument);
+
+struct IShellInternal : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE AddMessageFilter(IMessageFilter* filter) = 0;
+  // 0x80040200 when the filter is not in the list.
+  virtual HRESULT STDMETHODCALLTYPE RemoveMessageFilter(IMessageFilter* filter) = 0;
+  // Runs function(argument) once at the start of the next loop turn.
+  virtual HRESULT STDMETHODCALLTYPE PostDeferredCall(DeferredFunction function, void* argument) = 0;
+  // Runs function(argument) after the current turn of the innermost Loop (S_FALSE: no Loop runs).
+  virtual HRESULT STDMETHODCALLTYPE PostLoopDeferredCall(DeferredFunction function, void* argument) = 0;
+  // Event sources other than frames (timers, sockets, serial ports) that can make the loop
+  // wait for messages; while none is registered and no frame exists Iterate returns at once.
+  virtual HRESULT STDMETHODCALLTYPE RegisterEventSource(IUnknown* source) = 0;
+  virtual HRESULT STDMETHODCALLTYPE UnregisterEventSource(IUnknown* source) = 0;
+
+  // The invalid list, for windows (frame coordinates).
+  virtual HRESULT STDMETHODCALLTYPE AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) = 0;
+  // Focus and capture as internal objects (null: none).
+  virtual CWindow* STDMETHODCALLTYPE focus_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_focus_window(CWindow* window) = 0;
+  virtual CWindow* STDMETHODCALLTYPE capture_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_capture_window(CWindow* window) = 0;
+  virtual CFrame* STDMETHODCALLTYPE current_frame() = 0;
+  // The off-screen buffer that windows paint into (no reference added; may be null while
+  // the canvas class is missing) and its device context.
+  virtual IDispatch* STDMETHODCALLTYPE offscreen_canvas() = 0;
+  virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
+  // Copies an area of the off-screen buffer to the frame's system window.
+  virtual HRESULT STDMETHODCALLTYPE update_frame(CFrame* frame, short left, short top, short width, short height) = 0;
+};
+
+extern "C" const IID IID_IShellInternal;
+
+}  // namespace kz

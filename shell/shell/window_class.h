@@ -1,0 +1,28 @@
+#pragma once
+// The desktop window class that every frame of a process shares (Part 2.1): its
+// name comes from the shared block "%08X_KZ_WINDOWCLASS" when another component of
+// the process published one there, and is "KZWND" otherwise.
+#include <windows.h>
+
+namespace kz {
+
+class WindowClass {
+ public:
+  WindowClass() = default;
+  ~WindowClass();
+  WindowClass(const WindowClass&) = delete;
+  WindowClass& operator=(const WindowClass&) = delete;
+
+  // Opens the shared block and registers the class; E_FAIL when registration fails.
+  HRESULT start(HINSTANCE instance, WNDPROC procedure);
+  const char* name() const { return name_; }
+
+ private:
+  HANDLE block_ = nullptr;
+  void* view_ = nullptr;
+  const char* name_ = "KZWND";
+  HINSTANCE instance_ = nullptr;
+  bool registered_ = false;
+};
+
+}  // namespace kz

@@ -1,0 +1,156 @@
+// The window procedure that every frame's desktop window shares (Part 2.1).
+#include <windowsx.h>
+
+#include "shell/frame/frame.h"
+#include "shell/shell/shell.h"
+#include "shell/system/system.h"
+
+namespace kz {
+
+namespace {
+
+// The ALT context bit is the only key state a desktop key message carries.
+LONG key_state(LPARAM lParam) { return (lParam & (1 << 29)) ? KZ_KEYSTATE_ALT : 0; }
+
+// Holds the frame for the duration of one call from the window procedure.
+class FrameCall {
+ public:
+  explicit FrameCall(CFrame* frame) : frame_(frame) { frame_->AddRef(); }
+  ~FrameCall() { frame_->Release(); }
+  CFrame* operator->() const { return frame_; }
+
+ private:
+  CFrame* frame_;
+};
+
+}  // namespace
+
+LRESULT CALLBACK CShell::window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!record || !record->shell || !record->frame) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return record->shell->handle_message(*record, hwnd, message, wParam, lParam);
+}
+
+void CShell::set_active(WindowRecord& record, bool active) {
+  if (active && !record.active) {
+    CFrame* previous = current_;
+    current_ = record.frame;
+    if (previous != current_) {
+      if (previous) FrameCall(previous)->SetFrameFocus(false);
+      FrameCall(current_)->SetFrameFocus(true);
+    }
+    record.active = 0xFF;
+    ++active_frames_;
+  } else if (!active && record.active) {
+    record.active = 0;
+    --active_frames_;
+  }
+}
+
+// Runs from the one-shot timer, once the activation messages of a switch have all
+// arrived, so that moving between two frames of the application is no switch at all.
+void CShell::settle_activation() {
+  ISystemInternal* system = CSystem::existing(module());
+  if (!system) return;
+  if (active_frames_ == 0 && application_active_) {
+    DWORD process = 0;
+    HWND active = GetActiveWindow();
+    if (active) GetWindowThreadProcessId(active, &process);
+    if (process != GetCurrentProcessId()) {
+      system->OnDeactivated();
+      application_active_ = false;
+    }
+  } else if (active_frames_ > 0 && !application_active_) {
+    system->OnActivated();
+    application_active_ = true;
+  }
+}
+
+LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (offer_to_filters(hwnd, message, wParam, lParam)) return 0;
+  AddRef();
+  FrameCall frame(record.frame);
+  LRESULT result = 0;
+  switch (message) {
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) {
+        if (ISystemInternal* system = CSystem::existing(module())) system->OnMinimized();
+      }
+      result = record.previous ? CallWindowProcA(record.previous, hwnd, message, wParam, lParam)
+                               : DefWindowProcA(hwnd, message, wParam, lParam);
+      break;
+    case WM_ACTIVATE:
+      set_active(record, LOWORD(wParam) != 0);
+      SetTimer(hwnd, kActivationTimer, 1, nullptr);
+      break;
+    case WM_WINDOWPOSCHANGED: {
+      auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+        set_active(record, (pos->flags & SWP_SHOWWINDOW) != 0);
+        SetTimer(hwnd, kActivationTimer, 1, nullptr);
+      }
+      result = DefWindowProcA(hwnd, message, wParam, lParam);
+      break;
+    }
+    case WM_TIMER:
+      if (wParam == kActivationTimer) {
+        KillTimer(hwnd, kActivationTimer);
+        settle_activation();
+      } else {
+        result = DefWindowProcA(hwnd, message, wParam, lParam);
+      }
+      break;
+    case WM_PAINT: {
+      RECT r;
+      if (!GetUpdateRect(hwnd, &r, FALSE)) break;
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      frame->OnPaint(static_cast<short>(r.left), static_cast<short>(r.top), static_cast<short>(r.right - r.left),
+                     static_cast<short>(r.bottom - r.top));
+      EndPaint(hwnd, &ps);
+      break;
+    }
+    case WM_CLOSE:
+      frame->OnClose();
+      break;
+    case WM_ERASEBKGND:
+      result = 1;  // the frame paints every pixel itself
+      break;
+    case WM_KEYDOWN:
+      frame->OnKeyDown(static_cast<LONG>(wParam), key_state(lParam));
+      break;
+    case WM_KEYUP:
+      frame->OnKeyUp(static_cast<LONG>(wParam), key_state(lParam));
+      break;
+    case WM_CHAR:
+      frame->OnChar(static_cast<LONG>(wParam), key_state(lParam));
+      break;
+    case WM_COMMAND:
+      // Menus (Part 5.4) are not built yet: a frame has no menu to fire.
+      break;
+    case WM_MOUSEMOVE: {
+      if (!(wParam & MK_LBUTTON)) break;
+      short x = static_cast<short>(GET_X_LPARAM(lParam)), y = static_cast<short>(GET_Y_LPARAM(lParam));
+      if (last_pen_frame_ == record.frame && x == last_pen_x_ && y == last_pen_y_) break;  // nothing moved
+      last_pen_x_ = x;
+      last_pen_y_ = y;
+      last_pen_frame_ = record.frame;
+      frame->OnPenMove(x, y);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      frame->OnPenDown(static_cast<short>(GET_X_LPARAM(lParam)), static_cast<short>(GET_Y_LPARAM(lParam)));
+      break;
+    case WM_LBUTTONUP:
+      frame->OnPenUp(static_cast<short>(GET_X_LPARAM(lParam)), static_cast<short>(GET_Y_LPARAM(lParam)));
+      break;
+    default:
+      result = record.previous ? CallWindowProcA(record.previous, hwnd, message, wParam, lParam)
+                               : DefWindowProcA(hwnd, message, wParam, lParam);
+      break;
+  }
+  Release();
+  return result;
+}
+
+}  // namespace kz

@@ -1,0 +1,33 @@
+#pragma once
+// The part of a canvas's state that painting a window saves, changes and restores
+// (Part 2.2): its offsets and its clip rectangle. The canvas is reached through its
+// automation interface by member name, so any canvas of Part 3.1 serves.
+#include <windows.h>
+#include <oaidl.h>
+
+namespace kz {
+
+class CanvasState {
+ public:
+  // Saves the state of canvas (null: nothing is saved or changed).
+  explicit CanvasState(IDispatch* canvas);
+  ~CanvasState();  // restores what was saved
+  CanvasState(const CanvasState&) = delete;
+  CanvasState& operator=(const CanvasState&) = delete;
+
+  // Moves the canvas origin to (x, y) and clips it to the rectangle, all in the
+  // coordinates of the canvas's device area.
+  HRESULT move(short x, short y, short clipLeft, short clipTop, short clipWidth, short clipHeight);
+  bool saved() const { return saved_; }
+
+ private:
+  HRESULT put_offsets(short x, short y);
+  HRESULT set_clip(short left, short top, short width, short height);
+
+  IDispatch* canvas_;
+  bool saved_ = false;
+  short x_offset_ = 0, y_offset_ = 0;
+  short clip_[4] = {};
+};
+
+}  // namespace kz

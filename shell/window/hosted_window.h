@@ -1,0 +1,49 @@
+#pragma once
+// CHostedWindow (Part 2.3): a window of the tree that the host or a foreign container
+// creates by class identifier (the class with the module's class object). Its sinks
+// are application sinks of _IWindowEvents_dispatch, kept in cookie order.
+#include "shell/window/window.h"
+
+namespace kz {
+
+class CHostedWindow : public CWindow {
+ public:
+  static constexpr ModuleSlot kSlot = ModuleSlot::None;
+  static constexpr InterfaceEntry<CHostedWindow> kInterfaces[] = {
+      {IID_IUnknown, as<CHostedWindow, IWindow>},
+      {IID_IDispatch, as<CHostedWindow, IWindow>},
+      {IID_IWindow, as<CHostedWindow, IWindow>},
+      {IID_ISystemEventHandler, as<CHostedWindow, ISystemEventHandler2>},
+      {IID_ISystemEventHandler2, as<CHostedWindow, ISystemEventHandler2>},
+      {IID_ISupportErrorInfo, as<CHostedWindow, ISupportErrorInfo>},
+      {IID_IConnectionPointContainer, as<CHostedWindow, IConnectionPointContainer>},
+      {IID_IClassInformation, as<CHostedWindow, IClassInformation>},
+  };
+  explicit CHostedWindow(Module* module) : CWindow(module) {}
+  ~CHostedWindow() override;
+
+  // The object that receives the new values of the setters (held; null: none).
+  void attach(IWindow* target);
+
+  // The setters do the window's own work and then pass the value on.
+  STDMETHODIMP put_Enabled(VARIANT_BOOL value) override;
+  STDMETHODIMP put_Left(short value) override;
+  STDMETHODIMP put_Top(short value) override;
+  STDMETHODIMP put_Width(short value) override;
+  STDMETHODIMP put_Height(short value) override;
+  STDMETHODIMP put_Depth(short value) override;
+
+  // A frame offers each key to its hosted window first: the key counts as consumed
+  // (S_OK) when a listener of KeyDown set the key code to 0; its KeyPress and
+  // KeyUp are then consumed too.
+  STDMETHODIMP HandleKeyDown(LONG* virtualKeyCode, LONG state) override;
+  STDMETHODIMP HandleKeyUp(LONG* virtualKeyCode, LONG state) override;
+  STDMETHODIMP HandleKeyPress(LONG* keyCode, LONG state) override;
+
+ private:
+  HRESULT offer_key(Key kind, LONG* code, LONG state);
+  IWindow* attached_ = nullptr;
+  bool consuming_ = false;  // the last KeyDown was consumed
+};
+
+}  // namespace kz

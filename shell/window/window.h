@@ -1,0 +1,194 @@
+#pragma once
+// CWindow (Part 2.2): a light-weight window of a frame's tree. It holds its first
+// child and its next sibling (and a reference to its parent), fires the window
+// events over the snapshot rule, runs the hit test and routes pointer and keys.
+// Other classes of the module reach the object behind an IWindow pointer with
+// internal_of<CWindow>() and use its public C++ operations.
+#include <windows.h>
+#include <cstdint>
+
+#include "module/connection_point.h"
+#include "module/object.h"
+
+namespace kz {
+
+class CFrame;
+struct IShellInternal;
+
+class CWindow : public ObjectBase,
+                public Dispatch<IWindow>,
+                public ErrorSupport<IWindow>,
+                public ISystemEventHandler2,
+                public ConnectionPoints,
+                public ClassInformation<CWindow, CWindow> {
+ public:
+  static constexpr ModuleSlot kSlot = ModuleSlot::None;
+  static constexpr InterfaceEntry<CWindow> kInterfaces[] = {
+      {IID_IUnknown, as<CWindow, IWindow>},
+      {IID_IDispatch, as<CWindow, IWindow>},
+      {IID_IWindow, as<CWindow, IWindow>},
+      {IID_ISystemEventHandler, as<CWindow, ISystemEventHandler2>},
+      {IID_ISystemEventHandler2, as<CWindow, ISystemEventHandler2>},
+      {IID_ISupportErrorInfo, as<CWindow, ISupportErrorInfo>},
+      {IID_IConnectionPointContainer, as<CWindow, IConnectionPointContainer>},
+      {IID_IClassInformation, as<CWindow, IClassInformation>},
+  };
+  explicit CWindow(Module* module);
+  // One reference count for all the interfaces (Object<> supplies them).
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
+  ~CWindow() override;
+
+  // A new window with one reference (bounds 0, enabled, hidden).
+  static HRESULT make(Module* module, CWindow** result);
+
+  enum StateFlag : uint32_t { kEnabled = 1, kVisible = 2 };
+
+  // Internal operations.
+  IWindow* automation() { return static_cast<IWindow*>(this); }
+  bool is_enabled() const { return flags_ & kEnabled; }
+  bool is_visible() const { return flags_ & kVisible; }
+  bool takes_input() const { return (flags_ & (kEnabled | kVisible)) == (kEnabled | kVisible); }
+  short left() const { return left_; }
+  short top() const { return top_; }
+  short width() const { return width_; }
+  short height() const { return height_; }
+  // The window's position in its frame's client area.
+  short frame_x() const { return static_cast<short>(origin_x_ + left_); }
+  short frame_y() const { return static_cast<short>(origin_y_ + top_); }
+  CFrame* owning_frame() const { return frame_; }
+  CWindow* parent_window() const { return parent_; }
+  CWindow* first_child() const { return first_child_; }
+  CWindow* next_sibling() const { return next_; }
+  // Puts the tree below this window into frame (null: out of any frame) with this
+  // window's origin at (originX, originY).
+  void set_up_in_frame(CFrame* frame, short originX, short originY);
+  // The window's own state, without the event or repaint that a put brings.
+  void init_bounds(short left, short top, short width, short height);
+  void init_visible(bool visible);
+  // The listener that receives the events while no sink is connected (held).
+  void set_hook(IWindowEvents* hook);
+  bool has_listeners() { return !point_.sinks().empty() || hook_; }
+  // The top-most, deepest visible window of the list starting at first that contains
+  // (x, y), given in the coordinates in which the list's origin is (originX, originY).
+  static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
+                                 short* localY);
+  // Paints this window and its children in sibling order; rectangle in frame coordinates.
+  void paint_tree(short left, short top, short width, short height, IDispatch* canvas);
+
+  // Fires one window event to the sinks, or to the hook handler when none is connected.
+  template <class... Params, class... Args>
+  void fire(const WCHAR* name, HRESULT (STDMETHODCALLTYPE IWindowEvents::*method)(Params...), Args... args) {
+    AddRef();  // a listener may drop the last outside reference
+    if (!point_.sinks().empty()) {
+      point_.sinks().fire<IWindowEvents>(name, method, args...);
+    } else if (hook_) {
+      IWindowEvents* hook = hook_;
+      hook->AddRef();
+      (hook->*method)(static_cast<Params>(args)...);
+      hook->Release();
+    }
+    Release();
+  }
+
+  // IWindow
+  STDMETHODIMP CreateChildWindow(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
+                                 IWindow** newChild) override;
+  STDMETHODIMP AddChildWindow(IWindow* child) override;
+  STDMETHODIMP RemoveChildWindow(IWindow* child) override;
+  STDMETHODIMP get_visible(VARIANT_BOOL* value) override;
+  STDMETHODIMP put_visible(VARIANT_BOOL value) override;
+  STDMETHODIMP get_Enabled(VARIANT_BOOL* value) override;
+  STDMETHODIMP put_Enabled(VARIANT_BOOL value) override;
+  STDMETHODIMP get_Left(short* value) override;
+  STDMETHODIMP put_Left(short value) override;
+  STDMETHODIMP get_Top(short* value) override;
+  STDMETHODIMP put_Top(short value) override;
+  STDMETHODIMP get_Width(short* value) override;
+  STDMETHODIMP put_Width(short value) override;
+  STDMETHODIMP get_Height(short* value) override;
+  STDMETHODIMP put_Height(short value) override;
+  STDMETHODIMP get_Depth(short* value) override;
+  STDMETHODIMP put_Depth(short value) override;
+  STDMETHODIMP get_frame(IFrame** value) override;
+  STDMETHODIMP get_parent(IWindow** value) override;
+  STDMETHODIMP get_Children(IWindow** value) override;
+  STDMETHODIMP get_Sibling(IWindow** value) override;
+  STDMETHODIMP Refresh() override;
+  STDMETHODIMP Paint(short Left, short Top, short Width, short Height, short XOffset, short YOffset,
+                     IDispatch* canvas) override;
+  STDMETHODIMP PaintDirect(short Left, short Top, short Width, short Height, IDispatch* canvas) override;
+  STDMETHODIMP SetBounds(short Left, short Top, short Width, short Height) override;
+  STDMETHODIMP GetBounds(short* Left, short* Top, short* Width, short* Height) override;
+  STDMETHODIMP SetVirtualOffset(LONG Left, LONG Top) override;
+  STDMETHODIMP GetVirtualOffset(LONG* Left, LONG* Top) override;
+  STDMETHODIMP CapturePointer() override;
+  STDMETHODIMP ReleasePointer() override;
+  STDMETHODIMP GrabFocus() override;
+  STDMETHODIMP GrabCaret() override;
+  STDMETHODIMP ReleaseCaret() override;
+  STDMETHODIMP CanDrawDirect(VARIANT_BOOL* canDraw) override;
+  STDMETHODIMP CanScrollDirect(VARIANT_BOOL* canScroll) override;
+  STDMETHODIMP get_HorizontalScrollEnabled(VARIANT_BOOL* value) override;
+  STDMETHODIMP put_HorizontalScrollEnabled(VARIANT_BOOL value) override;
+  STDMETHODIMP get_VerticalScrollEnabled(VARIANT_BOOL* value) override;
+  STDMETHODIMP put_VerticalScrollEnabled(VARIANT_BOOL value) override;
+  STDMETHODIMP get_HorizontalScrollBar(IDispatch** value) override;
+  STDMETHODIMP get_VerticalScrollBar(IDispatch** value) override;
+  STDMETHODIMP RefreshArea(short Left, short Top, short Width, short Height) override;
+  STDMETHODIMP get_InternalWidth(short* value) override;
+  STDMETHODIMP get_InternalHeight(short* value) override;
+  STDMETHODIMP DestroyChildWindow(IWindow* child) override;
+  STDMETHODIMP get_SuppressPaint(VARIANT_BOOL* value) override;
+  STDMETHODIMP put_SuppressPaint(VARIANT_BOOL value) override;
+  STDMETHODIMP Invalidate() override;
+  STDMETHODIMP InvalidateArea(short Left, short Top, short Width, short Height) override;
+
+  // ISystemEventHandler2
+  STDMETHODIMP HandlePointerDown(short x, short y) override;
+  STDMETHODIMP HandlePointerUp(short x, short y) override;
+  STDMETHODIMP HandlePointerMove(short x, short y) override;
+  STDMETHODIMP HandleKeyDown(LONG* virtualKeyCode, LONG state) override;
+  STDMETHODIMP HandleKeyUp(LONG* virtualKeyCode, LONG state) override;
+  STDMETHODIMP HandleKeyPress(LONG* keyCode, LONG state) override;
+  STDMETHODIMP FireCanLoseFocus(VARIANT_BOOL* okayToLoseFocus) override;
+  STDMETHODIMP FireFocusChanged(VARIANT_BOOL gotFocus) override;
+  STDMETHODIMP FindPointWindow(short x, short y, IWindow** window, short* xOut, short* yOut) override;
+  STDMETHODIMP InternalPointerDown(short x, short y) override;
+  STDMETHODIMP InternalPointerUp(short x, short y) override;
+  STDMETHODIMP InternalPointerMove(short x, short y) override;
+
+ protected:
+  enum class Pointer { Down, Up, Move };
+  enum class Key { Down, Up, Press };
+  HRESULT handle_pointer(Pointer kind, short x, short y);
+  HRESULT deliver_pointer(Pointer kind, short x, short y);
+  HRESULT handle_key(Key kind, LONG* code, LONG state);
+  // Fires the key event of kind to this window's listeners.
+  void fire_key(Key kind, LONG* code, LONG state);
+  HRESULT change_bounds(short left, short top, short width, short height);
+  IShellInternal* shell() const;  // no reference added; null when no shell exists
+  void unlink_child(CWindow* child);
+  void append_child(CWindow* child);
+  void forget_in_shell();  // drops focus and capture held by this tree
+
+ private:
+  uint32_t flags_ = kEnabled;
+  short left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  short origin_x_ = 0, origin_y_ = 0;
+  short virtual_x_ = 0, virtual_y_ = 0;
+  short depth_ = 0;
+  CWindow* parent_ = nullptr;       // not held: the parent holds its children, and a held
+                                    // parent would keep every tree alive in a cycle
+  CWindow* first_child_ = nullptr;  // held
+  CWindow* next_ = nullptr;         // held
+  CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
+  uint8_t captured_ = 0;
+  bool pointer_inside_ = false;     // for the captured-pointer border crossings
+  uint8_t suppress_paint_ = 0;
+  uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
+  ConnectionPoint point_;
+  IWindowEvents* hook_ = nullptr;   // held
+};
+
+}  // namespace kz

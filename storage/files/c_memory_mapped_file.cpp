@@ -1,0 +1,22 @@
+#include "storage/files/c_memory_mapped_file.h"
+
+#include <utility>
+
+namespace kz::files {
+
+CMemoryMappedFile::CMemoryMappedFile(Module* module, FileHandle file, FileMapping mapping)
+    : ObjectBase(module), file_(std::move(file)), mapping_(std::move(mapping)) {}
+
+STDMETHODIMP CMemoryMappedFile::get_ptr(LONG* result) {
+  if (!result) return E_POINTER;
+  *result = static_cast<LONG>(reinterpret_cast<INT_PTR>(mapping_.view()));
+  return S_OK;
+}
+
+STDMETHODIMP CMemoryMappedFile::get_Size(LONG* result) {
+  if (!result) return E_POINTER;
+  *result = mapping_.size();
+  return S_OK;
+}
+
+}  // namespace kz::files

@@ -1,0 +1,43 @@
+#include "storage/files/open_failure.h"
+
+#include "module/module.h"
+#include "storage/files/process_error_report.h"
+
+namespace kz::files {
+
+namespace {
+
+constexpr WCHAR kSource[] = L"KZCore";
+constexpr WCHAR kDescription[] = L"Could not open file: ";
+constexpr WCHAR kDependencyAdvice[] = L"\n\nPlease ensure this file is set as a User Dependency in your Vexilon Project";
+
+// The execution context answers 2 or 4 when the application runs inside the
+// development environment.
+bool runs_in_development_environment(Module* module) {
+  IExecutionContext* context = nullptr;
+  if (FAILED(module->create_object(CLSID_ExecutionContext, IID_IExecutionContext,
+                                   reinterpret_cast<void**>(&context))) ||
+      !context) {
+    return false;
+  }
+  long mode = 0;
+  bool inside = SUCCEEDED(context->GetMode(&mode)) && (mode == 2 || mode == 4);
+  context->Release();
+  return inside;
+}
+
+}  // namespace
+
+HRESULT open_failed(const std::wstring& path) {
+  report_process_error(kSource, E_FAIL, kDescription + path);
+  return E_FAIL;
+}
+
+HRESULT mapped_open_failed(Module* module, const std::wstring& path) {
+  if (runs_in_development_environment(module)) {
+    MessageBoxW(nullptr, (path + kDependencyAdvice).c_str(), kCannotOpenTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return open_failed(path);
+}
+
+}  // namespace kz::files

@@ -1,0 +1,39 @@
+#include "storage/files/process_error_report.h"
+
+#include <cwchar>
+
+#include "kzcore.h"
+
+namespace kz::files {
+
+namespace {
+
+IProcessErrorReporter* published_reporter() {
+  HANDLE block = OpenFileMappingW(FILE_MAP_READ, FALSE, error_reporter_block_name(GetCurrentProcessId()).c_str());
+  if (!block) return nullptr;
+  IProcessErrorReporter* reporter = nullptr;
+  if (void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, sizeof(reporter))) {
+    reporter = *static_cast<IProcessErrorReporter* const*>(view);
+    if (reporter) reporter->AddRef();
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(block);
+  return reporter;
+}
+
+}  // namespace
+
+std::wstring error_reporter_block_name(DWORD processId) {
+  WCHAR name[16] = {};
+  swprintf(name, 16, L"%x", static_cast<unsigned>(processId));
+  return name;
+}
+
+void report_process_error(const WCHAR* source, HRESULT code, const std::wstring& description) {
+  IProcessErrorReporter* reporter = published_reporter();
+  if (!reporter) return;
+  reporter->Report(source, code, description.c_str(), 0);
+  reporter->Release();
+}
+
+}  // namespace kz::files
