@@ -16,6 +16,12 @@ constexpr uint8_t kReservedCategory = 15;
 
 bool has_flag(uint8_t attributes, uint8_t flag) { return (attributes & flag) != 0; }
 
+// Room for one more entry, growing by a quarter so that appends stay cheap.
+void reserve_entry(std::vector<RecordEntry>& records) {
+  if (records.size() < records.capacity()) return;
+  records.reserve(std::max<size_t>(10, records.size() + records.size() / 4 + 1));
+}
+
 }  // namespace
 
 TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
@@ -226,7 +232,7 @@ bool TableCursor::update_record() {
   bool is_new = state_ == RecordState::New;
   if (is_new && file_->records.size() >= kMaxRecords) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
   try {
-    file_->records.reserve(file_->records.size() + 1);  // attaching below cannot fail now
+    reserve_entry(file_->records);  // attaching below cannot fail now
   } catch (const std::bad_alloc&) {
     return fail(KZ_PDB_ERR_MEM);
   }

@@ -1,0 +1,72 @@
+#pragma once
+// Scratch folders, file bytes and a file system that fails on demand.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/pdb/file_system.h"
+#include "storage/pdb/pdb_engine.h"
+
+namespace kz::pdb::testing {
+
+// A fresh folder removed again when the object dies.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+std::vector<uint8_t> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The shared folder of real files made by other software, empty when absent.
+std::filesystem::path shared_testdata(const std::string& sub_folder);
+
+// Passes everything to the disk, but fails the Nth write (counted from 1 over
+// all streams opened for writing) or the rename, when asked to.
+class FaultInjectingFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) override;
+  bool exists(const std::string& path) override { return disk_.exists(path); }
+  bool remove(const std::string& path) override { return disk_.remove(path); }
+  bool rename(const std::string& from, const std::string& to) override;
+
+  int fail_write_number = 0;  // 0: never
+  bool fail_flush = false;
+  bool fail_rename = false;
+  int writes = 0;
+
+ private:
+  FileSystem& disk_ = FileSystem::current();
+};
+
+}  // namespace kz::pdb::testing
+
+namespace kz::pdb::testing {
+
+constexpr uint32_t kTestType = four_char_code("DATA");
+constexpr uint32_t kTestCreator = four_char_code("KzTs");
+
+struct RawRecord {
+  uint8_t attributes;
+  uint32_t unique_id;
+  std::vector<uint8_t> data;
+};
+
+// A database image laid out as the format says, for tests that need files this
+// engine would not write.
+std::vector<uint8_t> raw_pdb(const std::string& name, uint32_t type,
+                             const std::vector<uint8_t>& app_info,
+                             const std::vector<RawRecord>& records);
+
+inline FieldValue long_value(int32_t value) { return FieldValue::of_integer(ValueType::Long, value); }
+inline FieldValue integer_value(int16_t value) { return FieldValue::of_integer(ValueType::Integer, value); }
+inline FieldValue text_value(const std::string& value) { return FieldValue::of_text(value); }
+inline FieldValue wanted(ValueType type) { return FieldValue{type, 0, 0, {}}; }
+
+}  // namespace kz::pdb::testing
