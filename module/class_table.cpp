@@ -1,6 +1,9 @@
 #include "module/class_table.h"
 
 #include "kzcore.h"
+#include "shell/shell/shell.h"
+#include "shell/system/system.h"
+#include "shell/window/hosted_window.h"
 #include "graphics/factory/image_factory.h"
 #include "storage/files/c_file_manager.h"
 #include "storage/streams/c_native_formatter.h"
@@ -12,11 +15,11 @@ namespace kz {
 namespace {
 
 const ClassEntry kClasses[] = {
-    {CLSID_CSystem, L"CSystem", nullptr},
-    {CLSID_CShell, L"CShell", nullptr},
+    {CLSID_CSystem, L"CSystem", create<CSystem>},
+    {CLSID_CShell, L"CShell", create<CShell>},
     {CLSID_KZClipboard, L"KZClipboard", nullptr},
     {CLSID_KZSysInfo, L"KZSysInfo", nullptr},
-    {CLSID_CHostedWindow, L"CHostedWindow", nullptr},
+    {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
     {CLSID_CWrappedString, L"CWrappedString", nullptr},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
