@@ -1,0 +1,127 @@
+// Times the engine on a database of the format's maximum size against plain
+// file calls moving the same bytes and, where node is present, palm-pdb.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/pdb/pdb_engine.h"
+
+using namespace kz::pdb;
+
+namespace {
+
+constexpr uint32_t kRecords = kMaxRecords;
+constexpr int kFinds = 1000;
+
+double milliseconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string item_name(uint32_t i) { return "item " + std::to_string((i * 7919u) % kRecords); }
+
+void fill(TableCursor& cursor) {
+  cursor.create_table("Bench", "id long, name string, when date, price double");
+  for (uint32_t i = 0; i < kRecords; ++i) {
+    cursor.create_record_by_schema();
+    cursor.write_field(0, -1, FieldValue::of_integer(ValueType::Long, i));
+    cursor.write_field(1, -1, FieldValue::of_text(item_name(i)));
+    cursor.write_field(2, -1, FieldValue::of_integer(ValueType::Date, 3600000000u + i));
+    cursor.write_field(3, -1, FieldValue::of_real(ValueType::Double, i * 0.25));
+    if (!cursor.update_record()) std::abort();
+  }
+}
+
+// Writing then reading the same number of bytes in the same pieces: the I/O floor.
+struct PlainIo {
+  double write_ms;
+  double read_ms;
+};
+
+PlainIo plain_io(const std::string& path, uintmax_t size) {
+  std::vector<char> bytes(static_cast<size_t>(size), 'x');
+  PlainIo io{};
+  io.write_ms = milliseconds([&] {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  });
+  io.read_ms = milliseconds([&] {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::abort();
+    std::fclose(in);
+  });
+  std::filesystem::remove(path);
+  return io;
+}
+
+void report(const char* step, double ms, double baseline_ms, const char* baseline) {
+  std::printf("%-28s %9.2f ms   %7.1fx %s\n", step, ms, baseline_ms > 0 ? ms / baseline_ms : 0.0, baseline);
+}
+
+#ifdef KZ_PDB_INTEROP_TOOL
+// palm-pdb parsing and serialising the same file, timed inside node.
+void report_palm_pdb(const std::string& file, double open_ms, double save_ms) {
+  std::string command = std::string("node '") + KZ_PDB_INTEROP_TOOL + "' '" + file + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  double parse_ms = 0, serialize_ms = 0;
+  if (!pipe || std::fscanf(pipe, "%lf %lf", &parse_ms, &serialize_ms) != 2) {
+    std::printf("palm-pdb: not measured (node or tests/storage/pdb/interop/node_modules missing)\n");
+    if (pipe) pclose(pipe);
+    return;
+  }
+  pclose(pipe);
+  std::printf("palm-pdb parse %.2f ms, serialise %.2f ms\n", parse_ms, serialize_ms);
+  std::printf("  open / palm-pdb parse:     %.2fx\n", open_ms / parse_ms);
+  std::printf("  save / palm-pdb serialise: %.2fx\n", save_ms / serialize_ms);
+}
+#endif
+
+}  // namespace
+
+int main() {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "kz_pdb_bench";
+  std::filesystem::create_directories(folder);
+  std::string path = (folder / "Bench").string();
+  std::filesystem::remove(path + ".pdb");
+
+  std::unique_ptr<TableCursor> cursor;
+  double create_ms = milliseconds([&] {
+    cursor = create(path, four_char_code("DATA"), four_char_code("KzBn"), KZ_PDB_OPEN_MODE_READ_WRITE);
+    fill(*cursor);
+  });
+  double save_ms = milliseconds([&] { close(std::move(cursor)); });
+  uintmax_t size = std::filesystem::file_size(path + ".pdb");
+  PlainIo io = plain_io((folder / "plain.bin").string(), size);
+  double open_ms = milliseconds([&] { cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE); });
+  double sort_ms = milliseconds([&] { cursor->set_sort("name"); });
+  double binary_ms = milliseconds([&] {
+    for (int i = 0; i < kFinds; ++i)
+      if (!cursor->find_record_by_field(1, FieldValue::of_text(item_name(i * 61u)))) std::abort();
+  });
+  double linear_ms = milliseconds([&] {
+    for (int i = 0; i < kFinds; ++i)
+      if (!cursor->find_record_by_field(0, FieldValue::of_integer(ValueType::Long, i * 61))) std::abort();
+  });
+  double resave_ms = milliseconds([&] { close(std::move(cursor)); });
+
+  std::printf("%u records, %ju bytes; plain write %.2f ms, plain read %.2f ms\n", kRecords, size,
+              io.write_ms, io.read_ms);
+  report("create (fill in memory)", create_ms, io.write_ms, "plain write");
+  report("save", save_ms, io.write_ms, "plain write");
+  report("open", open_ms, io.read_ms, "plain read");
+  report("sort by string", sort_ms, io.read_ms, "plain read");
+  report("1000 binary finds", binary_ms, io.read_ms, "plain read");
+  report("1000 linear finds", linear_ms, io.read_ms, "plain read");
+  report("save again (sorted)", resave_ms, io.write_ms, "plain write");
+#ifdef KZ_PDB_INTEROP_TOOL
+  report_palm_pdb(path + ".pdb", open_ms, save_ms);
+#endif
+  std::filesystem::remove_all(folder);
+  return 0;
+}
