@@ -1,0 +1,132 @@
+// Pixel layout of every depth, grey ramps, palettes and compatible copies.
+#include <cstring>
+#include <vector>
+
+#include "tests/graphics/graphics_fixture.h"
+
+namespace kztest {
+namespace {
+
+using Images = GraphicsTest;
+
+ICanvas* canvas_of(IImage* image) {
+  ICanvas* result = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(image->GetCanvas(&result));
+  return result;
+}
+
+uint8_t* surface_of(ICanvas* canvas) {
+  long address = 0;
+  EXPECT_HRESULT_SUCCEEDED(canvas->GetSurface(&address));
+  return reinterpret_cast<uint8_t*>(static_cast<INT_PTR>(address));
+}
+
+TEST_F(Images, RowsArePaddedToFourBytes) {
+  struct { short width, depth; long pitch; } cases[] = {
+      {3, 24, 12}, {3, 2, 4}, {3, 1, 4}, {9, 4, 8}, {5, 8, 8}, {3, 16, 8}, {3, 32, 12}, {33, 1, 8}};
+  for (auto t : cases) {
+    Ref<IImage> i(image(t.width, 2, t.depth));
+    long pitch = 0, depth = 0;
+    Ref<ICanvas> c(canvas_of(i.get()));
+    ASSERT_HRESULT_SUCCEEDED(c->get_SurfacePitch(&pitch));
+    c->get_SurfaceDepth(&depth);
+    EXPECT_EQ(t.pitch, pitch) << t.width << " x " << t.depth;
+    EXPECT_EQ(t.depth, depth);
+  }
+}
+
+TEST_F(Images, BadSizesAndDepthsAreRefused) {
+  struct { short width, height, depth; } cases[] = {{0, 4, 24}, {4, -1, 24}, {4, 4, 3}, {4, 4, 64}};
+  for (auto t : cases) {
+    Ref<IImage> i;
+    EXPECT_EQ(E_INVALIDARG, factory_->CreateImage(t.width, t.height, t.depth, 0, 0, 0, 0, i.put()));
+    EXPECT_FALSE(i);
+  }
+}
+
+// The grey levels an indexed image draws for its pixel values, via a 24-bit canvas.
+std::vector<long> drawn_levels(GraphicsTest& test, IImage* source, short count) {
+  Ref<ICanvas2> target(test.canvas(count, 1));
+  EXPECT_HRESULT_SUCCEEDED(target->DrawImage(0, 0, count, 1, source, 0, 0, KZ_ROP_COPY));
+  std::vector<long> levels;
+  for (short x = 0; x < count; ++x) levels.push_back(GraphicsTest::pixel(target.get(), x, 0) & 0xFF);
+  return levels;
+}
+
+TEST_F(Images, TwoBitPixelsDrawAsGreysThroughTheConversion) {
+  Ref<IImage> i(image(4, 1, 2));
+  surface_of(Ref<ICanvas>(canvas_of(i.get())).get())[0] = 0x1B;  // values 0, 1, 2, 3
+  EXPECT_EQ((std::vector<long>{0xFF, 0xAA, 0x55, 0x00}), drawn_levels(*this, i.get(), 4));
+}
+
+TEST_F(Images, FourBitImagesRampFromWhiteToBlack) {
+  Ref<IImage> i(image(16, 1, 4));
+  uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());
+  for (int v = 0; v < 8; ++v) bits[v] = static_cast<uint8_t>((2 * v) << 4 | (2 * v + 1));
+  GdiFlush();
+  std::vector<long> expected;
+  for (int v = 0; v < 16; ++v) expected.push_back(255 - 17 * v);
+  EXPECT_EQ(expected, drawn_levels(*this, i.get(), 16));
+}
+
+TEST_F(Images, SixteenBitPixelsUseTheirMasks) {
+  Ref<IImage> i(image(2, 1, 16));
+  uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());
+  const uint8_t pixels[] = {0x00, 0xF8, 0x1F, 0x00};  // 5-6-5 red, then blue
+  std::memcpy(bits, pixels, sizeof pixels);
+  GdiFlush();
+  Ref<ICanvas2> target(canvas(2, 1));
+  target->DrawImage(0, 0, 2, 1, i.get(), 0, 0, KZ_ROP_COPY);
+  EXPECT_EQ(kRed, pixel(target.get(), 0, 0));
+  EXPECT_EQ(kBlue, pixel(target.get(), 1, 0));
+}
+
+TEST_F(Images, PaletteIndexesAreChecked) {
+  Ref<IImage> i(image(4, 4, 8));
+  Ref<IPalette> palette;
+  ASSERT_HRESULT_SUCCEEDED(i->get_Palette(palette.put()));
+  short entries = 0;
+  palette->get_NumEntries(&entries);
+  EXPECT_EQ(256, entries);
+  long value = 0x123456;
+  EXPECT_EQ(E_INVALIDARG, palette->get_PaletteEntry(256, &value));
+  EXPECT_EQ(E_INVALIDARG, palette->get_PaletteEntry(-1, &value));
+  EXPECT_EQ(E_INVALIDARG, palette->put_PaletteEntry(256, 0));
+  EXPECT_EQ(0x123456, value);
+  ASSERT_HRESULT_SUCCEEDED(palette->put_PaletteEntry(255, 0x00FF8000));
+  short nearest = -1;
+  ASSERT_HRESULT_SUCCEEDED(palette->GetNearestPaletteIndex(0x0080FF, &nearest));  // the same colour, Win32 order
+  EXPECT_EQ(255, nearest);
+}
+
+TEST_F(Images, ImagesWithoutPaletteSayNo) {
+  Ref<IImage> i(image(4, 4, 24));
+  Ref<IPalette> palette;
+  EXPECT_EQ(E_FAIL, i->get_Palette(palette.put()));
+}
+
+TEST_F(Images, MakeCompatibleKeepsThePixels) {
+  Ref<IImage> i(image(4, 1, 2));
+  surface_of(Ref<ICanvas>(canvas_of(i.get())).get())[0] = 0x1B;
+  Ref<ICanvas2> screenlike(canvas(4, 1));
+  EXPECT_EQ(E_POINTER, i->MakeCompatible(nullptr));
+  ASSERT_HRESULT_SUCCEEDED(i->MakeCompatible(screenlike.get()));
+  long depth = 0;
+  Ref<ICanvas>(canvas_of(i.get()))->get_SurfaceDepth(&depth);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), depth);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ((std::vector<long>{0xFF, 0xAA, 0x55, 0x00}), drawn_levels(*this, i.get(), 4));
+}
+
+TEST_F(Images, CanvasesWithoutSurfaceRefuseSurfaceQueries) {
+  Ref<IImage> i(image(4, 4, 24));
+  Ref<ICanvas> c(canvas_of(i.get()));
+  i.reset();
+  long value = 0;
+  EXPECT_EQ(E_FAIL, c->GetSurface(&value));
+  EXPECT_EQ(E_FAIL, c->get_SurfacePitch(&value));
+}
+
+}  // namespace
+}  // namespace kztest
