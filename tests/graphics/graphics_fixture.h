@@ -37,6 +37,13 @@ class GraphicsTest : public ModuleTest {
     return result;
   }
 
+  // The image's own canvas (a new reference).
+  static ICanvas* canvas_of(IImage* image) {
+    ICanvas* result = nullptr;
+    EXPECT_HRESULT_SUCCEEDED(image->GetCanvas(&result));
+    return result;
+  }
+
   static void fill(ICanvas* canvas, long color) {
     canvas->put_BrushColor(color);
     canvas->Erase();

@@ -6,12 +6,6 @@ namespace {
 
 using CanvasImage = GraphicsTest;
 
-ICanvas* canvas_of(IImage* image) {
-  ICanvas* result = nullptr;
-  EXPECT_HRESULT_SUCCEEDED(image->GetCanvas(&result));
-  return result;
-}
-
 TEST_F(CanvasImage, SourceAreaIsCutAtTheImageEdge) {
   Ref<IImage> source(image(8, 8, 24));
   Ref<ICanvas> pen(canvas_of(source.get()));

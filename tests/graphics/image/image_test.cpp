@@ -9,12 +9,6 @@ namespace {
 
 using Images = GraphicsTest;
 
-ICanvas* canvas_of(IImage* image) {
-  ICanvas* result = nullptr;
-  EXPECT_HRESULT_SUCCEEDED(image->GetCanvas(&result));
-  return result;
-}
-
 uint8_t* surface_of(ICanvas* canvas) {
   long address = 0;
   EXPECT_HRESULT_SUCCEEDED(canvas->GetSurface(&address));
