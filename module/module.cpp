@@ -42,8 +42,6 @@ Module::Module(HostRuntime* host) : host_(host) { host_->AddRef(); }
 
 Module::~Module() {
   if (hosted_window_factory_) hosted_window_factory_->Release();
-  if (image_factory_) image_factory_->Release();
-  if (other_service_) other_service_->Release();
   if (empty_) empty_->Release();
   host_->Release();
 }
@@ -130,18 +128,20 @@ HRESULT Module::DefaultFont(long* font) {
   return default_font_ == -1 ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
 }
 
+// The factory is one per module and holds the module, so the module keeps no
+// reference to it (that would keep both alive for ever): the creation path finds
+// the living factory in its slot and makes a new one only when none is alive.
 HRESULT Module::ImageFactory(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (!image_factory_) {
-    HRESULT hr = CreateInstance(CLSID_CImageFactory, nullptr, IID_IUnknown,
-                                reinterpret_cast<void**>(&image_factory_));
-    if (FAILED(hr)) return hr;
-  }
-  return image_factory_->QueryInterface(iid, result);
+  return CreateInstance(CLSID_CImageFactory, nullptr, iid, result);
 }
 
+// The context cannot change while the application runs, so it is asked once.
 long Module::TargetStyle() {
+  if (target_style_ == kUnknownStyle) target_style_ = ask_target_style();
+  return target_style_;
+}
+
+long Module::ask_target_style() {
   IExecutionContext* context = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ExecutionContext, nullptr, CLSCTX_INPROC_SERVER, IID_IExecutionContext,
                               reinterpret_cast<void**>(&context)))) {

@@ -62,17 +62,18 @@ class Module final : public IKZModule, public IKZModuleSignature {
  private:
   explicit Module(HostRuntime* host);
   ~Module();
+  long ask_target_style();
+
+  static constexpr long kUnknownStyle = -1;
 
   long default_font_ = -1;
-  IUnknown* image_factory_ = nullptr;
-  IUnknown* other_service_ = nullptr;
   IUnknown* slots_[static_cast<int>(ModuleSlot::Count)] = {};
   HostRuntime* host_;
-  DWORD reserved_ = 0;
   HostString* empty_ = nullptr;
   WCHAR text_chars_[8] = {0, 10, 13, 0x2029, 0, 9, 32, 0};
   ULONG refs_ = 0;
   IUnknown* hosted_window_factory_ = nullptr;
+  long target_style_ = kUnknownStyle;
 };
 
 }  // namespace kz
