@@ -14,11 +14,13 @@ class FileObject : public PathProperties<Internal, Automation> {
  public:
   STDMETHODIMP get_Size(LONG* result) override {
     LONGLONG size = 0;
-    return to_long(file_.size(&size), size, result);
+    bool ok = file_.size(&size);
+    return to_long(ok, size, result);
   }
   STDMETHODIMP get_Position(LONG* result) override {
     LONGLONG position = 0;
-    return to_long(file_.position(&position), position, result);
+    bool ok = file_.position(&position);
+    return to_long(ok, position, result);
   }
   STDMETHODIMP put_Position(LONG position) override {
     if (position < 0) return E_INVALIDARG;
