@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/storage/files/file_test_fixture.h"
@@ -149,6 +150,40 @@ TEST_F(FileManagerTest, AMissingMappedFileIsShownOnlyInsideTheDevelopmentEnviron
     ASSERT_EQ(reporter_.reports().size(), 1u);
     EXPECT_EQ(reporter_.reports()[0].description, kCouldNotOpen + path);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A script reaches the manager and its files only through IDispatch and the type library.
+VARIANT invoke(IDispatch* object, const wchar_t* name, WORD flags, std::vector<VARIANT> args) {
+  DISPID id = DISPID_UNKNOWN;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
+  std::reverse(args.begin(), args.end());
+  DISPPARAMS params = {args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+  EXPECT_EQ(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, nullptr, nullptr), S_OK)
+      << name;
+  return result;
+}
+
+TEST_F(FileManagerTest, ScriptsOpenAndMeasureFilesThroughTheTypeLibrary) {
+  filetest::write_bytes(in_scratch(L"script.bin"), {1, 2, 3});
+  Ref<IDispatch> manager;
+  ASSERT_EQ(files_->QueryInterface(IID_IDispatch, manager.put_void()), S_OK);
+  VARIANT name;
+  name.vt = VT_BSTR;
+  name.bstrVal = SysAllocString(L"script.bin");
+  VARIANT file = invoke(manager.get(), L"OpenReadOnlyAsBinary", DISPATCH_METHOD, {name});
+  VariantClear(&name);
+  ASSERT_EQ(file.vt, VT_DISPATCH);
+  VARIANT size = invoke(file.pdispVal, L"Size", DISPATCH_PROPERTYGET, {});
+  EXPECT_EQ(size.vt, VT_I4);
+  EXPECT_EQ(size.lVal, 3);
+  VariantClear(&file);
 }
 
 }  // namespace
