@@ -14,6 +14,7 @@ namespace {
 // does not run. Known gap: under On Error Resume Next the script goes on, with
 // WScript's calls failing.
 constexpr HRESULT kStopped = E_ABORT;
+constexpr DISPID kEchoId = 1;  // as the type library declares it
 
 HRESULT to_text(const VARIANT& item, std::wstring* text) {
   VARIANT value;
@@ -34,6 +35,12 @@ HRESULT copy_text(const std::wstring& text, BSTR* result) {
 }
 
 }  // namespace
+
+HRESULT WScript::Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) {
+  if (member == kEchoId && params && params->cArgs == 0) return Echo(nullptr);
+  return Dispatch::Invoke(member, iid, lcid, flags, params, result, exception, argError);
+}
 
 HRESULT WScript::Echo(SAFEARRAY* items) {
   if (outcome_.stopped()) return kStopped;

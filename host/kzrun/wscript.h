@@ -20,6 +20,11 @@ class WScript : public kz::Dispatch<IWScript> {
   WScript(const ScriptCommand& command, ObjectCatalog& catalog, EventConnections& connections, RunOutcome& outcome)
       : command_(command), catalog_(catalog), connections_(connections), outcome_(outcome) {}
 
+  // Echo with no arguments prints an empty line; the type information's Invoke
+  // refuses a vararg member called without any.
+  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argError) override;
+
   STDMETHODIMP Echo(SAFEARRAY* items) override;
   STDMETHODIMP Quit(long exitCode) override;
   STDMETHODIMP Sleep(long milliseconds) override;

@@ -1,0 +1,57 @@
+// The script runner as an application sees it: real VBScript against kzrun.exe,
+// checked by what the process writes and how it exits.
+#include <gtest/gtest.h>
+
+#include "tests/host/kzrun/script_process.h"
+
+namespace kztest {
+namespace {
+
+struct ScriptCase {
+  const wchar_t* script;
+  std::vector<std::wstring> arguments;
+  unsigned long exit_code;
+  const char* output;
+  std::vector<std::string> error_parts;  // each must appear; none means no error output
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* out) {
+  for (const wchar_t* p = c.script; *p; ++p) *out << static_cast<char>(*p);
+}
+
+class ScriptRun : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptRun, WritesAndExitsAsExpected) {
+  const ScriptCase& c = GetParam();
+  ScriptResult result = run_script(c.script, c.arguments);
+  ASSERT_TRUE(result.finished) << "the script did not finish";
+  EXPECT_EQ(c.exit_code, result.exit_code) << result.errors;
+  EXPECT_EQ(c.output, result.output);
+  if (c.error_parts.empty()) {
+    EXPECT_EQ("", result.errors);
+  }
+  for (const std::string& part : c.error_parts) {
+    EXPECT_NE(std::string::npos, result.errors.find(part)) << "missing \"" << part << "\" in " << result.errors;
+  }
+}
+
+const ScriptCase kCases[] = {
+    {L"wscript.vbs", {L"one", L"two words", L""}, 0,
+     "text 12 2.5 True  \n\n3 3\n[one] True\n[two words] True\n[] True\nwscript.vbs\n: \\scripts\\wscript.vbs\nslept\n",
+     {}},
+    {L"arguments_out_of_range.vbs", {L"a"}, 1, "1\n", {"arguments_out_of_range.vbs(2, 1) "}},
+    {L"quit.vbs", {}, 7, "before\n", {}},
+    {L"quit_in_event.vbs", {}, 4, "handler\n", {}},
+    {L"runtime_error.vbs", {}, 1, "start\n", {"\\scripts\\runtime_error.vbs(3, 1) "}},
+    {L"syntax_error.vbs", {}, 1, "", {"\\scripts\\syntax_error.vbs(2, ", "compilation error"}},
+    {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs"}},
+    {L"events.vbs", {}, 0, "42\nfirst heard hello, answer was 0\n42\n0\n100\n0\nTrue\n", {}},
+    {L"by_reference.vbs", {}, 0, "70000 Long -3 Integer\n6\n15 Long\nKZRun String\nhey!\nIHostByRef 2\nKZRun\n1\n4.5\n", {}},
+    {L"by_reference_leaks.vbs", {}, 0, "leaked True 1\nkept True\n", {}},
+    {L"type_mismatch.vbs", {}, 1, "", {"type_mismatch.vbs(3, 1) ", "Type mismatch"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,19 @@
+#pragma once
+// Runs kzrun.exe on one of the test scripts as a separate process and collects what
+// it wrote and how it ended.
+#include <string>
+#include <vector>
+
+namespace kztest {
+
+struct ScriptResult {
+  unsigned long exit_code = 0;
+  std::string output;  // standard output, UTF-8
+  std::string errors;  // standard error, UTF-8
+  bool finished = false;
+};
+
+// script: a file name in tests/host/kzrun/scripts.
+ScriptResult run_script(const std::wstring& script, const std::vector<std::wstring>& arguments = {});
+
+}  // namespace kztest

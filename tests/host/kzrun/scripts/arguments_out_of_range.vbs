@@ -1,0 +1,2 @@
+WScript.Echo WScript.Arguments.Count
+WScript.Echo WScript.Arguments(WScript.Arguments.Count)

@@ -1,0 +1,4 @@
+WScript.Echo "start"
+
+x = 1 / 0
+WScript.Echo "after"
