@@ -1,0 +1,102 @@
+// regsvr32 kzcore.dll through the registration library that "pCOM" names: the
+// class keys, the ProgIDs and the type library appear, and unregistering removes them.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "kzcore.h"
+#include "tests/test_host.h"
+
+namespace kztest {
+namespace {
+
+std::wstring class_text(const std::wstring& key, const wchar_t* name = nullptr) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD bytes = sizeof(value);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS) {
+    return L"(missing)";
+  }
+  return value;
+}
+
+std::wstring guid_text(REFGUID guid) {
+  wchar_t text[40] = {};
+  StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+using ModuleEntry = HRESULT(__stdcall*)();
+
+class Registration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::wstring library = program_folder() + L"kzregister.dll";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", L"pCOM", REG_SZ, library.c_str(),
+                                             static_cast<DWORD>((library.size() + 1) * sizeof(wchar_t))));
+    module_ = LoadLibraryW(module_path_.c_str());
+    ASSERT_TRUE(module_);
+  }
+  void TearDown() override {
+    if (module_) entry("DllUnregisterServer")();
+    if (module_) FreeLibrary(module_);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", L"pCOM");
+    CoUninitialize();
+  }
+  ModuleEntry entry(const char* name) {
+    return reinterpret_cast<ModuleEntry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+  void expect_registered(bool registered) {
+    const std::wstring clsid = guid_text(CLSID_CShell);
+    EXPECT_EQ(registered ? clsid : L"(missing)", class_text(L"KZCore.CShell\\CLSID"));
+    EXPECT_EQ(registered ? L"KZCore.CTimerManager" : L"(missing)", class_text(L"CLSID\\" + guid_text(CLSID_CTimerManager) + L"\\ProgID"));
+    std::wstring server = L"CLSID\\" + clsid + L"\\InprocServer32";
+    EXPECT_EQ(registered ? L"Apartment" : L"(missing)", class_text(server, L"ThreadingModel"));
+    if (registered) {
+      EXPECT_EQ(0, _wcsicmp(module_path_.c_str(), class_text(server).c_str())) << class_text(server);
+    }
+    BSTR path = nullptr;
+    HRESULT hr = QueryPathOfRegTypeLib(LIBID_KZCoreLib, 15, 3, 0, &path);
+    EXPECT_EQ(registered, SUCCEEDED(hr)) << std::hex << hr;
+    SysFreeString(path);
+  }
+
+  std::wstring module_path_ = program_folder() + L"kzcore.dll";
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(Registration, RegisterThenUnregister) {
+  ASSERT_HRESULT_SUCCEEDED(entry("DllRegisterServer")());
+  expect_registered(true);
+  ASSERT_HRESULT_SUCCEEDED(entry("DllUnregisterServer")());
+  expect_registered(false);
+}
+
+TEST_F(Registration, Regsvr32RegistersTheModule) {
+  std::wstring command = L"regsvr32.exe /s \"" + module_path_ + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000));
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(0u, code);
+  expect_registered(true);
+}
+
+TEST_F(Registration, UnknownFlagIsRefused) {
+  HMODULE library = LoadLibraryW((program_folder() + L"kzregister.dll").c_str());
+  ASSERT_TRUE(library);
+  auto registerMe = reinterpret_cast<HRESULT(__stdcall*)(HINSTANCE, int)>(
+      reinterpret_cast<void*>(GetProcAddress(library, "ModuleRegisterMe")));
+  ASSERT_TRUE(registerMe);
+  EXPECT_EQ(E_INVALIDARG, registerMe(module_, 1));
+  FreeLibrary(library);
+  expect_registered(false);
+}
+
+}  // namespace
+}  // namespace kztest
