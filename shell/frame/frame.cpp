@@ -252,6 +252,11 @@ STDMETHODIMP CFrame::get_SystemWindow(LONG* value) {
   return value ? (*value = static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), S_OK) : E_POINTER;
 }
 
+STDMETHODIMP CFrame::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
+  if (IsEqualIID(iid, DIID__IWindowEvents_dispatch) && hosted_) return hosted_->FindConnectionPoint(iid, result);
+  return ConnectionPoints::FindConnectionPoint(iid, result);
+}
+
 STDMETHODIMP CFrame::get_SuppressPaint(VARIANT_BOOL* value) {
   return value ? (*value = to_bool(suppress_paint_), S_OK) : E_POINTER;
 }

@@ -17,6 +17,10 @@ void release(IUnknown*& object) {
 }  // namespace
 
 void InvalidList::add(IUnknown* frame, IUnknown* window, short left, short top, short width, short height) {
+  if (!record(frame, window, left, top, width, height)) flush();
+}
+
+bool InvalidList::record(IUnknown* frame, IUnknown* window, short left, short top, short width, short height) {
   for (int i = 0; i < count_; ++i) {
     Entry& e = entries_[i];
     if (e.frame != frame || !meets(e, left, top, width, height)) continue;
@@ -30,7 +34,7 @@ void InvalidList::add(IUnknown* frame, IUnknown* window, short left, short top, 
     e.width = static_cast<short>(right - e.left);
     e.height = static_cast<short>(bottom - e.top);
     if (e.window != window) release(e.window);
-    return;
+    return true;
   }
   if (count_ == kCapacity) flush();
   Entry& e = entries_[count_];
@@ -38,34 +42,42 @@ void InvalidList::add(IUnknown* frame, IUnknown* window, short left, short top, 
   if (frame) frame->AddRef();
   if (window) window->AddRef();
   ++count_;
-  flush();
+  return false;
 }
 
-void InvalidList::paint_and_release(Entry& e) {
-  if (!e.frame) return;
+// The entry stays listed while its area is painted, so an area invalidated by the painting
+// itself that meets it merges into it instead of being painted again.
+bool InvalidList::paint_and_release(int index) {
+  Entry& e = entries_[index];
+  if (!e.frame) return true;
+  unsigned generation = generation_;
+  // Held for the call: a merge during the painting may drop the entry's window.
   IUnknown* frame = e.frame;
   IUnknown* window = e.window;
-  e.frame = nullptr;
-  e.window = nullptr;
+  frame->AddRef();
+  if (window) window->AddRef();
   painter_.paint_area(frame, window, e.left, e.top, e.width, e.height);
   frame->Release();
   if (window) window->Release();
+  if (generation != generation_) return false;  // a nested flush or clear emptied the list
+  release(entries_[index].frame);
+  release(entries_[index].window);
+  return true;
 }
 
 void InvalidList::flush() {
   if (count_ == 0) return;
-  unsigned generation = generation_;
-  for (int i = 0; i < count_ && generation == generation_; ++i) paint_and_release(entries_[i]);
-  if (generation != generation_) return;  // a nested flush already emptied the list
+  for (int i = 0; i < count_; ++i) {
+    if (!paint_and_release(i)) return;
+  }
   count_ = 0;
   ++generation_;
 }
 
 void InvalidList::flush_window(IUnknown* window) {
-  unsigned generation = generation_;
-  for (int i = 0; i < count_ && generation == generation_; ++i) {
+  for (int i = 0; i < count_; ++i) {
     Entry& e = entries_[i];
-    if (e.window == window || !e.window) paint_and_release(e);
+    if (e.frame && (e.window == window || !e.window) && !paint_and_release(i)) return;
   }
 }
 

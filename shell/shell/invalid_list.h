@@ -33,6 +33,9 @@ class InvalidList {
   // Merges into the first entry of the same frame that meets the area (touching counts);
   // otherwise appends it and flushes the whole list, so the area is painted at once.
   void add(IUnknown* frame, IUnknown* window, short left, short top, short width, short height);
+  // The same merge or append without the flush (a full list is still flushed first);
+  // true when the area merged.
+  bool record(IUnknown* frame, IUnknown* window, short left, short top, short width, short height);
   // Paints and releases every entry, then empties the list.
   void flush();
   // Paints and releases the entries of window or of the whole frame; their slots stay
@@ -45,13 +48,14 @@ class InvalidList {
   const Entry& entry(int index) const { return entries_[index]; }
 
  private:
-  void paint_and_release(Entry& entry);
+  // False when the painting emptied the list (the caller stops).
+  bool paint_and_release(int index);
 
   InvalidAreaPainter& painter_;
   Entry entries_[kCapacity] = {};
   uint16_t count_ = 0;
-  unsigned generation_ = 0;  // grows whenever the list is emptied, so a flush interrupted by
-                             // a nested flush (a painter that invalidates) stops cleanly
+  unsigned generation_ = 0;  // grows whenever the list is emptied, so that a flush whose
+                             // painter flushed or cleared the list stops cleanly
 };
 
 }  // namespace kz

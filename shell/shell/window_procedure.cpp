@@ -54,7 +54,10 @@ void CShell::settle_activation() {
   if (!system) return;
   if (active_frames_ == 0 && application_active_) {
     DWORD process = 0;
-    HWND active = GetActiveWindow();
+    // The thread's active window (GetActiveWindow) is null both when another process is
+    // in front and while the focus moves between two frames under an X server, where the
+    // activation messages of a switch arrive apart; the foreground window tells the two apart.
+    HWND active = GetForegroundWindow();
     if (active) GetWindowThreadProcessId(active, &process);
     if (process != GetCurrentProcessId()) {
       system->OnDeactivated();

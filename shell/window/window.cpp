@@ -5,6 +5,10 @@
 #include "shell/shell/shell_internal.h"
 #include "shell/window/canvas_state.h"
 
+// Every event keeps its window alive while listeners run (see fire); GCC then warns about
+// the use of a window after a Release that it cannot see is never the last one.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+
 namespace kz {
 
 namespace {
@@ -147,8 +151,8 @@ STDMETHODIMP CWindow::AddChildWindow(IWindow* child) {
   c->AddRef();
   if (c->parent_) c->parent_->unlink_child(c);
   append_child(c);
-  c->Release();
   c->Invalidate();
+  c->Release();
   return S_OK;
 }
 

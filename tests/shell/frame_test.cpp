@@ -1,0 +1,177 @@
+// Frames and the system object: close requests, focus moving between two frames, and
+// the application's activation as another process's window comes and goes (Parts 2.3, 2.4).
+#include "tests/shell/shell_fixture.h"
+
+namespace kztest {
+namespace {
+
+constexpr char kForeignClass[] = "KZTestForeignWindow";
+constexpr WCHAR kForeignSwitch[] = L"--kz-foreign-window";
+
+// Started as a second process by the activation test: shows one window of another
+// process and lives until it is closed (or 30 seconds pass).
+void run_foreign_window() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kForeignClass;
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, kForeignClass, "foreign", WS_POPUP | WS_VISIBLE, 400, 400, 80, 80, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  DWORD until = GetTickCount() + 30000;
+  MSG msg;
+  while (IsWindow(hwnd) && GetTickCount() < until) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_TIMEOUT) continue;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_CLOSE && msg.hwnd == hwnd) DestroyWindow(hwnd);
+      DispatchMessageA(&msg);
+    }
+  }
+}
+
+const bool g_foreign_process = [] {
+  if (wcsstr(GetCommandLineW(), kForeignSwitch)) {
+    run_foreign_window();
+    ExitProcess(0);
+  }
+  return false;
+}();
+
+class ForeignWindow {
+ public:
+  ForeignWindow() {
+    WCHAR path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command = std::wstring(L"\"") + path + L"\" " + kForeignSwitch;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) return;
+    for (int i = 0; i < 100 && !hwnd_; ++i) {
+      Sleep(50);
+      hwnd_ = FindWindowA(kForeignClass, nullptr);
+    }
+  }
+  ~ForeignWindow() {
+    if (hwnd_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+    if (process_.hProcess) {
+      if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+  }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND hwnd_ = nullptr;
+};
+
+class Frames : public ShellTest {
+ protected:
+  // Runs the loop for a while, so that activation messages and the settling timer arrive.
+  void settle() {
+    for (int i = 0; i < 10; ++i) events_->Iterate(20);
+    flush();
+  }
+};
+
+TEST_F(Frames, CloseRequestFiresOnceAndLeavesFrameInPlace) {
+  IFrame* frame = make_frame(10, 10, 100, 80, KZ_BORDERSTYLE_THIN);
+  listen_frame(frame, "F");
+  HWND hwnd = hwnd_of(frame);
+  post(hwnd, WM_CLOSE, 0, 0);
+  ok_sequence(log_, {{"F", "CloseRequest"}});
+  EXPECT_TRUE(IsWindow(hwnd));
+  Ref<IWindow> root(root_of(frame));
+  EXPECT_TRUE(root);
+}
+
+// Moving between two frames of the application tells each frame, and is no switch of
+// the application at all; switching to another process's window and back is.
+TEST_F(Frames, ActivationBetweenFramesAndAwayAndBack) {
+  Ref<ISystem> system;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
+  SystemSink system_sink(log_, "system");
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+
+  IFrame* first = make_frame(10, 10, 100, 80);
+  IFrame* second = make_frame(150, 10, 100, 80);
+  listen_frame(first, "F1");
+  listen_frame(second, "F2");
+  SetForegroundWindow(hwnd_of(second));
+  settle();
+  ok_sequence(log_, {{"F1", "FrameFocusChanged", Args::Check, 0, 0, 0, 0, Presence::Optional},
+                     {"F2", "FrameFocusChanged", Args::Check, 1, 0, 0, 0, Presence::Optional},
+                     {"system", "AppMaximized"}});
+  log_.clear();
+
+  SetForegroundWindow(hwnd_of(first));
+  settle();
+  ok_sequence(log_, {{"F2", "FrameFocusChanged", Args::Check, 0}, {"F1", "FrameFocusChanged", Args::Check, 1}});
+  Ref<IFrame> current;
+  shell_->GetCurrentFrame(current.put());
+  EXPECT_EQ(current.get(), first);
+  log_.clear();
+
+  ForeignWindow foreign;
+  ASSERT_NE(foreign.hwnd(), nullptr);
+  SetForegroundWindow(foreign.hwnd());
+  settle();
+  SetForegroundWindow(hwnd_of(first));
+  settle();
+  EXPECT_EQ(log_.count("AppBackground"), 1u) << log_.describe();
+  EXPECT_EQ(log_.count("AppMaximized"), 1u) << log_.describe();
+  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+}
+
+TEST_F(Frames, MinimizeFiresAppMinimized) {
+  Ref<ISystem> system;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
+  EXPECT_EQ(system->MaximizeApplication(), E_FAIL);  // no frame yet
+  SystemSink system_sink(log_, "system");
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  make_frame(10, 10, 100, 80, KZ_BORDERSTYLE_THIN);
+  settle();
+  log_.clear();
+  ASSERT_EQ(system->MinimizeApplication(), S_OK);
+  settle();
+  EXPECT_EQ(log_.count("AppMinimized"), 1u) << log_.describe();
+  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+}
+
+TEST_F(Frames, DestroyFrameRemovesDesktopWindow) {
+  Ref<IFrame> frame;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(0, 0, 40, 40, VARIANT_TRUE, KZ_BORDERSTYLE_NONE, frame.put()));
+  HWND hwnd = hwnd_of(frame.get());
+  ASSERT_TRUE(IsWindow(hwnd));
+  ASSERT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame.get()));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(shell_->DestroyFrame(frame.get()), E_INVALIDARG);
+}
+
+// The hosted window's setters: an unchanged Enabled is refused with S_FALSE.
+TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
+  Ref<IWindow> hosted;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CHostedWindow", hosted.put()));
+  EXPECT_EQ(hosted->put_Enabled(VARIANT_TRUE), S_FALSE);
+  EXPECT_EQ(hosted->put_Enabled(VARIANT_FALSE), S_OK);
+  VARIANT_BOOL enabled = VARIANT_TRUE;
+  hosted->get_Enabled(&enabled);
+  EXPECT_EQ(enabled, VARIANT_FALSE);
+}
+
+// Operations that need classes not built yet fail plainly.
+TEST_F(Frames, ForwardingOperationsFailUntilTheirClassesExist) {
+  Ref<IDispatch> out;
+  BSTR name = SysAllocString(L"x.bmp");
+  EXPECT_EQ(shell_->LoadImage(name, out.put()), E_NOTIMPL);
+  SysFreeString(name);
+  EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
+  EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);
+  EXPECT_FALSE(out);
+}
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,125 @@
+// The event loop's rules (Part 2.1): the shortcut when nothing can produce an event,
+// timeouts, WM_QUIT, nested loops and Terminate, and the shared window class.
+#include <cstdio>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace kztest {
+namespace {
+
+constexpr HRESULT kLoopTerminated = 0x00040064;
+
+using Loop = ShellTest;
+
+TEST_F(Loop, IterateWithNothingThatCanProduceEventsReturnsAtOnce) {
+  DWORD start = GetTickCount();
+  EXPECT_EQ(events_->Iterate(0), S_FALSE);
+  EXPECT_EQ(events_->Iterate(-1), S_FALSE);  // would block forever otherwise
+  EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+TEST_F(Loop, IterateWithEmptyQueueTimesOut) {
+  make_frame(0, 0, 50, 50);
+  // Let the activation timer and the first paint come and go.
+  for (int i = 0; i < 100 && events_->Iterate(100) == S_OK; ++i) {
+  }
+  EXPECT_EQ(events_->Iterate(0), S_FALSE);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(events_->Iterate(50), S_FALSE);
+  DWORD elapsed = GetTickCount() - start;
+  EXPECT_GE(elapsed, 40u);
+  EXPECT_LT(elapsed, 1000u);
+}
+
+TEST_F(Loop, TerminatedWithoutLoopIsFalse) {
+  VARIANT_BOOL terminated = VARIANT_TRUE;
+  EXPECT_EQ(events_->Terminated(&terminated), S_FALSE);
+  EXPECT_EQ(terminated, VARIANT_FALSE);
+  EXPECT_EQ(events_->Terminate(), S_OK);  // no loop: nothing happens
+}
+
+TEST_F(Loop, QuitMessageEndsLoop) {
+  make_frame(0, 0, 50, 50);
+  PostQuitMessage(0);
+  EXPECT_EQ(events_->Loop(), kLoopTerminated);
+}
+
+// Terminate inside a nested Loop ends only the inner one; the outer goes on until
+// WM_QUIT. The loops are entered and ended from pointer events of two windows.
+TEST_F(Loop, TerminateInNestedLoopEndsOnlyInnerLoop) {
+  IFrame* frame = make_frame(0, 0, 200, 100);
+  HWND hwnd = hwnd_of(frame);
+  Ref<IWindow> root(root_of(frame));
+  IWindow* a = child(root.get(), 0, 0, 50, 50);
+  IWindow* b = child(root.get(), 100, 0, 50, 50);
+  WindowSink* sa = listen(a, "A");
+  WindowSink* sb = listen(b, "B");
+  sa->on_event = [&](const char* event) {
+    if (std::string(event) != "PointerDown") return;
+    HRESULT inner = events_->Loop();
+    VARIANT_BOOL terminated = VARIANT_TRUE;
+    events_->Terminated(&terminated);
+    log_.add("test", "InnerLoopEnded", inner, terminated);
+  };
+  sb->on_event = [&](const char* event) {
+    if (std::string(event) != "PointerDown") return;
+    events_->Terminate();
+    VARIANT_BOOL terminated = VARIANT_FALSE;
+    events_->Terminated(&terminated);
+    log_.add("test", "Terminated", terminated);
+  };
+  PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 10));
+  PostQuitMessage(0);
+  EXPECT_EQ(events_->Loop(), kLoopTerminated);
+  ok_sequence(log_, {
+                        {"A", "PointerDown"},
+                        {"B", "PointerDown"},
+                        {"test", "Terminated", Args::Check, VARIANT_TRUE},
+                        {"test", "InnerLoopEnded", Args::Check, kLoopTerminated, VARIANT_FALSE},
+                    });
+}
+
+TEST_F(Loop, EnqueKeyPostsCharacterToCurrentFrame) {
+  EXPECT_EQ(events_->EnqueKey('q'), S_FALSE);  // no frame yet
+  IFrame* frame = make_frame(0, 0, 100, 100);
+  Ref<IWindow> root(root_of(frame));
+  IWindow* a = child(root.get(), 0, 0, 50, 50);
+  listen(a, "A");
+  ASSERT_HRESULT_SUCCEEDED(a->GrabFocus());
+  log_.clear();
+  ASSERT_EQ(events_->EnqueKey('q'), S_OK);
+  flush();
+  ok_sequence(log_, {{"A", "KeyPress", Args::Check, 'q', 0}});
+}
+
+// A class name published by another component of the process under
+// "%08X_KZ_WINDOWCLASS" is the class of every frame.
+TEST_F(ModuleTest, FramesUsePublishedWindowClassName) {
+  static const char kName[] = "KZTestPublishedClass";
+  char block_name[32];
+  std::snprintf(block_name, sizeof block_name, "%08X_KZ_WINDOWCLASS", static_cast<unsigned>(GetCurrentProcessId()));
+  HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, block_name);
+  ASSERT_NE(block, nullptr);
+  auto* view = static_cast<DWORD*>(MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 4));
+  ASSERT_NE(view, nullptr);
+  *view = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(kName));
+  {
+    Ref<IShell2> shell;
+    ASSERT_HRESULT_SUCCEEDED(host_.create(L"CShell", shell.put()));
+    Ref<IFrame> frame;
+    ASSERT_HRESULT_SUCCEEDED(shell->CreateFrame(0, 0, 20, 20, VARIANT_FALSE, KZ_BORDERSTYLE_NONE, frame.put()));
+    LONG window = 0;
+    frame->get_SystemWindow(&window);
+    char name[64] = {};
+    GetClassNameA(reinterpret_cast<HWND>(static_cast<INT_PTR>(window)), name, sizeof name);
+    EXPECT_STREQ(name, kName);
+    shell->DestroyFrame(frame.get());
+  }
+  *view = 0;
+  UnmapViewOfFile(view);
+  CloseHandle(block);
+}
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,105 @@
+#include "tests/shell/sinks.h"
+
+#include <ocidl.h>
+
+namespace kztest {
+
+namespace {
+
+template <class I>
+HRESULT answer(I* self, REFIID iid, std::initializer_list<const IID*> iids, void** out) {
+  for (const IID* known : iids) {
+    if (IsEqualIID(iid, *known)) {
+      *out = self;
+      self->AddRef();
+      return S_OK;
+    }
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+}  // namespace
+
+STDMETHODIMP WindowSink::QueryInterface(REFIID iid, void** out) {
+  return answer<IWindowEvents>(this, iid, {&IID_IUnknown, &IID_IWindowEvents}, out);
+}
+STDMETHODIMP FrameSink::QueryInterface(REFIID iid, void** out) {
+  return answer<IFrameEvents2>(this, iid, {&IID_IUnknown, &IID_IFrameEvents, &IID_IFrameEvents2}, out);
+}
+STDMETHODIMP SystemSink::QueryInterface(REFIID iid, void** out) {
+  return answer<ISystemEvents2>(this, iid, {&IID_IUnknown, &IID_ISystemEvents, &IID_ISystemEvents2}, out);
+}
+STDMETHODIMP DispatchSink::QueryInterface(REFIID iid, void** out) {
+  return answer<IDispatch>(this, iid, {&IID_IUnknown, &IID_IDispatch}, out);
+}
+
+STDMETHODIMP WindowSink::Painting(IWindow*, IDispatch* canvas) {
+  short clip[4] = {0, 0, 0, 0};
+  if (canvas && log_painting_clip) {
+    VARIANT args[4];
+    for (int i = 0; i < 4; ++i) {
+      args[i].vt = VT_BYREF | VT_I2;
+      args[i].piVal = &clip[i];
+    }
+    call_by_name(canvas, L"GetClipRect", DISPATCH_METHOD, args, 4, nullptr);
+  }
+  return done("Painting", clip[0], clip[1], clip[2], clip[3]);
+}
+
+STDMETHODIMP DispatchSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+  long numbers[2] = {0, 0};
+  int found = 0;
+  // Arguments arrive last to first; take the first two integers in declaration order.
+  for (int i = static_cast<int>(params->cArgs) - 1; i >= 0 && found < 2; --i) {
+    VARIANT& v = params->rgvarg[i];
+    if (v.vt == VT_I2) numbers[found++] = v.iVal;
+    else if (v.vt == VT_I4) numbers[found++] = v.lVal;
+  }
+  record("Invoke", id, numbers[0], numbers[1], static_cast<long>(params->cArgs));
+  return S_OK;
+}
+
+HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie) {
+  IConnectionPointContainer* points = nullptr;
+  HRESULT hr = container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points));
+  if (FAILED(hr)) return hr;
+  IConnectionPoint* point = nullptr;
+  hr = points->FindConnectionPoint(events, &point);
+  points->Release();
+  if (FAILED(hr)) return hr;
+  hr = point->Advise(sink, cookie);
+  point->Release();
+  return hr;
+}
+
+HRESULT unadvise(IUnknown* container, REFIID events, DWORD cookie) {
+  IConnectionPointContainer* points = nullptr;
+  HRESULT hr = container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points));
+  if (FAILED(hr)) return hr;
+  IConnectionPoint* point = nullptr;
+  hr = points->FindConnectionPoint(events, &point);
+  points->Release();
+  if (FAILED(hr)) return hr;
+  hr = point->Unadvise(cookie);
+  point->Release();
+  return hr;
+}
+
+HRESULT call_by_name(IDispatch* object, const WCHAR* name, WORD flags, VARIANT* args, UINT count, VARIANT* result) {
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  VARIANT reversed[8];
+  for (UINT i = 0; i < count; ++i) reversed[count - 1 - i] = args[i];
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS params{reversed, nullptr, count, 0};
+  if (flags == DISPATCH_PROPERTYPUT) {
+    params.rgdispidNamedArgs = &put;
+    params.cNamedArgs = 1;
+  }
+  return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
+}
+
+}  // namespace kztest

@@ -1,0 +1,133 @@
+#pragma once
+// Small static stubs for the event interfaces of the shell: each records what it
+// receives in a shared log under its own name, and may act through a callback.
+#include <windows.h>
+#include <functional>
+#include <string>
+
+#include "kzcore.h"
+#include "tests/shell/event_log.h"
+
+namespace kztest {
+
+template <class... Interfaces>
+class SinkBase : public Interfaces... {
+ public:
+  SinkBase(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+  virtual ~SinkBase() = default;
+  ULONG refs = 1;
+  const std::string& name() const { return name_; }
+
+ protected:
+  void record(const char* event, long a = 0, long b = 0, long c = 0, long d = 0) { log_.add(name_, event, a, b, c, d); }
+  EventLog& log_;
+  std::string name_;
+};
+
+// A listener of window events through the plain interface (as the module's controls are).
+class WindowSink : public SinkBase<IWindowEvents> {
+ public:
+  using SinkBase::SinkBase;
+  // Called after an event is recorded.
+  std::function<void(const char* event)> on_event;
+  VARIANT_BOOL contains = VARIANT_TRUE;   // the answer to ContainsPoint
+  VARIANT_BOOL may_lose_focus = VARIANT_TRUE;
+  bool consume_keys = false;              // KeyDown clears the key code
+  bool log_contains = false;
+  bool log_painting_clip = true;          // Painting records the canvas clip rectangle
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+
+  STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return done("BoundsChanging"); }
+  STDMETHODIMP Painting(IWindow*, IDispatch* canvas) override;
+  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL* ok) override {
+    *ok = may_lose_focus;
+    return done("CanLoseFocus");
+  }
+  STDMETHODIMP FocusChanged(IWindow*, VARIANT_BOOL got) override { return done("FocusChanged", got != 0); }
+  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL v) override { return done("VisibilityChanged", v != 0); }
+  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL v) override { return done("EnabledStateChanged", v != 0); }
+  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return done("CanClose"); }
+  STDMETHODIMP Closing(IWindow*) override { return done("Closing"); }
+  STDMETHODIMP PointerDown(IWindow*, short x, short y, LONG state) override { return done("PointerDown", x, y, state); }
+  STDMETHODIMP PointerUp(IWindow*, short x, short y, LONG state) override { return done("PointerUp", x, y, state); }
+  STDMETHODIMP PointerMove(IWindow*, short x, short y, LONG state) override { return done("PointerMove", x, y, state); }
+  STDMETHODIMP CapturedPointerEnter(IWindow*) override { return done("CapturedPointerEnter"); }
+  STDMETHODIMP CapturedPointerLeave(IWindow*) override { return done("CapturedPointerLeave"); }
+  STDMETHODIMP KeyDown(IWindow*, LONG* code, LONG state) override {
+    record("KeyDown", *code, state);
+    if (consume_keys) *code = 0;
+    if (on_event) on_event("KeyDown");
+    return S_OK;
+  }
+  STDMETHODIMP KeyPress(IWindow*, LONG code, LONG state) override { return done("KeyPress", code, state); }
+  STDMETHODIMP KeyUp(IWindow*, LONG code, LONG state) override { return done("KeyUp", code, state); }
+  STDMETHODIMP ContainsPoint(IWindow*, short x, short y, VARIANT_BOOL* contained) override {
+    *contained = contains;
+    if (log_contains) record("ContainsPoint", x, y);
+    return S_OK;
+  }
+  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
+
+ private:
+  HRESULT done(const char* event, long a = 0, long b = 0, long c = 0, long d = 0) {
+    record(event, a, b, c, d);
+    if (on_event) on_event(event);
+    return S_OK;
+  }
+};
+
+class FrameSink : public SinkBase<IFrameEvents2> {
+ public:
+  using SinkBase::SinkBase;
+  std::function<void(const char* event)> on_event;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP CloseRequest(IFrame*) override {
+    record("CloseRequest");
+    if (on_event) on_event("CloseRequest");
+    return S_OK;
+  }
+  STDMETHODIMP FrameFocusChanged(IFrame*, VARIANT_BOOL got) override {
+    record("FrameFocusChanged", got != 0);
+    return S_OK;
+  }
+};
+
+class SystemSink : public SinkBase<ISystemEvents2> {
+ public:
+  using SinkBase::SinkBase;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP AppMinimized() override { return record("AppMinimized"), S_OK; }
+  STDMETHODIMP AppMaximized() override { return record("AppMaximized"), S_OK; }
+  STDMETHODIMP AppBackground() override { return record("AppBackground"), S_OK; }
+};
+
+// An application sink: receives events through IDispatch::Invoke and records the
+// member id with the first two integer arguments.
+class DispatchSink : public SinkBase<IDispatch> {
+ public:
+  using SinkBase::SinkBase;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
+};
+
+// Connects sink to the connection point of events on container.
+HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie);
+HRESULT unadvise(IUnknown* container, REFIID events, DWORD cookie);
+
+// Calls a member of an automation object by name (arguments first to last).
+HRESULT call_by_name(IDispatch* object, const WCHAR* name, WORD flags, VARIANT* args, UINT count, VARIANT* result);
+
+}  // namespace kztest
