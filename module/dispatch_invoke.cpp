@@ -23,6 +23,7 @@ class ByReferenceArguments {
     args_.assign(params->rgvarg, params->rgvarg + params->cArgs);
     temporaries_.reserve(params->cArgs);
     for (UINT p = 0; p < positional && p < static_cast<UINT>(types.desc()->cParams); ++p) {
+      if (types.param_flags(p) & PARAMFLAG_FRETVAL) break;  // the result is not the caller's argument
       UINT slot = params->cArgs - 1 - p;
       HRESULT hr = adapt(types, p, slot);
       if (FAILED(hr)) {
@@ -54,7 +55,10 @@ class ByReferenceArguments {
   HRESULT adapt(const MemberTypes& types, UINT param, UINT slot) {
     VARIANT& arg = args_[slot];
     VARTYPE target = types.pointed_type(param);
-    if (arg.vt != (VT_BYREF | VT_VARIANT) || target == VT_EMPTY || target == VT_VARIANT) return S_OK;
+    // Arrays cannot be coerced from a variant; the type information decides about them.
+    if (arg.vt != (VT_BYREF | VT_VARIANT) || target == VT_EMPTY || target == VT_VARIANT || (target & VT_ARRAY)) {
+      return S_OK;
+    }
     temporaries_.push_back(Temporary{arg.pvarVal, {}});
     Temporary& t = temporaries_.back();
     VariantInit(&t.value);
@@ -65,7 +69,8 @@ class ByReferenceArguments {
       t.value.vt = target;  // an empty value of the declared type
     }
     arg.vt = VT_BYREF | target;
-    arg.byref = &t.value.lVal;  // every member of the value union starts here
+    // A decimal fills the whole variant; every other value starts at the union.
+    arg.byref = target == VT_DECIMAL ? static_cast<void*>(&t.value) : static_cast<void*>(&t.value.lVal);
     return S_OK;
   }
 
