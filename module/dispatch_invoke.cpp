@@ -41,6 +41,7 @@ class ByReferenceArguments {
   void write_back() {
     for (Temporary& t : temporaries_) {
       VariantClear(t.caller);
+      t.value.vt = t.type;  // a decimal written in place covers the type field
       *t.caller = t.value;  // the caller's variant takes over what the temporary holds
       VariantInit(&t.value);
     }
@@ -49,6 +50,7 @@ class ByReferenceArguments {
  private:
   struct Temporary {
     VARIANT* caller;
+    VARTYPE type;
     VARIANT value;
   };
 
@@ -59,7 +61,7 @@ class ByReferenceArguments {
     if (arg.vt != (VT_BYREF | VT_VARIANT) || target == VT_EMPTY || target == VT_VARIANT || (target & VT_ARRAY)) {
       return S_OK;
     }
-    temporaries_.push_back(Temporary{arg.pvarVal, {}});
+    temporaries_.push_back(Temporary{arg.pvarVal, target, {}});
     Temporary& t = temporaries_.back();
     VariantInit(&t.value);
     if (types.param_flags(param) & PARAMFLAG_FIN) {
