@@ -114,3 +114,10 @@ function(kz_bench name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${KZ_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
+
+# kz_embed_type_library(TARGET RC TLB): compiles the resource script RC, which embeds the
+# type library TLB, into TARGET, and compiles it again whenever the library changes.
+function(kz_embed_type_library target rc tlb)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS ${tlb})
+endfunction()
