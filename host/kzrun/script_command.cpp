@@ -5,9 +5,14 @@
 namespace kzrun {
 
 bool ScriptCommand::parse(const std::vector<std::wstring>& argv) {
-  if (argv.size() < 2) return false;
-  path_ = argv[1];
-  arguments_.assign(argv.begin() + 2, argv.end());
+  size_t first = 1;
+  if (argv.size() > 2 && argv[1] == L"--capture") {
+    capture_path_ = argv[2];
+    first = 3;
+  }
+  if (argv.size() <= first) return false;
+  path_ = argv[first];
+  arguments_.assign(argv.begin() + first + 1, argv.end());
   DWORD chars = GetFullPathNameW(path_.c_str(), 0, nullptr, nullptr);
   if (chars == 0) {
     full_path_ = path_;

@@ -15,11 +15,14 @@ class ScriptCommand {
   // The file name without its folder.
   std::wstring name() const;
   const std::vector<std::wstring>& arguments() const { return arguments_; }
+  // --capture FILE before the script: where the current frame's pixels go at the end.
+  const std::wstring& capture_path() const { return capture_path_; }
 
  private:
   std::wstring path_;
   std::wstring full_path_;
   std::vector<std::wstring> arguments_;
+  std::wstring capture_path_;
 };
 
 }  // namespace kzrun

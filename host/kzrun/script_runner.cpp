@@ -1,6 +1,7 @@
 #include "host/kzrun/script_runner.h"
 
 #include "host/kzrun/console_output.h"
+#include "host/kzrun/frame_capture.h"
 #include "host/kzrun/script_file.h"
 #include "host/kzrun/script_site.h"
 #include "host/kzrun/wscript.h"
@@ -33,6 +34,8 @@ int ScriptRunner::run() {
     return 1;
   }
   hr = execute(engine.Get(), text);
+  // The script's objects (and so its frames) live until the engine closes.
+  if (!command_.capture_path().empty() && !capture_current_frame(catalog_, command_.capture_path())) outcome_.fail();
   // Sinks hold the script's global object: drop them before the engine goes.
   connections_.disconnect_all();
   connections_.attach(nullptr);

@@ -59,6 +59,38 @@ CShell::~CShell() {
   if (offscreen_bitmap_) DeleteObject(offscreen_bitmap_);
 }
 
+// ---- One IDispatch for the three automation faces ---------------------------------------------
+
+namespace {
+constexpr DISPID kFaceMask = 0x0F000000;
+constexpr DISPID kFaceShift = 24;
+}  // namespace
+
+STDMETHODIMP CShell::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  HRESULT hr = Dispatch<IShell2>::GetIDsOfNames(iid, names, count, lcid, ids);
+  if (hr != DISP_E_UNKNOWNNAME) return hr;
+  hr = Dispatch<IEventManager2>::GetIDsOfNames(iid, names, count, lcid, ids);
+  DISPID face = 1;
+  if (hr == DISP_E_UNKNOWNNAME) {
+    hr = Dispatch<ISystemShell2>::GetIDsOfNames(iid, names, count, lcid, ids);
+    face = 2;
+  }
+  if (SUCCEEDED(hr)) ids[0] ^= face << kFaceShift;
+  return hr;
+}
+
+STDMETHODIMP CShell::Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argError) {
+  // Type-library member ids of these interfaces are 0x6002xxxx, whose face bits are clear.
+  DISPID face = (member & kFaceMask) >> kFaceShift;
+  DISPID plain = member & ~kFaceMask;
+  switch (face) {
+    case 1: return Dispatch<IEventManager2>::Invoke(plain, iid, lcid, flags, params, result, exception, argError);
+    case 2: return Dispatch<ISystemShell2>::Invoke(plain, iid, lcid, flags, params, result, exception, argError);
+    default: return Dispatch<IShell2>::Invoke(member, iid, lcid, flags, params, result, exception, argError);
+  }
+}
+
 // ---- Start-up ---------------------------------------------------------------------------
 
 HRESULT CShell::start() {

@@ -40,6 +40,13 @@ class CShell : public IShellInternal,
   STDMETHODIMP_(ULONG) Release() override = 0;
   ~CShell() override;
 
+  // Scripts reach an object only through its default IDispatch: each of the shell's
+  // three automation faces also answers the members of the other two, whose member ids
+  // are marked with the face in their top byte.
+  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argError) override;
+
   // The result for a turn of a loop that was terminated.
   static constexpr HRESULT kLoopTerminated = 0x00040064;
   // One turn of the event loop (Part 2.1, ProcessEvents).

@@ -18,17 +18,25 @@ TEST_F(Loop, IterateWithNothingThatCanProduceEventsReturnsAtOnce) {
   EXPECT_LT(GetTickCount() - start, 1000u);
 }
 
+// Other programs on the same display (tests run side by side) may send the frame
+// activation messages at any time; the rule is checked on a turn that saw no input.
 TEST_F(Loop, IterateWithEmptyQueueTimesOut) {
   make_frame(0, 0, 50, 50);
-  // Let the activation timer and the first paint come and go.
-  for (int i = 0; i < 100 && events_->Iterate(100) == S_OK; ++i) {
+  bool checked = false;
+  for (int attempt = 0; attempt < 10 && !checked; ++attempt) {
+    for (int i = 0; i < 100 && events_->Iterate(100) == S_OK; ++i) {
+    }
+    if (events_->Iterate(0) != S_FALSE) continue;
+    DWORD start = GetTickCount();
+    HRESULT hr = events_->Iterate(50);
+    DWORD elapsed = GetTickCount() - start;
+    if (hr == S_OK) continue;  // a message came after all
+    EXPECT_EQ(hr, S_FALSE);
+    EXPECT_GE(elapsed, 40u);
+    EXPECT_LT(elapsed, 1000u);
+    checked = true;
   }
-  EXPECT_EQ(events_->Iterate(0), S_FALSE);
-  DWORD start = GetTickCount();
-  EXPECT_EQ(events_->Iterate(50), S_FALSE);
-  DWORD elapsed = GetTickCount() - start;
-  EXPECT_GE(elapsed, 40u);
-  EXPECT_LT(elapsed, 1000u);
+  EXPECT_TRUE(checked) << "the queue never stayed empty";
 }
 
 TEST_F(Loop, TerminatedWithoutLoopIsFalse) {
@@ -91,6 +99,34 @@ TEST_F(Loop, EnqueKeyPostsCharacterToCurrentFrame) {
   ASSERT_EQ(events_->EnqueKey('q'), S_OK);
   flush();
   ok_sequence(log_, {{"A", "KeyPress", Args::Check, 'q', 0}});
+}
+
+// A script sees the shell only through its default IDispatch, which also answers the
+// members of the event manager and the system shell.
+TEST_F(Loop, DefaultDispatchAnswersEventManagerMembers) {
+  make_frame(0, 0, 50, 50);
+  struct Row {
+    const WCHAR* name;
+    HRESULT expected;
+  } rows[] = {{L"Iterate", S_OK}, {L"FlushInvalidList", S_OK}, {L"GetTimeMS", S_OK}};
+  for (const Row& row : rows) {
+    DISPID id = 0;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(row.name)};
+    ASSERT_HRESULT_SUCCEEDED(shell_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) << row.name;
+    VARIANT arg;
+    arg.vt = VT_I4;
+    arg.lVal = 0;
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS params{&arg, nullptr, std::wstring(row.name) == L"Iterate" ? 1u : 0u, 0};
+    EXPECT_EQ(shell_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+              row.expected)
+        << row.name;
+    VariantClear(&result);
+  }
+  DISPID id = 0;
+  LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"NoSuchMember")};
+  EXPECT_EQ(shell_->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
 }
 
 // A class name published by another component of the process under
