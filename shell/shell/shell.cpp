@@ -8,9 +8,6 @@
 
 namespace kz {
 
-// {1B6F0C43-7D2E-4A55-9E31-5C0A7D8E9F10}
-extern "C" const IID IID_IShellInternal = {0x1B6F0C43, 0x7D2E, 0x4A55, {0x9E, 0x31, 0x5C, 0x0A, 0x7D, 0x8E, 0x9F, 0x10}};
-
 namespace {
 
 constexpr HRESULT kFilterNotFound = 0x80040200;
@@ -621,12 +618,19 @@ STDMETHODIMP CShell::MaptoCWindow(IUnknown* hookWindow, IWindow** window) {
   return S_FALSE;
 }
 
+// A hook window that listens to window events becomes the real window's hook handler:
+// it hears the window's events whenever no sink is connected.
 STDMETHODIMP CShell::MapAddWindowPair(IUnknown* hookWindow, IWindow* realWindow) {
   CWindow* w = internal_of<CWindow>(realWindow);
   if (!hookWindow || !w) return E_INVALIDARG;
   hookWindow->AddRef();
   w->AddRef();
   hook_map_.emplace_back(hookWindow, w);
+  IWindowEvents* handler = nullptr;
+  if (SUCCEEDED(hookWindow->QueryInterface(IID_IWindowEvents, reinterpret_cast<void**>(&handler)))) {
+    w->set_hook(handler);
+    handler->Release();
+  }
   return S_OK;
 }
 
@@ -635,6 +639,7 @@ STDMETHODIMP CShell::MapRemoveWindowPair(IUnknown* hookWindow) {
     if (it->first != hookWindow) continue;
     auto pair = *it;
     hook_map_.erase(it);
+    pair.second->set_hook(nullptr);
     pair.first->Release();
     pair.second->Release();
     return S_OK;
