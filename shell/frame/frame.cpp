@@ -17,12 +17,17 @@ CFrame::~CFrame() {
   SysFreeString(title_);
 }
 
-HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, IDispatch* canvas, CFrame** result) {
+HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, IDispatch* canvas,
+                     CFrame** result) {
   *result = nullptr;
   auto* frame = new (std::nothrow) Object<CFrame>(module);
-  if (!frame) return E_OUTOFMEMORY;
+  if (!frame) {
+    ReleaseDC(window, dc);
+    return E_OUTOFMEMORY;
+  }
   frame->AddRef();
   frame->hwnd_ = window;
+  frame->window_dc_ = dc;
   frame->shell_ = shell;
   frame->visible_ = IsWindowVisible(window) ? 0xFF : 0;
   frame->canvas_ = canvas;
@@ -73,6 +78,8 @@ void CFrame::detach() {
     menu_->Release();
     menu_ = nullptr;
   }
+  if (window_dc_) ReleaseDC(hwnd_, window_dc_);
+  window_dc_ = nullptr;
   hwnd_ = nullptr;
 }
 

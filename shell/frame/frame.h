@@ -37,7 +37,9 @@ class CFrame : public ObjectBase,
 
   // A frame for window with one reference: its root window covers the client area.
   // canvas (may be null while the canvas class is missing) is held by the frame.
-  static HRESULT make(Module* module, IShellInternal* shell, HWND window, IDispatch* canvas, CFrame** result);
+  // dc (the window's device context that canvas draws on) passes to the frame.
+  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, IDispatch* canvas,
+                      CFrame** result);
 
   IFrame* automation() { return static_cast<IFrame*>(this); }
   HWND hwnd() const { return hwnd_; }
@@ -88,6 +90,7 @@ class CFrame : public ObjectBase,
   void on_key(Key kind, LONG code, LONG state);
 
   HWND hwnd_ = nullptr;
+  HDC window_dc_ = nullptr;          // released with the system window
   IShellInternal* shell_ = nullptr;  // not held: the shell holds its frames
   CWindow* root_ = nullptr;          // held
   CWindow* hosted_ = nullptr;        // held

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/colors/logical_colors.h"
+#include "graphics/factory/image_factory_internal.h"
 #include "shell/frame/frame.h"
 #include "shell/shell/canvas_link.h"
 #include "shell/window/window.h"
@@ -387,9 +389,8 @@ HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
   // The frame's canvas draws straight onto its system window.
   make_attached_canvas(module(), static_cast<IShellInternal*>(this), dc, 0, 0, static_cast<short>(client.right),
                        static_cast<short>(client.bottom), &canvas);
-  HRESULT hr = CFrame::make(module(), this, hwnd, canvas, &frame);
+  HRESULT hr = CFrame::make(module(), this, hwnd, dc, canvas, &frame);  // dc passes to the frame
   if (canvas) canvas->Release();
-  ReleaseDC(hwnd, dc);
   if (FAILED(hr)) return hr;
   auto* record = new (std::nothrow) WindowRecord{this, frame, 0, previous};
   if (!record) {
@@ -427,6 +428,7 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
   frames_.erase(std::find(frames_.begin(), frames_.end(), f));
   forget_frame(f);
   HWND hwnd = f->hwnd();
+  f->detach();  // while its system window still exists
   if (hwnd) {
     auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (record && record->active) --active_frames_;
@@ -439,7 +441,6 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
       ::DestroyWindow(hwnd);
     }
   }
-  f->detach();
   f->Release();
   return S_OK;
 }
@@ -749,9 +750,9 @@ STDMETHODIMP CShell::EnumNextDisplayMode(LONG* cookie, short* Width, short* Heig
 STDMETHODIMP CShell::SetDisplayMode(short, short, short) { return E_NOTIMPL; }
 
 // ---- Services of other Parts --------------------------------------------------------------
-// These forward to the image factory (Part 3.3), the font manager (Part 4.2), the timer
-// manager (Part 2.5) and the colour tables (Part 3.2); until those classes exist they fail
-// with E_NOTIMPL rather than pretend to succeed.
+// Those that forward to the image loaders (Part 3.3), the font manager (Part 4.2), the
+// timer manager (Part 2.5) and the screen palette (Part 3.2) fail with E_NOTIMPL until
+// those classes exist, rather than pretend to succeed.
 
 namespace {
 template <class T>
@@ -761,13 +762,45 @@ HRESULT not_yet(T** result) {
 }
 }  // namespace
 
+// Image files need the loaders of Part 3.3.
 STDMETHODIMP CShell::LoadImage(BSTR, IDispatch** image) { return not_yet(image); }
 STDMETHODIMP CShell::LoadOptimizedImage(BSTR, IDispatch*, IDispatch** image) { return not_yet(image); }
-STDMETHODIMP CShell::CreateCompatibleImage(short, short, IDispatch*, IDispatch** image) { return not_yet(image); }
-STDMETHODIMP CShell::CreateImage(short, short, short, VARIANT_BOOL, LONG, LONG, LONG, IDispatch** image) {
-  return not_yet(image);
+
+namespace {
+// Runs one creation of the module's image factory and hands the image out as IDispatch.
+template <class Create>
+HRESULT factory_image(Module* module, IDispatch** image, Create create) {
+  if (!image) return E_POINTER;
+  *image = nullptr;
+  IImageFactoryInternal* factory = nullptr;
+  HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  IImage* made = nullptr;
+  hr = create(factory, &made);
+  factory->Release();
+  if (FAILED(hr)) return hr;
+  hr = made->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(image));
+  made->Release();
+  return hr;
 }
-STDMETHODIMP CShell::CreateImageFromDevice(LONG, IDispatch** image) { return not_yet(image); }
+}  // namespace
+
+STDMETHODIMP CShell::CreateCompatibleImage(short Width, short Height, IDispatch* canvas, IDispatch** image) {
+  return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
+    return f->CreateCompatibleImage(Width, Height, canvas, made);
+  });
+}
+STDMETHODIMP CShell::CreateImage(short Width, short Height, short bitDepth, VARIANT_BOOL indexed, LONG redMask,
+                                 LONG greenMask, LONG blueMask, IDispatch** image) {
+  return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
+    return f->CreateImage(Width, Height, bitDepth, indexed ? 0xFF : 0, redMask, greenMask, blueMask, made);
+  });
+}
+STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IDispatch** image) {
+  return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
+    return f->CreateImageFromDevice(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(deviceBitmap)), made);
+  });
+}
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
 STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IDispatch** value) { return not_yet(value); }
@@ -790,12 +823,13 @@ STDMETHODIMP CShell::putref_LogicalPalette(IDispatch* value) {
 
 STDMETHODIMP CShell::TranslateColor(LONG inColor, LONG* outColor) {
   if (!outColor) return E_POINTER;
-  if (!(static_cast<DWORD>(inColor) & 0x80000000u)) {
-    *outColor = inColor;  // already RGB
-    return S_OK;
+  uint32_t rgb = 0;
+  if (!translate_color(static_cast<uint32_t>(inColor), module()->TargetStyle(), &rgb)) {
+    *outColor = 0;
+    return E_INVALIDARG;  // a colour group that does not exist
   }
-  *outColor = 0;
-  return E_NOTIMPL;  // logical colours need the colour tables of Part 3.2
+  *outColor = static_cast<LONG>(rgb);
+  return S_OK;
 }
 
 STDMETHODIMP CShell::GetTimeMS(LONG* ms) {

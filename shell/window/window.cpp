@@ -520,7 +520,7 @@ HRESULT CWindow::handle_pointer(Pointer kind, short x, short y) {
   if (!takes_input()) return S_FALSE;
   IShellInternal* s = shell();
   CWindow* captured = s ? s->capture_window() : nullptr;
-  if (captured && captured->frame_ == frame_ && captured->captured_) {
+  if (captured && captured->frame_ == frame_) {
     // A captured pointer goes to the capturing window wherever it is.
     captured->AddRef();
     captured->deliver_pointer(kind, x, y);

@@ -162,8 +162,9 @@ TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
   EXPECT_EQ(enabled, VARIANT_FALSE);
 }
 
-// Operations that need classes not built yet fail plainly.
-TEST_F(Frames, ForwardingOperationsFailUntilTheirClassesExist) {
+// Operations that need classes not built yet fail plainly; those whose classes exist
+// forward to them.
+TEST_F(Frames, ForwardingOperations) {
   Ref<IDispatch> out;
   BSTR name = SysAllocString(L"x.bmp");
   EXPECT_EQ(shell_->LoadImage(name, out.put()), E_NOTIMPL);
@@ -171,6 +172,16 @@ TEST_F(Frames, ForwardingOperationsFailUntilTheirClassesExist) {
   EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
   EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);
   EXPECT_FALSE(out);
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(8, 4, 24, VARIANT_FALSE, 0, 0, 0, out.put()));
+  ASSERT_TRUE(out);
+  VARIANT width;
+  VariantInit(&width);
+  ASSERT_HRESULT_SUCCEEDED(call_by_name(out.get(), L"Width", DISPATCH_PROPERTYGET, nullptr, 0, &width));
+  EXPECT_EQ(width.iVal, 8);
+  LONG rgb = -1;
+  ASSERT_HRESULT_SUCCEEDED(shell_->TranslateColor(0x00123456, &rgb));
+  EXPECT_EQ(rgb, 0x00123456);
+  EXPECT_EQ(shell_->TranslateColor(static_cast<LONG>(0xFF000000u), &rgb), E_INVALIDARG);  // no group 127
 }
 
 }  // namespace
