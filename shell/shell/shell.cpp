@@ -419,6 +419,7 @@ void CShell::forget_frame(CFrame* frame) {
   if (current_ == frame) current_ = nullptr;
   if (last_pen_frame_ == frame) last_pen_frame_ = nullptr;
   if (focus_ && focus_->owning_frame() == frame) replace<CWindow>(focus_, nullptr);
+  if (caret_window_ && caret_window_->owning_frame() == frame) replace<CWindow>(caret_window_, nullptr);
   if (capture_ && capture_->owning_frame() == frame) set_capture_window(nullptr);
 }
 
@@ -654,6 +655,10 @@ STDMETHODIMP CShell::get_CaretWindow(IWindow** value) {
   if (!value) return E_POINTER;
   *value = caret_window_ ? caret_window_->automation() : nullptr;
   if (*value) (*value)->AddRef();
+  return S_OK;
+}
+STDMETHODIMP CShell::set_caret_window(CWindow* window) {
+  replace<CWindow>(caret_window_, window);
   return S_OK;
 }
 STDMETHODIMP CShell::get_CaretHeight(short* value) { return value ? (*value = caret_height_, S_OK) : E_POINTER; }

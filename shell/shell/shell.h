@@ -68,6 +68,8 @@ class CShell : public IShellInternal,
   IDispatch* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_; }
   HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
   STDMETHODIMP update_frame(CFrame* frame, short left, short top, short width, short height) override;
+  CWindow* STDMETHODCALLTYPE caret_window() override { return caret_window_; }
+  STDMETHODIMP set_caret_window(CWindow* window) override;
 
   // IShell2
   STDMETHODIMP CreateFrame(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,

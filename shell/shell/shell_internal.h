@@ -48,6 +48,9 @@ struct IShellInternal : public IUnknown {
   virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
   // Copies an area of the off-screen buffer to the frame's system window.
   virtual HRESULT STDMETHODCALLTYPE update_frame(CFrame* frame, short left, short top, short width, short height) = 0;
+  // The window that shows the caret (null: none).
+  virtual CWindow* STDMETHODCALLTYPE caret_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_caret_window(CWindow* window) = 0;
 };
 
 extern "C" const IID IID_IShellInternal;

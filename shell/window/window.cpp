@@ -119,6 +119,12 @@ void CWindow::forget_in_shell() {
       break;
     }
   }
+  for (CWindow* w = s->caret_window(); w; w = w->parent_) {
+    if (w == this) {
+      s->set_caret_window(nullptr);
+      break;
+    }
+  }
   for (CWindow* w = s->capture_window(); w; w = w->parent_) {
     if (w == this) {
       s->set_capture_window(nullptr);
@@ -450,9 +456,17 @@ STDMETHODIMP CWindow::FireFocusChanged(VARIANT_BOOL gotFocus) {
   return S_OK;
 }
 
-// The caret (Part 2.1) arrives with the caret image of the image classes.
-STDMETHODIMP CWindow::GrabCaret() { return E_NOTIMPL; }
-STDMETHODIMP CWindow::ReleaseCaret() { return E_NOTIMPL; }
+// The shell keeps the caret's window; drawing the caret is the shell's DrawCaret.
+STDMETHODIMP CWindow::GrabCaret() {
+  IShellInternal* s = shell();
+  return s ? s->set_caret_window(this) : E_FAIL;
+}
+
+STDMETHODIMP CWindow::ReleaseCaret() {
+  IShellInternal* s = shell();
+  if (!s || s->caret_window() != this) return S_FALSE;
+  return s->set_caret_window(nullptr);
+}
 
 STDMETHODIMP CWindow::CapturePointer() {
   captured_ = 0xFF;

@@ -189,6 +189,31 @@ TEST_F(Services, ChildListOrderRemovalAndDestruction) {
   EXPECT_EQ(root->RemoveChildWindow(c), E_INVALIDARG);
 }
 
+// The caret belongs to one window at a time; removing the window takes it away.
+TEST_F(Services, CaretWindowFollowsGrabAndRelease) {
+  IFrame* frame = make_frame(0, 0, 100, 100);
+  Ref<IWindow> root(root_of(frame));
+  IWindow* a = child(root.get(), 0, 0, 10, 10);
+  IWindow* b = child(root.get(), 20, 0, 10, 10);
+  Ref<IWindow> caret;
+  ASSERT_HRESULT_SUCCEEDED(a->GrabCaret());
+  shell_->get_CaretWindow(caret.put());
+  EXPECT_EQ(caret.get(), a);
+  EXPECT_EQ(b->ReleaseCaret(), S_FALSE);  // b does not have it
+  ASSERT_HRESULT_SUCCEEDED(root->RemoveChildWindow(a));
+  shell_->get_CaretWindow(caret.put());
+  EXPECT_FALSE(caret);
+  ASSERT_HRESULT_SUCCEEDED(b->GrabCaret());
+  ASSERT_EQ(b->ReleaseCaret(), S_OK);
+  shell_->get_CaretWindow(caret.put());
+  EXPECT_FALSE(caret);
+  ASSERT_HRESULT_SUCCEEDED(shell_->SetCaretPosition(3, 4));
+  short x = 0, y = 0;
+  shell_->GetCaretPosition(&x, &y);
+  EXPECT_EQ(x * 10 + y, 34);
+  EXPECT_EQ(system_shell_->DrawCaret(nullptr), E_NOTIMPL);  // needs the caret image
+}
+
 // A frame around a window that the application made: input reaches the root window;
 // destroying the frame gives the window its own procedure back.
 TEST_F(Services, FrameAroundForeignWindow) {
