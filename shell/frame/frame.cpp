@@ -81,6 +81,7 @@ void CFrame::detach() {
   if (window_dc_) ReleaseDC(hwnd_, window_dc_);
   window_dc_ = nullptr;
   hwnd_ = nullptr;
+  shell_ = nullptr;  // a frame the application still holds may outlive its shell
 }
 
 // ---- Calls from the window procedure ------------------------------------------------------
@@ -188,7 +189,7 @@ STDMETHODIMP CFrame::get_visible(VARIANT_BOOL* value) {
 }
 
 STDMETHODIMP CFrame::put_visible(VARIANT_BOOL value) {
-  if (!hwnd_) return E_FAIL;
+  if (!hwnd_ || !shell_) return E_FAIL;
   visible_ = to_flag(value);
   ISystemShell* system = nullptr;
   HRESULT hr = shell_->QueryInterface(IID_ISystemShell, reinterpret_cast<void**>(&system));

@@ -151,6 +151,27 @@ TEST_F(Frames, DestroyFrameRemovesDesktopWindow) {
   EXPECT_EQ(shell_->DestroyFrame(frame.get()), E_INVALIDARG);
 }
 
+// A frame and a window that the application still holds when the shell goes answer
+// without their system window instead of reaching the dead shell.
+TEST_F(Frames, FrameAndWindowOutliveTheirShell) {
+  Ref<IFrame> frame;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(0, 0, 40, 40, VARIANT_TRUE, KZ_BORDERSTYLE_NONE, frame.put()));
+  Ref<IWindow> root(root_of(frame.get()));
+  Ref<IWindow> child;
+  ASSERT_HRESULT_SUCCEEDED(root->CreateChildWindow(0, 0, 10, 10, VARIANT_TRUE, child.put()));
+  system_shell_.reset();
+  events_.reset();
+  shell_.reset();  // the last reference: the shell destroys its frames
+  Ref<IShell> shell;
+  EXPECT_EQ(frame->get_Shell(shell.put()), E_FAIL);
+  EXPECT_EQ(frame->put_visible(VARIANT_TRUE), E_FAIL);
+  EXPECT_EQ(frame->Paint(0, 0, 10, 10, nullptr), S_OK);
+  EXPECT_EQ(child->Invalidate(), S_OK);
+  Ref<IFrame> owner;
+  child->get_frame(owner.put());
+  EXPECT_FALSE(owner);
+}
+
 // The hosted window's setters: an unchanged Enabled is refused with S_FALSE.
 TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
   Ref<IWindow> hosted;
