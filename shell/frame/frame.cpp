@@ -17,7 +17,7 @@ CFrame::~CFrame() {
   SysFreeString(title_);
 }
 
-HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, IDispatch* canvas,
+HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas,
                      CFrame** result) {
   *result = nullptr;
   auto* frame = new (std::nothrow) Object<CFrame>(module);
@@ -175,7 +175,7 @@ STDMETHODIMP CFrame::get_window(IWindow** value) {
   return S_OK;
 }
 
-STDMETHODIMP CFrame::get_canvas(IDispatch** value) {
+STDMETHODIMP CFrame::get_canvas(ICanvas** value) {
   if (!value) return E_POINTER;
   *value = canvas_;
   if (canvas_) canvas_->AddRef();
@@ -214,7 +214,7 @@ STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWi
   if (!root_ || !shell_) return S_OK;
   if (suppress_paint_) return S_OK;
   AddRef();
-  IDispatch* canvas = shell_->offscreen_canvas();
+  ICanvas* canvas = shell_->offscreen_canvas();
   CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
   if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
   else root_->paint_tree(Left, Top, Width, Height, canvas);

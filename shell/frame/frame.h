@@ -38,7 +38,7 @@ class CFrame : public ObjectBase,
   // A frame for window with one reference: its root window covers the client area.
   // canvas (may be null while the canvas class is missing) is held by the frame.
   // dc (the window's device context that canvas draws on) passes to the frame.
-  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, IDispatch* canvas,
+  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas,
                       CFrame** result);
 
   IFrame* automation() { return static_cast<IFrame*>(this); }
@@ -68,7 +68,7 @@ class CFrame : public ObjectBase,
   STDMETHODIMP get_Menu(IDispatch** value) override;
   STDMETHODIMP get_Shell(IShell** value) override;
   STDMETHODIMP get_window(IWindow** value) override;
-  STDMETHODIMP get_canvas(IDispatch** value) override;
+  STDMETHODIMP get_canvas(ICanvas** value) override;
   STDMETHODIMP get_visible(VARIANT_BOOL* value) override;
   STDMETHODIMP put_visible(VARIANT_BOOL value) override;
   STDMETHODIMP get_Enabled(VARIANT_BOOL* value) override;
@@ -94,7 +94,7 @@ class CFrame : public ObjectBase,
   IShellInternal* shell_ = nullptr;  // not held: the shell holds its frames
   CWindow* root_ = nullptr;          // held
   CWindow* hosted_ = nullptr;        // held
-  IDispatch* canvas_ = nullptr;      // held
+  ICanvas* canvas_ = nullptr;        // held
   IDispatch* menu_ = nullptr;        // held; the menu class is not built yet
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;
   BSTR title_ = nullptr;

@@ -7,7 +7,7 @@
 namespace kz {
 
 HRESULT make_attached_canvas(Module* module, IUnknown* owner, HDC dc, short x, short y, short w, short h,
-                             IDispatch** canvas) {
+                             ICanvas** canvas) {
   *canvas = nullptr;
 #ifdef KZ_SHELL_NO_CANVAS
   // Known gap while the graphics folder has no canvas class: windows paint with no canvas.
@@ -15,7 +15,7 @@ HRESULT make_attached_canvas(Module* module, IUnknown* owner, HDC dc, short x, s
   return E_NOTIMPL;
 #else
   CCanvasCore* core = nullptr;
-  HRESULT hr = create_canvas(module, IID_IDispatch, reinterpret_cast<void**>(canvas), &core);
+  HRESULT hr = create_canvas(module, IID_ICanvas, reinterpret_cast<void**>(canvas), &core);
   if (FAILED(hr)) return hr;
   core->attach(owner, OwnerHold::NotReferenced, dc, x, y, w, h);
   return S_OK;

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include "kzcore.h"
+
 namespace kz {
 
 class Module;
@@ -11,6 +13,6 @@ class Module;
 // On success the canvas owns dc when it is a memory device context.
 // E_NOTIMPL in a build without the canvas class.
 HRESULT make_attached_canvas(Module* module, IUnknown* owner, HDC dc, short x, short y, short w, short h,
-                             IDispatch** canvas);
+                             ICanvas** canvas);
 
 }  // namespace kz

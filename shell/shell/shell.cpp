@@ -45,8 +45,8 @@ CShell::~CShell() {
   replace<CWindow>(focus_, nullptr);
   replace<CWindow>(capture_, nullptr);
   replace<CWindow>(caret_window_, nullptr);
-  replace<IDispatch>(caret_image_, nullptr);
-  replace<IDispatch>(logical_palette_, nullptr);
+  replace<IImage>(caret_image_, nullptr);
+  replace<IPalette>(logical_palette_, nullptr);
   if (screen_canvas_) screen_canvas_->Release();
   if (screen_dc_) ReleaseDC(nullptr, screen_dc_);
   if (offscreen_canvas_) {
@@ -384,7 +384,7 @@ HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
   CFrame* frame = nullptr;
   RECT client{};
   GetClientRect(hwnd, &client);
-  IDispatch* canvas = nullptr;
+  ICanvas* canvas = nullptr;
   HDC dc = GetDC(hwnd);
   // The frame's canvas draws straight onto its system window.
   make_attached_canvas(module(), static_cast<IShellInternal*>(this), dc, 0, 0, static_cast<short>(client.right),
@@ -463,21 +463,21 @@ STDMETHODIMP CShell::GetCurrentFrame(IFrame** frame) {
   return current_ ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP CShell::GetFrameCanvas(IFrame* frame, IDispatch** canvas) {
+STDMETHODIMP CShell::GetFrameCanvas(IFrame* frame, ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = nullptr;
   CFrame* f = frame_of(frame);
   return f ? f->get_canvas(canvas) : E_INVALIDARG;
 }
 
-STDMETHODIMP CShell::GetScreenCanvas(IDispatch** canvas) {
+STDMETHODIMP CShell::GetScreenCanvas(ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = screen_canvas_;
   if (screen_canvas_) screen_canvas_->AddRef();
   return screen_canvas_ ? S_OK : E_NOTIMPL;  // no canvas class in this build
 }
 
-STDMETHODIMP CShell::GetOffscreenCanvas(IDispatch** canvas) {
+STDMETHODIMP CShell::GetOffscreenCanvas(ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = offscreen_canvas_;
   if (offscreen_canvas_) offscreen_canvas_->AddRef();
@@ -666,14 +666,14 @@ STDMETHODIMP CShell::put_CaretHeight(short value) {
   caret_height_ = value;
   return S_OK;
 }
-STDMETHODIMP CShell::get_CaretImage(IDispatch** value) {
+STDMETHODIMP CShell::get_CaretImage(IImage** value) {
   if (!value) return E_POINTER;
   *value = caret_image_;
   if (caret_image_) caret_image_->AddRef();
   return S_OK;
 }
-STDMETHODIMP CShell::putref_CaretImage(IDispatch* value) {
-  replace<IDispatch>(caret_image_, value);
+STDMETHODIMP CShell::putref_CaretImage(IImage* value) {
+  replace<IImage>(caret_image_, value);
   return S_OK;
 }
 STDMETHODIMP CShell::GetCaretPosition(short* x, short* y) {
@@ -693,7 +693,7 @@ STDMETHODIMP CShell::put_CaretColor(LONG value) {
   return S_OK;
 }
 // Drawing the caret needs the caret image of the image classes (Part 3.2).
-STDMETHODIMP CShell::DrawCaret(IDispatch*) { return E_NOTIMPL; }
+STDMETHODIMP CShell::DrawCaret(ICanvas*) { return E_NOTIMPL; }
 
 // ---- Screen -----------------------------------------------------------------------------
 
@@ -768,61 +768,57 @@ HRESULT not_yet(T** result) {
 }  // namespace
 
 // Image files need the loaders of Part 3.3.
-STDMETHODIMP CShell::LoadImage(BSTR, IDispatch** image) { return not_yet(image); }
-STDMETHODIMP CShell::LoadOptimizedImage(BSTR, IDispatch*, IDispatch** image) { return not_yet(image); }
+STDMETHODIMP CShell::LoadImage(BSTR, IImage** image) { return not_yet(image); }
+STDMETHODIMP CShell::LoadOptimizedImage(BSTR, ICanvas*, IImage** image) { return not_yet(image); }
 
 namespace {
-// Runs one creation of the module's image factory and hands the image out as IDispatch.
+// Runs one creation of the module's image factory.
 template <class Create>
-HRESULT factory_image(Module* module, IDispatch** image, Create create) {
+HRESULT factory_image(Module* module, IImage** image, Create create) {
   if (!image) return E_POINTER;
   *image = nullptr;
   IImageFactoryInternal* factory = nullptr;
   HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), reinterpret_cast<void**>(&factory));
   if (FAILED(hr)) return hr;
-  IImage* made = nullptr;
-  hr = create(factory, &made);
+  hr = create(factory, image);
   factory->Release();
-  if (FAILED(hr)) return hr;
-  hr = made->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(image));
-  made->Release();
   return hr;
 }
 }  // namespace
 
-STDMETHODIMP CShell::CreateCompatibleImage(short Width, short Height, IDispatch* canvas, IDispatch** image) {
+STDMETHODIMP CShell::CreateCompatibleImage(short Width, short Height, ICanvas* canvas, IImage** image) {
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
     return f->CreateCompatibleImage(Width, Height, canvas, made);
   });
 }
 STDMETHODIMP CShell::CreateImage(short Width, short Height, short bitDepth, VARIANT_BOOL indexed, LONG redMask,
-                                 LONG greenMask, LONG blueMask, IDispatch** image) {
+                                 LONG greenMask, LONG blueMask, IImage** image) {
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
     return f->CreateImage(Width, Height, bitDepth, indexed ? 0xFF : 0, redMask, greenMask, blueMask, made);
   });
 }
-STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IDispatch** image) {
+STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {
     return f->CreateImageFromDevice(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(deviceBitmap)), made);
   });
 }
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
 STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
-STDMETHODIMP CShell::get_ScreenPalette(IDispatch** value) { return not_yet(value); }
-STDMETHODIMP CShell::GetTempCanvas(IDispatch*, IDispatch** tmpCanvas) { return not_yet(tmpCanvas); }
-STDMETHODIMP CShell::UpdateTempCanvas(IWindow*, IDispatch*, IDispatch*, short, short, short, short) {
+STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return not_yet(value); }
+STDMETHODIMP CShell::GetTempCanvas(ICanvas*, ICanvas** tmpCanvas) { return not_yet(tmpCanvas); }
+STDMETHODIMP CShell::UpdateTempCanvas(IWindow*, ICanvas*, ICanvas*, short, short, short, short) {
   return E_NOTIMPL;
 }
 
-STDMETHODIMP CShell::get_LogicalPalette(IDispatch** value) {
+STDMETHODIMP CShell::get_LogicalPalette(IPalette** value) {
   if (!value) return E_POINTER;
   *value = logical_palette_;
   if (logical_palette_) logical_palette_->AddRef();
   return S_OK;
 }
 
-STDMETHODIMP CShell::putref_LogicalPalette(IDispatch* value) {
-  replace<IDispatch>(logical_palette_, value);
+STDMETHODIMP CShell::putref_LogicalPalette(IPalette* value) {
+  replace<IPalette>(logical_palette_, value);
   return S_OK;
 }
 

@@ -65,7 +65,7 @@ class CShell : public IShellInternal,
   CWindow* STDMETHODCALLTYPE capture_window() override { return capture_; }
   STDMETHODIMP set_capture_window(CWindow* window) override;
   CFrame* STDMETHODCALLTYPE current_frame() override { return current_; }
-  IDispatch* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_; }
+  ICanvas* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_; }
   HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
   STDMETHODIMP update_frame(CFrame* frame, short left, short top, short width, short height) override;
   CWindow* STDMETHODCALLTYPE caret_window() override { return caret_window_; }
@@ -74,33 +74,33 @@ class CShell : public IShellInternal,
   // IShell2
   STDMETHODIMP CreateFrame(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
                            BorderStyleConstants borderStyle, IFrame** frame) override;
-  STDMETHODIMP GetScreenCanvas(IDispatch** canvas) override;
-  STDMETHODIMP GetFrameCanvas(IFrame* frame, IDispatch** canvas) override;
-  STDMETHODIMP GetOffscreenCanvas(IDispatch** canvas) override;
+  STDMETHODIMP GetScreenCanvas(ICanvas** canvas) override;
+  STDMETHODIMP GetFrameCanvas(IFrame* frame, ICanvas** canvas) override;
+  STDMETHODIMP GetOffscreenCanvas(ICanvas** canvas) override;
   STDMETHODIMP UpdateFrame(IFrame* frame, short Left, short Top, short Width, short Height) override;
-  STDMETHODIMP LoadImage(BSTR name, IDispatch** image) override;
-  STDMETHODIMP LoadOptimizedImage(BSTR name, IDispatch* canvas, IDispatch** image) override;
-  STDMETHODIMP CreateCompatibleImage(short Width, short Height, IDispatch* canvas, IDispatch** image) override;
+  STDMETHODIMP LoadImage(BSTR name, IImage** image) override;
+  STDMETHODIMP LoadOptimizedImage(BSTR name, ICanvas* canvas, IImage** image) override;
+  STDMETHODIMP CreateCompatibleImage(short Width, short Height, ICanvas* canvas, IImage** image) override;
   STDMETHODIMP CreateImage(short Width, short Height, short bitDepth, VARIANT_BOOL indexed, LONG redMask,
-                           LONG greenMask, LONG blueMask, IDispatch** image) override;
+                           LONG greenMask, LONG blueMask, IImage** image) override;
   STDMETHODIMP get_FontManager(IDispatch** value) override;
   STDMETHODIMP GetTimeMS(LONG* ms) override;
   STDMETHODIMP CreateTimer(IDispatch** timer) override;
-  STDMETHODIMP get_LogicalPalette(IDispatch** value) override;
-  STDMETHODIMP putref_LogicalPalette(IDispatch* value) override;
+  STDMETHODIMP get_LogicalPalette(IPalette** value) override;
+  STDMETHODIMP putref_LogicalPalette(IPalette* value) override;
   STDMETHODIMP TranslateColor(LONG inColor, LONG* outColor) override;
   STDMETHODIMP get_CaretWindow(IWindow** value) override;
   STDMETHODIMP get_CaretHeight(short* value) override;
   STDMETHODIMP put_CaretHeight(short value) override;
-  STDMETHODIMP get_CaretImage(IDispatch** value) override;
-  STDMETHODIMP putref_CaretImage(IDispatch* value) override;
+  STDMETHODIMP get_CaretImage(IImage** value) override;
+  STDMETHODIMP putref_CaretImage(IImage* value) override;
   STDMETHODIMP get_ScreenWidth(short* value) override;
   STDMETHODIMP get_ScreenHeight(short* value) override;
   STDMETHODIMP get_ScreenDepth(short* value) override;
   STDMETHODIMP get_ScreenRedMask(LONG* value) override;
   STDMETHODIMP get_ScreenGreenMask(LONG* value) override;
   STDMETHODIMP get_ScreenBlueMask(LONG* value) override;
-  STDMETHODIMP get_ScreenPalette(IDispatch** value) override;
+  STDMETHODIMP get_ScreenPalette(IPalette** value) override;
   STDMETHODIMP EnumFirstDisplayMode(LONG* cookie, short* Width, short* Height, short* Depth) override;
   STDMETHODIMP EnumNextDisplayMode(LONG* cookie, short* Width, short* Height, short* Depth) override;
   STDMETHODIMP ShowFrame(IFrame* frame) override;
@@ -108,13 +108,13 @@ class CShell : public IShellInternal,
   STDMETHODIMP SetCaretPosition(short x, short y) override;
   STDMETHODIMP get_CaretColor(LONG* value) override;
   STDMETHODIMP put_CaretColor(LONG value) override;
-  STDMETHODIMP GetTempCanvas(IDispatch* paintCanvas, IDispatch** tmpCanvas) override;
-  STDMETHODIMP UpdateTempCanvas(IWindow* window, IDispatch* paintCanvas, IDispatch* tmpCanvas, short Left, short Top,
+  STDMETHODIMP GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) override;
+  STDMETHODIMP UpdateTempCanvas(IWindow* window, ICanvas* paintCanvas, ICanvas* tmpCanvas, short Left, short Top,
                                 short Width, short Height) override;
   STDMETHODIMP GetCurrentFrame(IFrame** frame) override;
   STDMETHODIMP DestroyFrame(IFrame* frame) override;
   STDMETHODIMP SetDisplayMode(short Width, short Height, short Depth) override;
-  STDMETHODIMP CreateImageFromDevice(LONG deviceBitmap, IDispatch** image) override;
+  STDMETHODIMP CreateImageFromDevice(LONG deviceBitmap, IImage** image) override;
 
   // IEventManager2
   STDMETHODIMP Iterate(LONG timeout) override;
@@ -132,7 +132,7 @@ class CShell : public IShellInternal,
   STDMETHODIMP SetWindowBounds(LONG window, short Left, short Top, short Width, short Height) override;
   STDMETHODIMP GetWindowVisible(LONG window, VARIANT_BOOL* visible) override;
   STDMETHODIMP SetWindowVisible(LONG window, VARIANT_BOOL visible) override;
-  STDMETHODIMP DrawCaret(IDispatch* canvas) override;
+  STDMETHODIMP DrawCaret(ICanvas* canvas) override;
   STDMETHODIMP get_CaptureWindow(IWindow** value) override;
   STDMETHODIMP putref_CaptureWindow(IWindow* value) override;
   STDMETHODIMP get_FocusWindow(IWindow** value) override;
@@ -199,13 +199,13 @@ class CShell : public IShellInternal,
   HDC offscreen_dc_ = nullptr;
   HBITMAP offscreen_bitmap_ = nullptr;
   HGDIOBJ offscreen_saved_ = nullptr;
-  IDispatch* offscreen_canvas_ = nullptr;
-  IDispatch* screen_canvas_ = nullptr;
+  ICanvas* offscreen_canvas_ = nullptr;
+  ICanvas* screen_canvas_ = nullptr;
   HDC screen_dc_ = nullptr;
-  IDispatch* logical_palette_ = nullptr;
+  IPalette* logical_palette_ = nullptr;
   CWindow* caret_window_ = nullptr;
   short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;
-  IDispatch* caret_image_ = nullptr;
+  IImage* caret_image_ = nullptr;
   LONG caret_color_ = 0;
   CWindow* capture_ = nullptr;  // held
   CWindow* focus_ = nullptr;    // held

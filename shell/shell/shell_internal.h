@@ -44,7 +44,7 @@ struct IShellInternal : public IUnknown {
   virtual CFrame* STDMETHODCALLTYPE current_frame() = 0;
   // The off-screen buffer that windows paint into (no reference added; may be null while
   // the canvas class is missing) and its device context.
-  virtual IDispatch* STDMETHODCALLTYPE offscreen_canvas() = 0;
+  virtual ICanvas* STDMETHODCALLTYPE offscreen_canvas() = 0;
   virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
   // Copies an area of the off-screen buffer to the frame's system window.
   virtual HRESULT STDMETHODCALLTYPE update_frame(CFrame* frame, short left, short top, short width, short height) = 0;

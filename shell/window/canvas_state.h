@@ -1,16 +1,16 @@
 #pragma once
 // The part of a canvas's state that painting a window saves, changes and restores
-// (Part 2.2): its offsets and its clip rectangle. The canvas is reached through its
-// automation interface by member name, so any canvas of Part 3.1 serves.
+// (Part 2.2): its offsets and its clip rectangle.
 #include <windows.h>
-#include <oaidl.h>
+
+#include "kzcore.h"
 
 namespace kz {
 
 class CanvasState {
  public:
   // Saves the state of canvas (null: nothing is saved or changed).
-  explicit CanvasState(IDispatch* canvas);
+  explicit CanvasState(ICanvas* canvas);
   ~CanvasState();  // restores what was saved
   CanvasState(const CanvasState&) = delete;
   CanvasState& operator=(const CanvasState&) = delete;
@@ -21,10 +21,7 @@ class CanvasState {
   bool saved() const { return saved_; }
 
  private:
-  HRESULT put_offsets(short x, short y);
-  HRESULT set_clip(short left, short top, short width, short height);
-
-  IDispatch* canvas_;
+  ICanvas* canvas_;
   bool saved_ = false;
   short x_offset_ = 0, y_offset_ = 0;
   short clip_[4] = {};

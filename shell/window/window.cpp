@@ -341,7 +341,7 @@ STDMETHODIMP CWindow::get_InternalHeight(short* value) { return value ? (*value 
 
 // ---- Painting and invalidation ------------------------------------------------------------
 
-void CWindow::paint_tree(short left, short top, short width, short height, IDispatch* canvas) {
+void CWindow::paint_tree(short left, short top, short width, short height, ICanvas* canvas) {
   // Nothing outside the requested rectangle is drawn: a hidden window, or one that does not
   // meet the rectangle, skips its whole subtree (children lie inside their parent).
   if (!is_visible() || suppress_paint_) return;
@@ -367,13 +367,13 @@ void CWindow::paint_tree(short left, short top, short width, short height, IDisp
 }
 
 STDMETHODIMP CWindow::Paint(short Left, short Top, short Width, short Height, short XOffset, short YOffset,
-                            IDispatch* canvas) {
+                            ICanvas* canvas) {
   // The rectangle is given relative to (XOffset, YOffset) in the canvas's device area.
   paint_tree(static_cast<short>(Left + XOffset), static_cast<short>(Top + YOffset), Width, Height, canvas);
   return S_OK;
 }
 
-STDMETHODIMP CWindow::PaintDirect(short Left, short Top, short Width, short Height, IDispatch* canvas) {
+STDMETHODIMP CWindow::PaintDirect(short Left, short Top, short Width, short Height, ICanvas* canvas) {
   // Direct painting draws straight into the given canvas at the window's frame position.
   paint_tree(static_cast<short>(frame_x() + Left), static_cast<short>(frame_y() + Top), Width, Height, canvas);
   return S_OK;

@@ -74,7 +74,7 @@ class CWindow : public ObjectBase,
   static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
                                  short* localY);
   // Paints this window and its children in sibling order; rectangle in frame coordinates.
-  void paint_tree(short left, short top, short width, short height, IDispatch* canvas);
+  void paint_tree(short left, short top, short width, short height, ICanvas* canvas);
 
   // Fires one window event to the sinks, or to the hook handler when none is connected.
   template <class... Params, class... Args>
@@ -116,8 +116,8 @@ class CWindow : public ObjectBase,
   STDMETHODIMP get_Sibling(IWindow** value) override;
   STDMETHODIMP Refresh() override;
   STDMETHODIMP Paint(short Left, short Top, short Width, short Height, short XOffset, short YOffset,
-                     IDispatch* canvas) override;
-  STDMETHODIMP PaintDirect(short Left, short Top, short Width, short Height, IDispatch* canvas) override;
+                     ICanvas* canvas) override;
+  STDMETHODIMP PaintDirect(short Left, short Top, short Width, short Height, ICanvas* canvas) override;
   STDMETHODIMP SetBounds(short Left, short Top, short Width, short Height) override;
   STDMETHODIMP GetBounds(short* Left, short* Top, short* Width, short* Height) override;
   STDMETHODIMP SetVirtualOffset(LONG Left, LONG Top) override;

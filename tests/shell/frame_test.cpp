@@ -187,13 +187,17 @@ TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
 // forward to them.
 TEST_F(Frames, ForwardingOperations) {
   Ref<IDispatch> out;
+  Ref<IImage> image;
   BSTR name = SysAllocString(L"x.bmp");
-  EXPECT_EQ(shell_->LoadImage(name, out.put()), E_NOTIMPL);
+  EXPECT_EQ(shell_->LoadImage(name, image.put()), E_NOTIMPL);
   SysFreeString(name);
   EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
   EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);
   EXPECT_FALSE(out);
-  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(8, 4, 24, VARIANT_FALSE, 0, 0, 0, out.put()));
+  EXPECT_FALSE(image);
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(8, 4, 24, VARIANT_FALSE, 0, 0, 0, image.put()));
+  out.reset();
+  ASSERT_HRESULT_SUCCEEDED(image->QueryInterface(IID_IDispatch, out.put_void()));
   ASSERT_TRUE(out);
   VARIANT width;
   VariantInit(&width);

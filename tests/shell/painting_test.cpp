@@ -14,7 +14,7 @@ class Painting : public ShellTest {
     *root_.put() = root_of(frame_);
   }
   short canvas_short(const WCHAR* property) {
-    Ref<IDispatch> canvas;
+    Ref<ICanvas> canvas;
     EXPECT_HRESULT_SUCCEEDED(shell_->GetOffscreenCanvas(canvas.put()));
     VARIANT result;
     VariantInit(&result);
@@ -104,7 +104,7 @@ TEST_F(Painting, PaintedPixelsReachTheDesktopWindow) {
   IWindow* a = child(root_.get(), 10, 10, 30, 30);
   WindowSink* sa = listen(a, "A");
   sa->on_event = [&](const char*) {
-    Ref<IDispatch> canvas;
+    Ref<ICanvas> canvas;
     shell_->GetOffscreenCanvas(canvas.put());
     VARIANT color;
     color.vt = VT_I4;

@@ -34,7 +34,7 @@ STDMETHODIMP DispatchSink::QueryInterface(REFIID iid, void** out) {
   return answer<IDispatch>(this, iid, {&IID_IUnknown, &IID_IDispatch}, out);
 }
 
-STDMETHODIMP WindowSink::Painting(IWindow*, IDispatch* canvas) {
+STDMETHODIMP WindowSink::Painting(IWindow*, ICanvas* canvas) {
   short clip[4] = {0, 0, 0, 0};
   if (canvas && log_painting_clip) {
     VARIANT args[4];

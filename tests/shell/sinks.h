@@ -41,7 +41,7 @@ class WindowSink : public SinkBase<IWindowEvents> {
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
 
   STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return done("BoundsChanging"); }
-  STDMETHODIMP Painting(IWindow*, IDispatch* canvas) override;
+  STDMETHODIMP Painting(IWindow*, ICanvas* canvas) override;
   STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL* ok) override {
     *ok = may_lose_focus;
     return done("CanLoseFocus");
