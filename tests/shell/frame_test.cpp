@@ -86,6 +86,21 @@ TEST_F(Frames, CloseRequestFiresOnceAndLeavesFrameInPlace) {
   EXPECT_TRUE(root);
 }
 
+// The usual answer to a close request: the application destroys the frame from inside
+// the event, while the window procedure is still at work on WM_CLOSE.
+TEST_F(Frames, FrameDestroyedFromItsCloseRequest) {
+  Ref<IFrame> frame;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(10, 10, 100, 80, VARIANT_TRUE, KZ_BORDERSTYLE_THIN, frame.put()));
+  HWND hwnd = hwnd_of(frame.get());
+  FrameSink* sink = listen_frame(frame.get(), "F");
+  sink->on_event = [&](const char*) { EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame.get())); };
+  post(hwnd, WM_CLOSE, 0, 0);
+  ok_sequence(log_, {{"F", "CloseRequest"}});
+  EXPECT_FALSE(IsWindow(hwnd));
+  Ref<IFrame> current;
+  EXPECT_EQ(shell_->GetCurrentFrame(current.put()), S_FALSE);
+}
+
 // Moving between two frames of the application tells each frame, and is no switch of
 // the application at all; switching to another process's window and back is.
 TEST_F(Frames, ActivationBetweenFramesAndAwayAndBack) {
