@@ -484,31 +484,38 @@ STDMETHODIMP CWindow::ReleasePointer() {
 
 // ---- Hit test and pointer ---------------------------------------------------------------
 
+// One window of a sibling list: itself, its deepest child under the point, or null.
+CWindow* CWindow::hit(CWindow* w, short x, short y, short originX, short originY, short* localX, short* localY) {
+  int px = x - originX, py = y - originY;
+  if (!w->is_visible()) return nullptr;
+  // Both ends are inside: a point on the right or bottom edge hits the window.
+  if (px < w->left_ || px > w->left_ + w->width_ || py < w->top_ || py > w->top_ + w->height_) return nullptr;
+  VARIANT_BOOL contained = kTrue;
+  w->fire(L"ContainsPoint", &IWindowEvents::ContainsPoint, w->automation(), static_cast<short>(px - w->left_),
+          static_cast<short>(py - w->top_), &contained);
+  if (!contained) return nullptr;  // not in its shape: neither it nor its children
+  if (w->first_child_) {
+    CWindow* child = find_window_at(w->first_child_, x, y, static_cast<short>(originX + w->left_ + w->virtual_x_),
+                                    static_cast<short>(originY + w->top_ + w->virtual_y_), localX, localY);
+    if (child) return child;
+  }
+  *localX = static_cast<short>(px - w->left_);
+  *localY = static_cast<short>(py - w->top_);
+  return w;
+}
+
+// Later siblings are searched after earlier ones and replace the answer: the last one
+// in the list (drawn on top) wins.
 CWindow* CWindow::find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
                                  short* localY) {
   CWindow* answer = nullptr;
   for (CWindow* w = first; w; w = w->next_) {
-    int px = x - originX, py = y - originY;
-    if (!w->is_visible()) continue;
-    if (px < w->left_ || px > w->left_ + w->width_ || py < w->top_ || py > w->top_ + w->height_) continue;
-    VARIANT_BOOL contained = kTrue;
-    w->fire(L"ContainsPoint", &IWindowEvents::ContainsPoint, w->automation(), static_cast<short>(px - w->left_),
-            static_cast<short>(py - w->top_), &contained);
-    if (!contained) continue;
-    if (w->first_child_) {
-      short cx = 0, cy = 0;
-      CWindow* child = find_window_at(w->first_child_, x, y, static_cast<short>(originX + w->left_ + w->virtual_x_),
-                                      static_cast<short>(originY + w->top_ + w->virtual_y_), &cx, &cy);
-      if (child) {
-        answer = child;
-        *localX = cx;
-        *localY = cy;
-        continue;
-      }
+    short lx = 0, ly = 0;
+    if (CWindow* found = hit(w, x, y, originX, originY, &lx, &ly)) {
+      answer = found;
+      *localX = lx;
+      *localY = ly;
     }
-    answer = w;
-    *localX = static_cast<short>(px - w->left_);
-    *localY = static_cast<short>(py - w->top_);
   }
   return answer;
 }
@@ -516,11 +523,7 @@ CWindow* CWindow::find_window_at(CWindow* first, short x, short y, short originX
 STDMETHODIMP CWindow::FindPointWindow(short x, short y, IWindow** window, short* xOut, short* yOut) {
   if (!window || !xOut || !yOut) return E_POINTER;
   short lx = 0, ly = 0;
-  // The search starts with this window alone, at its own origin.
-  CWindow* saved_next = next_;
-  next_ = nullptr;
-  CWindow* found = find_window_at(this, x, y, origin_x_, origin_y_, &lx, &ly);
-  next_ = saved_next;
+  CWindow* found = hit(this, x, y, origin_x_, origin_y_, &lx, &ly);  // this window alone, at its own origin
   if (!found) return S_FALSE;
   found->AddRef();
   if (*window) (*window)->Release();

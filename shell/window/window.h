@@ -73,6 +73,7 @@ class CWindow : public ObjectBase,
   // (x, y), given in the coordinates in which the list's origin is (originX, originY).
   static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
                                  short* localY);
+  static CWindow* hit(CWindow* w, short x, short y, short originX, short originY, short* localX, short* localY);
   // Paints this window and its children in sibling order; rectangle in frame coordinates.
   void paint_tree(short left, short top, short width, short height, ICanvas* canvas);
 
