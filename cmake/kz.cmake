@@ -85,27 +85,38 @@ function(kz_native_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# kz_fuzz(NAME SOURCES... [LIBS ...] [SECONDS s]): a fuzz target of the native build.
+# kz_fuzz(NAME SOURCES... [LIBS ...] [SECONDS s] [CORPUS dirs...]): a fuzz target of the native build.
 # With clang it links libFuzzer and ctest runs it for a bounded time; with g++ the same
 # entry point runs through a small driver over the seed corpus only.
 function(kz_fuzz name)
   if(WIN32)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS" "LIBS;CORPUS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
+  # libFuzzer adds what it finds to the first folder: that one is the build tree's,
+  # so seed folders (the project's own, or read-only ones from outside) stay as they are.
+  # Seed folders from outside the project may be absent (a user's fresh clone).
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  file(MAKE_DIRECTORY ${work})
+  set(corpus ${work})
+  foreach(dir IN LISTS F_CORPUS)
+    if(EXISTS ${dir})
+      list(APPEND corpus ${dir})
+    endif()
+  endforeach()
   add_executable(${name} ${F_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${F_CORPUS})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus})
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
-    add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
+    add_test(NAME ${name} COMMAND ${name} ${corpus})
   endif()
 endfunction()
 
