@@ -159,7 +159,7 @@ STDMETHODIMP CFrame::put_Title(BSTR value) {
 
 STDMETHODIMP CFrame::get_Menu(IDispatch** value) {
   if (value) *value = nullptr;
-  return E_NOTIMPL;  // the menu class (Part 5.4) is not built yet
+  return E_NOTIMPL;  // the menu class is not built yet
 }
 
 STDMETHODIMP CFrame::get_Shell(IShell** value) {

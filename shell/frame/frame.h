@@ -1,5 +1,5 @@
 #pragma once
-// CFrame (Part 2.3): one desktop system window made by the shell, the root window
+// CFrame: one desktop system window made by the shell, the root window
 // of its tree, its canvas, its menu and its hosted window. The shell's window
 // procedure calls the on_* operations; the frame turns them into calls on the
 // root window's event handler.

@@ -1,5 +1,5 @@
 #pragma once
-// The shell's one seam to the canvas class (Part 3.1): a canvas attached to a device
+// The shell's one seam to the canvas class: a canvas attached to a device
 // context over a rectangle, owned by the shell without a reference to it.
 #include <windows.h>
 #include <oaidl.h>

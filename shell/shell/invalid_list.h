@@ -1,5 +1,5 @@
 #pragma once
-// The shell's list of areas waiting to be painted (Part 2.1): a fixed array of 64
+// The shell's list of areas waiting to be painted: a fixed array of 64
 // entries, merged when they meet, painted frame by frame when flushed.
 #include <windows.h>
 #include <unknwn.h>

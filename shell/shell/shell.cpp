@@ -692,7 +692,7 @@ STDMETHODIMP CShell::put_CaretColor(LONG value) {
   caret_color_ = value;
   return S_OK;
 }
-// Drawing the caret needs the caret image of the image classes (Part 3.2).
+// Drawing the caret needs the caret image of the image classes.
 STDMETHODIMP CShell::DrawCaret(ICanvas*) { return E_NOTIMPL; }
 
 // ---- Screen -----------------------------------------------------------------------------
@@ -755,8 +755,8 @@ STDMETHODIMP CShell::EnumNextDisplayMode(LONG* cookie, short* Width, short* Heig
 STDMETHODIMP CShell::SetDisplayMode(short, short, short) { return E_NOTIMPL; }
 
 // ---- Services of other Parts --------------------------------------------------------------
-// Those that forward to the image loaders (Part 3.3), the font manager (Part 4.2), the
-// timer manager (Part 2.5) and the screen palette (Part 3.2) fail with E_NOTIMPL until
+// Those that forward to the image loaders, the font manager, the
+// timer manager and the screen palette fail with E_NOTIMPL until
 // those classes exist, rather than pretend to succeed.
 
 namespace {
@@ -767,7 +767,7 @@ HRESULT not_yet(T** result) {
 }
 }  // namespace
 
-// Image files need the loaders of Part 3.3.
+// Image files need the image loaders.
 STDMETHODIMP CShell::LoadImage(BSTR, IImage** image) { return not_yet(image); }
 STDMETHODIMP CShell::LoadOptimizedImage(BSTR, ICanvas*, IImage** image) { return not_yet(image); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// CShell (Part 2.1): the event loop, the desktop window class and procedure, the
+// CShell: the event loop, the desktop window class and procedure, the
 // frames, the screen and off-screen canvases, focus, capture and the invalid list.
 #include <windows.h>
 #include <cstdint>
@@ -49,7 +49,7 @@ class CShell : public IShellInternal,
 
   // The result for a turn of a loop that was terminated.
   static constexpr HRESULT kLoopTerminated = 0x00040064;
-  // One turn of the event loop (Part 2.1, ProcessEvents).
+  // One turn of the event loop (ProcessEvents).
   HRESULT ProcessEvents(LONG timeoutMs, bool runLoop);
 
   // IShellInternal

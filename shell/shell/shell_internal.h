@@ -1,6 +1,6 @@
 #pragma once
 // The shell's internal interface: what other classes of the module call on the
-// shell (Part 2.1) besides its automation interfaces. Reached with
+// shell besides its automation interfaces. Reached with
 // QueryInterface(IID_IShellInternal) on any interface of the shell, or through
 // Module::create_object(CLSID_CShell, IID_IShellInternal, ...).
 #include <windows.h>
@@ -13,7 +13,7 @@ namespace kz {
 class CWindow;
 class CFrame;
 
-// An object offered every Win32 message before it is dispatched (Part 2.1).
+// An object offered every Win32 message before it is dispatched.
 struct IMessageFilter : public IUnknown {
   // S_OK: the message is consumed; S_FALSE: pass it on.
   virtual HRESULT STDMETHODCALLTYPE FilterMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop window class that every frame of a process shares (Part 2.1): its
+// The desktop window class that every frame of a process shares: its
 // name comes from the shared block "%08X_KZ_WINDOWCLASS" when another component of
 // the process published one there, and is "KZWND" otherwise.
 #include <windows.h>

@@ -1,4 +1,4 @@
-// The window procedure that every frame's desktop window shares (Part 2.1).
+// The window procedure that every frame's desktop window shares.
 #include <windowsx.h>
 
 #include "shell/frame/frame.h"
@@ -129,7 +129,7 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       frame->OnChar(static_cast<LONG>(wParam), key_state(lParam));
       break;
     case WM_COMMAND:
-      // Menus (Part 5.4) are not built yet: a frame has no menu to fire.
+      // Menus are not built yet: a frame has no menu to fire.
       break;
     case WM_MOUSEMOVE: {
       if (!(wParam & MK_LBUTTON)) break;

@@ -1,5 +1,5 @@
 #pragma once
-// CSystem (Part 2.4): minimizes or restores the application's current frame and
+// CSystem: minimizes or restores the application's current frame and
 // tells the application, through ISystemEvents2, what the shell saw happen to it.
 #include <windows.h>
 

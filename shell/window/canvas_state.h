@@ -1,6 +1,6 @@
 #pragma once
-// The part of a canvas's state that painting a window saves, changes and restores
-// (Part 2.2): its offsets and its clip rectangle.
+// The part of a canvas's state that painting a window saves, changes and restores:
+// its offsets and its clip rectangle.
 #include <windows.h>
 
 #include "kzcore.h"

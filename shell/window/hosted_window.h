@@ -1,5 +1,5 @@
 #pragma once
-// CHostedWindow (Part 2.3): a window of the tree that the host or a foreign container
+// CHostedWindow: a window of the tree that the host or a foreign container
 // creates by class identifier (the class with the module's class object). Its sinks
 // are application sinks of _IWindowEvents_dispatch, kept in cookie order.
 #include "shell/window/window.h"

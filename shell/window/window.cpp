@@ -311,7 +311,7 @@ STDMETHODIMP CWindow::put_SuppressPaint(VARIANT_BOOL value) {
   return S_OK;
 }
 
-// Scroll bars arrive with the scroll-bar class (Part 5.3); the flags are kept already.
+// Scroll bars arrive with the scroll-bar class; the flags are kept already.
 STDMETHODIMP CWindow::get_HorizontalScrollEnabled(VARIANT_BOOL* value) {
   return value ? (*value = to_bool(horizontal_scroll_), S_OK) : E_POINTER;
 }

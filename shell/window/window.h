@@ -1,5 +1,5 @@
 #pragma once
-// CWindow (Part 2.2): a light-weight window of a frame's tree. It holds its first
+// CWindow: a light-weight window of a frame's tree. It holds its first
 // child and its next sibling (and a reference to its parent), fires the window
 // events over the snapshot rule, runs the hit test and routes pointer and keys.
 // Other classes of the module reach the object behind an IWindow pointer with

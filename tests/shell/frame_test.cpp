@@ -1,5 +1,5 @@
 // Frames and the system object: close requests, focus moving between two frames, and
-// the application's activation as another process's window comes and goes (Parts 2.3, 2.4).
+// the application's activation as another process's window comes and goes.
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {

@@ -1,4 +1,4 @@
-// The invalid list on its own (Part 2.1): the merge rule with inclusive edges, the
+// The invalid list on its own: the merge rule with inclusive edges, the
 // flush at each new area, the window flush that keeps its slots, and the clear.
 #include <windows.h>
 #include <gtest/gtest.h>

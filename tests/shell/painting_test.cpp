@@ -1,5 +1,5 @@
 // Invalidation through the shell's invalid list and painting in sibling order, seen
-// through the canvas clip rectangle each window's Painting listener finds (Part 2.2).
+// through the canvas clip rectangle each window's Painting listener finds.
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {

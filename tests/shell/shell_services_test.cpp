@@ -1,6 +1,6 @@
 // The shell's services besides the loop: message filters and deferred calls of its
 // internal interface, the hook-window map, system windows, display modes, the child
-// list of a window and frames around foreign windows (Parts 2.1, 2.2).
+// list of a window and frames around foreign windows.
 #include "shell/shell/shell_internal.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -1,5 +1,5 @@
 // Pointer and key input posted to a frame's desktop window as Win32 messages, taken
-// through the shell's loop, and what reaches which window (Parts 2.1 to 2.3).
+// through the shell's loop, and what reaches which window.
 #include <olectl.h>
 
 #include "tests/shell/shell_fixture.h"
