@@ -12,6 +12,8 @@ kz_wine_prefix() {
   [ -f "$WINEPREFIX/.kz-ready" ] && return 0
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
+  # Without a window manager, managed windows make every DestroyWindow wait for one.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
   # Tahoma comes with Wine's own fonts; the prefix needs its own copy.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
