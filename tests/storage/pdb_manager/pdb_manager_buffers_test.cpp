@@ -123,7 +123,9 @@ TEST_P(PdbManagerBuffers, BulkReadFillsConsecutiveStructures) {
   for (short i = 0; i < 3; ++i) {
     if (i == 0) start_record(db, kFields);
     VARIANT_BOOL rtn = VARIANT_FALSE;
-    if (i > 0) ASSERT_TRUE(yes(manager_->CreateRecordBySchema(db, &rtn), rtn));
+    if (i > 0) {
+      ASSERT_TRUE(yes(manager_->CreateRecordBySchema(db, &rtn), rtn));
+    }
     Bstr name(names[i]);
     ASSERT_TRUE(yes(manager_->WriteFieldAsInteger(db, 1, static_cast<short>(i + 1), &rtn), rtn));
     ASSERT_TRUE(yes(manager_->WriteFieldAsString(db, 2, name.get(), &rtn), rtn));
