@@ -1,5 +1,7 @@
 #include "graphics/factory/image_factory.h"
 
+#include <olectl.h>
+
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "graphics/image/image_core.h"
 
@@ -46,24 +48,47 @@ HDC device_of(IUnknown* canvas) {
   return dc;
 }
 
-HRESULT copy_device_bitmap(CImageCore& image, HBITMAP bitmap, int width, int height) {
-  IWin32CanvasInternal* win32 = nullptr;
+// Runs draw on the device context of the image's own canvas.
+template <class Draw>
+HRESULT draw_into(CImageCore& image, Draw draw) {
   ICanvas* canvas = nullptr;
   HRESULT hr = image.GetCanvas(&canvas);
   if (FAILED(hr)) return hr;
-  hr = canvas->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32));
+  HDC target = device_of(canvas);
   canvas->Release();
-  if (FAILED(hr)) return hr;
-  HDC target = nullptr;
-  win32->get_DC(&target);
-  win32->Release();
-  HDC source = CreateCompatibleDC(target);
-  HGDIOBJ previous = SelectObject(source, bitmap);
-  if (!previous) hr = E_INVALIDARG;  // selected elsewhere, or not a bitmap
-  if (SUCCEEDED(hr)) BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  if (previous) SelectObject(source, previous);
-  DeleteDC(source);
-  return hr;
+  return target ? draw(target) : E_FAIL;
+}
+
+HRESULT copy_device_bitmap(CImageCore& image, HBITMAP bitmap, int width, int height) {
+  return draw_into(image, [&](HDC target) {
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ previous = SelectObject(source, bitmap);
+    HRESULT hr = previous ? S_OK : E_INVALIDARG;  // selected elsewhere, or not a bitmap
+    if (SUCCEEDED(hr)) BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    if (previous) SelectObject(source, previous);
+    DeleteDC(source);
+    return hr;
+  });
+}
+
+// A picture's size in HIMETRIC units and in pixels of the screen.
+struct PictureSize {
+  OLE_XSIZE_HIMETRIC x = 0;
+  OLE_YSIZE_HIMETRIC y = 0;
+  short width = 0;
+  short height = 0;
+};
+
+bool measure_picture(IPicture* picture, PictureSize* size) {
+  if (FAILED(picture->get_Width(&size->x)) || FAILED(picture->get_Height(&size->y))) return false;
+  HDC screen = GetDC(nullptr);
+  int w = MulDiv(size->x, GetDeviceCaps(screen, LOGPIXELSX), 2540);
+  int h = MulDiv(size->y, GetDeviceCaps(screen, LOGPIXELSY), 2540);
+  ReleaseDC(nullptr, screen);
+  if (w < 1 || h < 1 || w > 0x7FFF || h > 0x7FFF) return false;
+  size->width = static_cast<short>(w);
+  size->height = static_cast<short>(h);
+  return true;
 }
 
 }  // namespace
@@ -97,6 +122,31 @@ STDMETHODIMP CImageFactory::CreateImageFromDevice(HBITMAP deviceBitmap, IImage**
     HRESULT hr = image.initialize(0, nullptr, width, height, {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
     return SUCCEEDED(hr) ? copy_device_bitmap(image, deviceBitmap, width, height) : hr;
   });
+}
+
+STDMETHODIMP CImageFactory::LoadPicture(const WCHAR* path, IImage** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!path) return E_POINTER;
+  IPicture* picture = nullptr;
+  HRESULT hr = OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPicture,
+                                  reinterpret_cast<void**>(&picture));
+  if (FAILED(hr)) return hr;
+  PictureSize size;
+  if (!measure_picture(picture, &size)) {
+    picture->Release();
+    return E_FAIL;
+  }
+  hr = make_image(module(), result, [&](CImageCore& image) {
+    HRESULT made = image.initialize(0, nullptr, size.width, size.height, {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
+    if (FAILED(made)) return made;
+    // HIMETRIC runs upwards: the source rectangle starts at the bottom edge.
+    return draw_into(image, [&](HDC target) {
+      return picture->Render(target, 0, 0, size.width, size.height, 0, size.y, size.x, -size.y, nullptr);
+    });
+  });
+  picture->Release();
+  return hr;
 }
 
 // The built-in control images and their pixel tables come with the image loaders.

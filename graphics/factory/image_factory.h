@@ -28,6 +28,7 @@ class CImageFactory : public IImageFactoryInternal,
                            long greenMask, long blueMask, IImage** result) override;
   STDMETHODIMP CreateCompatibleImage(short width, short height, IUnknown* canvas, IImage** result) override;
   STDMETHODIMP CreateImageFromDevice(HBITMAP deviceBitmap, IImage** result) override;
+  STDMETHODIMP LoadPicture(const WCHAR* path, IImage** result) override;
   // IImageFactoryInternal and IImageFactory
   STDMETHODIMP image(ImageFactoryIdConstants id, IImage** result) override;
 };

@@ -19,6 +19,8 @@ struct IImageFactoryInternal : public IUnknown {
   // A 24-bit copy of a device bitmap; the bitmap stays the caller's.
   virtual HRESULT STDMETHODCALLTYPE CreateImageFromDevice(HBITMAP deviceBitmap, IImage** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE image(ImageFactoryIdConstants id, IImage** result) = 0;
+  // A 24-bit image of a picture file read by the system's picture loader; path is a full path.
+  virtual HRESULT STDMETHODCALLTYPE LoadPicture(const WCHAR* path, IImage** result) = 0;
 };
 
 }  // namespace kz

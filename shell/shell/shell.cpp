@@ -1,6 +1,7 @@
 #include "shell/shell/shell.h"
 
 #include <algorithm>
+#include <string>
 
 #include "graphics/colors/logical_colors.h"
 #include "graphics/factory/image_factory_internal.h"
@@ -767,10 +768,6 @@ HRESULT not_yet(T** result) {
 }
 }  // namespace
 
-// Image files need the image loaders.
-STDMETHODIMP CShell::LoadImage(BSTR, IImage** image) { return not_yet(image); }
-STDMETHODIMP CShell::LoadOptimizedImage(BSTR, ICanvas*, IImage** image) { return not_yet(image); }
-
 namespace {
 // Runs one creation of the module's image factory.
 template <class Create>
@@ -784,7 +781,29 @@ HRESULT factory_image(Module* module, IImage** image, Create create) {
   factory->Release();
   return hr;
 }
+
+// BMP, RGX and PNG files have loaders of their own, which are not built yet; every
+// other picture file goes through the system's picture loader.
+bool needs_own_loader(const std::wstring& path) {
+  size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
+  std::wstring extension = path.substr(dot);
+  return _wcsicmp(extension.c_str(), L".bmp") == 0 || _wcsicmp(extension.c_str(), L".rgx") == 0 ||
+         _wcsicmp(extension.c_str(), L".png") == 0;
+}
 }  // namespace
+
+STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
+  if (!image) return E_POINTER;
+  *image = nullptr;
+  if (!name || !*name) return E_INVALIDARG;
+  WCHAR full[MAX_PATH];
+  DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return E_INVALIDARG;
+  if (needs_own_loader(full)) return E_NOTIMPL;
+  return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
+}
+STDMETHODIMP CShell::LoadOptimizedImage(BSTR, ICanvas*, IImage** image) { return not_yet(image); }
 
 STDMETHODIMP CShell::CreateCompatibleImage(short Width, short Height, ICanvas* canvas, IImage** image) {
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {

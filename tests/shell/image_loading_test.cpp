@@ -1,0 +1,110 @@
+// Picture files without a loader of their own come through the system's picture
+// loader as 24-bit images of the same pixels.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_host.h"
+
+namespace kztest {
+namespace {
+
+// A bottom-up 24-bit device-independent bitmap file of the given pixels (0x00BBGGRR, top row first).
+void write_picture(const std::wstring& path, int width, int height, const std::vector<uint32_t>& pixels) {
+  int row = (width * 3 + 3) & ~3;
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biSizeImage = row * height;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + info.biSizeImage;
+  std::vector<uint8_t> bits(info.biSizeImage);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t c = pixels[y * width + x];
+      uint8_t* p = &bits[(height - 1 - y) * row + x * 3];
+      p[0] = static_cast<uint8_t>(c >> 16);  // blue
+      p[1] = static_cast<uint8_t>(c >> 8);   // green
+      p[2] = static_cast<uint8_t>(c);        // red
+    }
+  }
+  std::ofstream out(std::string(path.begin(), path.end()), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&info), sizeof(info));
+  out.write(reinterpret_cast<const char*>(bits.data()), bits.size());
+}
+
+std::wstring scratch(const wchar_t* name) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + name;
+}
+
+class ImageLoading : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(host_.create<IShell2>(L"CShell", shell_.put()));
+  }
+  HRESULT load(const std::wstring& path, IImage** image) {
+    BSTR name = SysAllocString(path.c_str());
+    HRESULT hr = shell_->LoadImage(name, image);
+    SysFreeString(name);
+    return hr;
+  }
+  Ref<IShell2> shell_;
+};
+
+TEST_F(ImageLoading, APictureFileKeepsItsSizeAndPixels) {
+  const std::vector<uint32_t> pixels = {0x0000FF, 0x00FF00, 0xFF0000,   // red, green, blue
+                                        0x000000, 0xFFFFFF, 0x336699};
+  std::wstring path = scratch(L"kz_picture.dib");
+  write_picture(path, 3, 2, pixels);
+  Ref<IImage> image;
+  ASSERT_HRESULT_SUCCEEDED(load(path, image.put()));
+  short width = 0, height = 0;
+  image->get_Width(&width);
+  image->get_Height(&height);
+  EXPECT_EQ(width, 3);
+  EXPECT_EQ(height, 2);
+  Ref<ICanvas> canvas;
+  ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+  for (short y = 0; y < 2; ++y) {
+    for (short x = 0; x < 3; ++x) {
+      long color = -1;
+      ASSERT_HRESULT_SUCCEEDED(canvas->get_Pixel(x, y, &color));
+      EXPECT_EQ(static_cast<uint32_t>(color), pixels[y * 3 + x]) << "pixel " << x << "," << y;
+    }
+  }
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(ImageLoading, RefusesWhatItCannotLoad) {
+  std::wstring garbage = scratch(L"kz_not_a_picture.jpg");
+  std::ofstream(std::string(garbage.begin(), garbage.end())) << "not a picture";
+  struct Case {
+    std::wstring path;
+    bool fails_with_not_implemented;  // a file kind whose own loader comes later
+  };
+  const Case cases[] = {{scratch(L"kz_missing.gif"), false}, {garbage, false}, {scratch(L"kz_any.png"), true},
+                        {scratch(L"kz_any.BMP"), true},       {L"", false}};
+  for (const Case& c : cases) {
+    Ref<IImage> image;
+    HRESULT hr = load(c.path, image.put());
+    EXPECT_TRUE(FAILED(hr)) << std::string(c.path.begin(), c.path.end());
+    if (c.fails_with_not_implemented) EXPECT_EQ(hr, E_NOTIMPL);
+    EXPECT_FALSE(image);
+  }
+  DeleteFileW(garbage.c_str());
+}
+
+}  // namespace
+}  // namespace kztest
