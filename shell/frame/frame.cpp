@@ -179,7 +179,7 @@ STDMETHODIMP CFrame::get_canvas(ICanvas** value) {
   if (!value) return E_POINTER;
   *value = canvas_;
   if (canvas_) canvas_->AddRef();
-  return canvas_ ? S_OK : E_NOTIMPL;  // without the canvas class there is no canvas
+  return canvas_ ? S_OK : E_FAIL;  // the canvas could not be made with the frame
 }
 
 STDMETHODIMP CFrame::get_visible(VARIANT_BOOL* value) {

@@ -11,7 +11,6 @@ namespace kz {
 class Module;
 
 // On success the canvas owns dc when it is a memory device context.
-// E_NOTIMPL in a build without the canvas class.
 HRESULT make_attached_canvas(Module* module, IUnknown* owner, HDC dc, short x, short y, short w, short h,
                              ICanvas** canvas);
 

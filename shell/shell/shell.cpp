@@ -475,14 +475,14 @@ STDMETHODIMP CShell::GetScreenCanvas(ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = screen_canvas_;
   if (screen_canvas_) screen_canvas_->AddRef();
-  return screen_canvas_ ? S_OK : E_NOTIMPL;  // no canvas class in this build
+  return screen_canvas_ ? S_OK : E_FAIL;  // the canvas could not be made at start-up
 }
 
 STDMETHODIMP CShell::GetOffscreenCanvas(ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = offscreen_canvas_;
   if (offscreen_canvas_) offscreen_canvas_->AddRef();
-  return offscreen_canvas_ ? S_OK : E_NOTIMPL;
+  return offscreen_canvas_ ? S_OK : E_FAIL;
 }
 
 // ---- System windows ---------------------------------------------------------------------
