@@ -141,24 +141,11 @@ STDMETHODIMP CCanvasCore::get_Palette(IPalette** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!owner_) return E_FAIL;
-  IDispatch* owner = nullptr;
-  HRESULT hr = owner_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&owner));
+  IShell* shell = nullptr;
+  HRESULT hr = owner_->QueryInterface(IID_IShell, reinterpret_cast<void**>(&shell));
   if (FAILED(hr)) return hr;
-  DISPID id = 0;
-  LPOLESTR name = const_cast<LPOLESTR>(L"ScreenPalette");
-  hr = owner->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
-  VARIANT value;
-  VariantInit(&value);
-  DISPPARAMS none = {};
-  if (SUCCEEDED(hr)) {
-    hr = owner->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
-  }
-  owner->Release();
-  if (SUCCEEDED(hr)) {
-    bool is_object = (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && value.punkVal;
-    hr = is_object ? value.punkVal->QueryInterface(IID_IPalette, reinterpret_cast<void**>(result)) : E_FAIL;
-  }
-  VariantClear(&value);
+  hr = shell->get_ScreenPalette(result);
+  shell->Release();
   return hr;
 }
 

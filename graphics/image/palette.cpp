@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "graphics/image/dib_section.h"
+
 namespace kz {
 
 namespace {
@@ -60,6 +62,26 @@ STDMETHODIMP CPalette::SetEntryCount(short count) {
   if (!entries) return E_OUTOFMEMORY;
   entries_ = std::move(entries);
   count_ = count;
+  return S_OK;
+}
+
+HRESULT create_screen_palette(Module* module, IPalette** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  RGBQUAD colors[256];
+  screen_palette(colors);
+  uint32_t entries[256];
+  for (int i = 0; i < 256; ++i) {
+    entries[i] = (uint32_t{colors[i].rgbRed} << 16) | (uint32_t{colors[i].rgbGreen} << 8) | colors[i].rgbBlue;
+  }
+  IPalette* palette = nullptr;
+  HRESULT hr = create_object<CPalette>(module, nullptr, IID_IPalette, reinterpret_cast<void**>(&palette));
+  if (FAILED(hr)) return hr;
+  if (!static_cast<CPalette*>(palette)->assign(entries, 256)) {
+    palette->Release();
+    return E_OUTOFMEMORY;
+  }
+  *result = palette;
   return S_OK;
 }
 

@@ -42,4 +42,7 @@ class CPalette : public IPaletteInternal,
   std::unique_ptr<uint32_t[]> entries_;
 };
 
+// A new palette of the screen's 256 colours (the halftone set where the screen has no palette).
+HRESULT create_screen_palette(Module* module, IPalette** result);
+
 }  // namespace kz

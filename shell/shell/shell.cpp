@@ -5,6 +5,7 @@
 
 #include "graphics/colors/logical_colors.h"
 #include "graphics/factory/image_factory_internal.h"
+#include "graphics/image/palette.h"
 #include "shell/frame/frame.h"
 #include "shell/shell/canvas_link.h"
 #include "shell/window/window.h"
@@ -823,7 +824,7 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
 }
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
 STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
-STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return not_yet(value); }
+STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
 STDMETHODIMP CShell::GetTempCanvas(ICanvas*, ICanvas** tmpCanvas) { return not_yet(tmpCanvas); }
 STDMETHODIMP CShell::UpdateTempCanvas(IWindow*, ICanvas*, ICanvas*, short, short, short, short) {
   return E_NOTIMPL;

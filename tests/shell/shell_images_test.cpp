@@ -1,5 +1,6 @@
-// Picture files without a loader of their own come through the system's picture
-// loader as 24-bit images of the same pixels.
+// Images and palettes that the shell hands out: picture files without a loader of
+// their own come through the system's picture loader as 24-bit images of the same
+// pixels, and the screen's palette reaches scripts and canvases alike.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -48,7 +49,7 @@ std::wstring scratch(const wchar_t* name) {
   return std::wstring(folder) + name;
 }
 
-class ImageLoading : public ModuleTest {
+class ShellImages : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
@@ -63,7 +64,7 @@ class ImageLoading : public ModuleTest {
   Ref<IShell2> shell_;
 };
 
-TEST_F(ImageLoading, APictureFileKeepsItsSizeAndPixels) {
+TEST_F(ShellImages, APictureFileKeepsItsSizeAndPixels) {
   const std::vector<uint32_t> pixels = {0x0000FF, 0x00FF00, 0xFF0000,   // red, green, blue
                                         0x000000, 0xFFFFFF, 0x336699};
   std::wstring path = scratch(L"kz_picture.dib");
@@ -87,7 +88,7 @@ TEST_F(ImageLoading, APictureFileKeepsItsSizeAndPixels) {
   DeleteFileW(path.c_str());
 }
 
-TEST_F(ImageLoading, RefusesWhatItCannotLoad) {
+TEST_F(ShellImages, RefusesWhatItCannotLoad) {
   std::wstring garbage = scratch(L"kz_not_a_picture.jpg");
   std::ofstream(std::string(garbage.begin(), garbage.end())) << "not a picture";
   struct Case {
@@ -104,6 +105,31 @@ TEST_F(ImageLoading, RefusesWhatItCannotLoad) {
     EXPECT_FALSE(image);
   }
   DeleteFileW(garbage.c_str());
+}
+
+TEST_F(ShellImages, TheScreenPaletteIsTheOneTheScreenCanvasReports) {
+  Ref<IPalette> fromShell, fromCanvas;
+  Ref<ICanvas> screen;
+  ASSERT_HRESULT_SUCCEEDED(shell_->get_ScreenPalette(fromShell.put()));
+  ASSERT_HRESULT_SUCCEEDED(shell_->GetScreenCanvas(screen.put()));
+  ASSERT_HRESULT_SUCCEEDED(screen->get_Palette(fromCanvas.put()));
+  short count = 0;
+  ASSERT_HRESULT_SUCCEEDED(fromShell->get_NumEntries(&count));
+  EXPECT_EQ(count, 256);
+  PALETTEENTRY system[256] = {};
+  HDC dc = GetDC(nullptr);
+  bool hasPalette = GetSystemPaletteEntries(dc, 0, 256, system) == 256;
+  ReleaseDC(nullptr, dc);
+  for (short i = 0; i < count; ++i) {
+    long a = -1, b = -2;
+    fromShell->get_PaletteEntry(i, &a);
+    fromCanvas->get_PaletteEntry(i, &b);
+    EXPECT_EQ(a, b) << "entry " << i;
+    if (hasPalette) {
+      long expected = (system[i].peRed << 16) | (system[i].peGreen << 8) | system[i].peBlue;
+      EXPECT_EQ(a, expected) << "entry " << i;
+    }
+  }
 }
 
 }  // namespace
