@@ -36,7 +36,7 @@ int run(const kzrun::ScriptCommand& command) {
     kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L" (" + kzrun::hresult_text(hr) + L")");
   } else {
     kzrun::ObjectCatalog catalog(*runtime);
-    code = kzrun::ScriptRunner(command, catalog).run();
+    code = kzrun::ScriptRunner(command, catalog, *runtime).run();
   }
   runtime->Release();
   return code;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "host/kzrun/code_page_text.h"
 
 namespace kzrun {
 
@@ -21,17 +22,6 @@ bool read_bytes(const std::wstring& path, std::string* bytes) {
   return ok;
 }
 
-bool decode(UINT codePage, DWORD flags, const char* data, size_t size, std::wstring* text) {
-  if (size == 0) {
-    text->clear();
-    return true;
-  }
-  int chars = MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), nullptr, 0);
-  if (chars <= 0) return false;
-  text->resize(static_cast<size_t>(chars));
-  return MultiByteToWideChar(codePage, flags, data, static_cast<int>(size), text->data(), chars) == chars;
-}
-
 }  // namespace
 
 std::wstring read_script_file(const std::wstring& path, std::wstring* text) {
@@ -42,10 +32,10 @@ std::wstring read_script_file(const std::wstring& path, std::wstring* text) {
     return {};
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    return decode(CP_UTF8, 0, bytes.data() + 3, bytes.size() - 3, text) ? std::wstring() : L"the script " + path + L" is not valid UTF-8";
+    return decode_text(CP_UTF8, 0, bytes.data() + 3, bytes.size() - 3, text) ? std::wstring() : L"the script " + path + L" is not valid UTF-8";
   }
-  if (decode(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), bytes.size(), text)) return {};
-  decode(CP_ACP, 0, bytes.data(), bytes.size(), text);
+  if (decode_text(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), bytes.size(), text)) return {};
+  decode_text(CP_ACP, 0, bytes.data(), bytes.size(), text);
   return {};
 }
 

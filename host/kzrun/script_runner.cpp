@@ -2,8 +2,8 @@
 
 #include "host/kzrun/console_output.h"
 #include "host/kzrun/frame_capture.h"
+#include "host/kzrun/host_object.h"
 #include "host/kzrun/script_file.h"
-#include "host/kzrun/script_site.h"
 #include "host/kzrun/wscript.h"
 
 namespace kzrun {
@@ -51,13 +51,10 @@ HRESULT ScriptRunner::execute(IActiveScript* engine, const std::wstring& text) {
   ComPtr<IActiveScriptParse> parser;
   HRESULT hr = engine->QueryInterface(__uuidof(IActiveScriptParse), reinterpret_cast<void**>(parser.GetAddressOf()));
   if (FAILED(hr)) return hr;
-  ComPtr<IDispatch> wscript = make<IDispatch, WScript>(command_, catalog_, connections_, outcome_);
-  ComPtr<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, wscript.Get(), outcome_);
-  if (!wscript || !site) return E_OUTOFMEMORY;
-  if (FAILED(hr = engine->SetScriptSite(site.Get())) || FAILED(hr = parser->InitNew()) ||
-      FAILED(hr = engine->AddNamedItem(L"WScript", SCRIPTITEM_ISVISIBLE))) {
-    return hr;
-  }
+  ScriptSite::NamedItems items = {
+      {L"WScript", make<IDispatch, WScript>(command_, catalog_, connections_, outcome_)},
+      {L"Host", make<IDispatch, HostObject>(blocks_)}};
+  if (FAILED(hr = prepare(engine, parser.Get(), items))) return hr;
   ComPtr<IDispatch> global;
   if (FAILED(hr = engine->GetScriptDispatch(nullptr, global.GetAddressOf()))) return hr;
   connections_.attach(global.Get());
@@ -68,6 +65,20 @@ HRESULT ScriptRunner::execute(IActiveScript* engine, const std::wstring& text) {
   SysFreeString(exception.bstrHelpFile);
   if (FAILED(hr)) return hr;
   return engine->SetScriptState(SCRIPTSTATE_CONNECTED);
+}
+
+HRESULT ScriptRunner::prepare(IActiveScript* engine, IActiveScriptParse* parser, const ScriptSite::NamedItems& items) {
+  for (const ScriptSite::NamedItem& item : items) {
+    if (!item.object) return E_OUTOFMEMORY;
+  }
+  ComPtr<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, items, outcome_);
+  if (!site) return E_OUTOFMEMORY;
+  HRESULT hr = engine->SetScriptSite(site.Get());
+  if (SUCCEEDED(hr)) hr = parser->InitNew();
+  for (const ScriptSite::NamedItem& item : items) {
+    if (SUCCEEDED(hr)) hr = engine->AddNamedItem(item.name, SCRIPTITEM_ISVISIBLE);
+  }
+  return hr;
 }
 
 }  // namespace kzrun

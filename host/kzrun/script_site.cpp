@@ -34,18 +34,25 @@ std::wstring describe(const std::wstring& path, ULONG line, LONG column, EXCEPIN
   return text + description;
 }
 
+HRESULT describe_item(IDispatch* object, DWORD mask, IUnknown** item, ITypeInfo** info) {
+  if ((mask & SCRIPTINFO_IUNKNOWN) && item) {
+    HRESULT hr = object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(item));
+    if (FAILED(hr)) return hr;
+  }
+  if ((mask & SCRIPTINFO_ITYPEINFO) && info) return object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT ScriptSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** info) {
   if (item) *item = nullptr;
   if (info) *info = nullptr;
-  if (!name || _wcsicmp(name, L"WScript") != 0) return TYPE_E_ELEMENTNOTFOUND;
-  if ((mask & SCRIPTINFO_IUNKNOWN) && item) {
-    HRESULT hr = wscript_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(item));
-    if (FAILED(hr)) return hr;
+  if (!name) return TYPE_E_ELEMENTNOTFOUND;
+  for (const NamedItem& named : items_) {
+    if (_wcsicmp(name, named.name) == 0) return describe_item(named.object.Get(), mask, item, info);
   }
-  if ((mask & SCRIPTINFO_ITYPEINFO) && info) return wscript_->GetTypeInfo(0, LOCALE_USER_DEFAULT, info);
-  return S_OK;
+  return TYPE_E_ELEMENTNOTFOUND;
 }
 
 HRESULT ScriptSite::OnScriptError(IActiveScriptError* error) {

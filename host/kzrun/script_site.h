@@ -1,7 +1,8 @@
 #pragma once
-// The runner's side of the script engine: it names the WScript object and reports
-// script errors with the file, line, column and the engine's message.
+// The runner's side of the script engine: it answers for the objects the script sees
+// by name (WScript, Host) and reports script errors with the file, line, column and the engine's message.
 #include <activscp.h>
+#include <vector>
 
 #include "host/kzrun/com_object.h"
 #include "host/kzrun/run_outcome.h"
@@ -11,13 +12,19 @@ namespace kzrun {
 
 class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
  public:
+  struct NamedItem {
+    const WCHAR* name;
+    ComPtr<IDispatch> object;
+  };
+  using NamedItems = std::vector<NamedItem>;
+
   static constexpr kz::InterfaceEntry<ScriptSite> kInterfaces[] = {
       {IID_IUnknown, kz::as<ScriptSite, IActiveScriptSite>},
       {__uuidof(IActiveScriptSite), kz::as<ScriptSite, IActiveScriptSite>},
       {__uuidof(IActiveScriptSiteWindow), kz::as<ScriptSite, IActiveScriptSiteWindow>}};
 
-  ScriptSite(const ScriptCommand& command, IDispatch* wscript, RunOutcome& outcome)
-      : command_(command), wscript_(wscript), outcome_(outcome) {}
+  ScriptSite(const ScriptCommand& command, const NamedItems& items, RunOutcome& outcome)
+      : command_(command), items_(items), outcome_(outcome) {}
   virtual ~ScriptSite() = default;
 
   // IActiveScriptSite
@@ -36,7 +43,7 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
 
  private:
   const ScriptCommand& command_;
-  ComPtr<IDispatch> wscript_;
+  NamedItems items_;
   RunOutcome& outcome_;
 };
 

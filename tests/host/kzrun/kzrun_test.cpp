@@ -49,6 +49,16 @@ const ScriptCase kCases[] = {
     {L"by_reference.vbs", {}, 0, "70000 Long -3 Integer\n6\n15 Long\nKZRun String\nhey!\nIHostByRef 2\nKZRun\n1\n4.5\n", {}},
     {L"by_reference_leaks.vbs", {}, 0, "leaked True 1\nkept True\n", {}},
     {L"type_mismatch.vbs", {}, 1, "", {"type_mismatch.vbs(3, 1) ", "Type mismatch"}},
+    {L"host_blocks.vbs", {}, 0, "0 0 Byte True\n200 255 0 9\n3 72 233 0\n[Hi\xC3\xA9] [] 4\n", {}},
+    {L"host_refusals.vbs", {}, 0,
+     "read past the end 5\nnegative offset 5\nwrite past the end 5\nnot a byte 6\ntext past the end 5\n"
+     "negative length 5\ntext too long 5\ninside a block 5\nforeign address 5\nfree foreign 5\n"
+     "negative size 5\nfree 0\nfree twice 5\nread after free 5\n",
+     {}},
+    {L"host_foreign_address.vbs", {}, 1, "start\n",
+     {"host_foreign_address.vbs(3, 1) ", "Invalid procedure call or argument"}},
+    {L"host_file_buffer.vbs", {}, 0, "6 1 2 3 4 KZ 0\n", {}},
+    {L"host_stream_buffer.vbs", {}, 0, "1 2 3 4 4\n", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
