@@ -52,7 +52,7 @@ const ScriptCase kCases[] = {
     {L"host_blocks.vbs", {}, 0, "0 0 Byte True\n200 255 0 9\n3 72 233 0\n[Hi\xC3\xA9] [] 4\n", {}},
     {L"host_refusals.vbs", {}, 0,
      "read past the end 5\nnegative offset 5\nwrite past the end 5\nnot a byte 6\ntext past the end 5\n"
-     "negative length 5\ntext too long 5\ninside a block 5\nforeign address 5\nfree foreign 5\n"
+     "negative length 5\nlength that wraps around 5\ntext too long 5\ninside a block 5\nforeign address 5\nfree foreign 5\n"
      "negative size 5\nfree 0\nfree twice 5\nread after free 5\n",
      {}},
     {L"host_foreign_address.vbs", {}, 1, "start\n",
