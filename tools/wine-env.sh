@@ -1,6 +1,6 @@
 # Shared by the Wine wrappers: the private prefix, a virtual display, the wineserver.
-# KZ_BUILD_DIR names the build tree that holds the prefix.
-: "${KZ_BUILD_DIR:=$(pwd)}"
+# KZ_BUILD_DIR names the build tree that holds the prefix (the cross build by default).
+: "${KZ_BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/win}"
 export WINEPREFIX="$KZ_BUILD_DIR/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
