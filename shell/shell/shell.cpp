@@ -694,8 +694,34 @@ STDMETHODIMP CShell::put_CaretColor(LONG value) {
   caret_color_ = value;
   return S_OK;
 }
-// Drawing the caret needs the caret image of the image classes.
-STDMETHODIMP CShell::DrawCaret(ICanvas*) { return E_NOTIMPL; }
+// The caret shows at its position in the caret window's coordinates: the caret image
+// when one is set, else a bar one pixel wide and CaretHeight tall in the caret colour.
+STDMETHODIMP CShell::DrawCaret(ICanvas* canvas) {
+  if (!canvas) return E_POINTER;
+  if (!caret_window_ || caret_height_ <= 0) return S_FALSE;  // no caret is showing
+  if (caret_image_) {
+    short width = 0, height = 0;
+    caret_image_->get_Width(&width);
+    caret_image_->get_Height(&height);
+    return canvas->DrawImage(caret_x_, caret_y_, width, height, caret_image_, 0, 0, KZ_ROP_COPY);
+  }
+  LONG rgb = 0;
+  HRESULT hr = TranslateColor(caret_color_, &rgb);
+  if (FAILED(hr)) return hr;
+  LONG pen = 0, brush = 0;
+  BrushStyleConstants style = KZ_BRUSH_FILLED;
+  canvas->get_PenColor(&pen);
+  canvas->get_BrushColor(&brush);
+  canvas->get_BrushStyle(&style);
+  canvas->put_PenColor(rgb);
+  canvas->put_BrushColor(rgb);
+  canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+  hr = canvas->DrawRectangle(caret_x_, caret_y_, 1, caret_height_);
+  canvas->put_PenColor(pen);  // the painting code's own colours stay as they were
+  canvas->put_BrushColor(brush);
+  canvas->put_BrushStyle(style);
+  return hr;
+}
 
 // ---- Screen -----------------------------------------------------------------------------
 

@@ -211,7 +211,55 @@ TEST_F(Services, CaretWindowFollowsGrabAndRelease) {
   short x = 0, y = 0;
   shell_->GetCaretPosition(&x, &y);
   EXPECT_EQ(x * 10 + y, 34);
-  EXPECT_EQ(system_shell_->DrawCaret(nullptr), E_NOTIMPL);  // needs the caret image
+}
+
+// The caret is drawn where it stands, as a bar in its colour or as its image, and
+// only while a window holds it.
+TEST_F(Services, DrawCaretShowsTheCaretOfTheCaretWindow) {
+  IFrame* frame = make_frame(0, 0, 100, 100);
+  Ref<IWindow> root(root_of(frame));
+  IWindow* holder = child(root.get(), 0, 0, 10, 10);
+  Ref<IImage> picture, caretImage;
+  Ref<ICanvas> canvas, caretCanvas;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(10, 10, 24, VARIANT_FALSE, 0, 0, 0, picture.put()));
+  ASSERT_HRESULT_SUCCEEDED(picture->GetCanvas(canvas.put()));
+  auto fill = [](ICanvas* c, short w, short h, long color) {
+    c->put_PenColor(color);
+    c->put_BrushColor(color);
+    c->put_BrushStyle(KZ_BRUSH_FILLED);
+    c->DrawRectangle(0, 0, w, h);
+  };
+  auto pixel = [&](short px, short py) {
+    long color = -1;
+    canvas->get_Pixel(px, py, &color);
+    return color;
+  };
+  const long white = 0xFFFFFF, red = 0x0000FF, green = 0x00FF00;
+  fill(canvas.get(), 10, 10, white);
+  shell_->put_CaretHeight(4);
+  shell_->put_CaretColor(red);
+  shell_->SetCaretPosition(2, 1);
+  canvas->put_PenColor(green);
+
+  EXPECT_EQ(system_shell_->DrawCaret(canvas.get()), S_FALSE) << "no window holds the caret";
+  EXPECT_EQ(pixel(2, 1), white);
+  ASSERT_HRESULT_SUCCEEDED(holder->GrabCaret());
+  ASSERT_HRESULT_SUCCEEDED(system_shell_->DrawCaret(canvas.get()));
+  EXPECT_EQ(pixel(2, 1), red);
+  EXPECT_EQ(pixel(2, 4), red);
+  EXPECT_EQ(pixel(2, 5), white) << "the bar is CaretHeight tall";
+  EXPECT_EQ(pixel(3, 1), white) << "and one pixel wide";
+  long pen = 0;
+  canvas->get_PenColor(&pen);
+  EXPECT_EQ(pen, green) << "the canvas keeps its own pen";
+
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(2, 2, 24, VARIANT_FALSE, 0, 0, 0, caretImage.put()));
+  ASSERT_HRESULT_SUCCEEDED(caretImage->GetCanvas(caretCanvas.put()));
+  fill(caretCanvas.get(), 2, 2, green);
+  shell_->putref_CaretImage(caretImage.get());
+  ASSERT_HRESULT_SUCCEEDED(system_shell_->DrawCaret(canvas.get()));
+  EXPECT_EQ(pixel(3, 2), green) << "a caret image takes the bar's place";
+  EXPECT_EQ(system_shell_->DrawCaret(nullptr), E_POINTER);
 }
 
 // A frame around a window that the application made: input reaches the root window;
