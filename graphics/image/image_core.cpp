@@ -229,7 +229,9 @@ STDMETHODIMP CImageCore::Optimize(IUnknown* canvas) {
   return hr;
 }
 
-STDMETHODIMP CImageCore::GetCanvas(ICanvas** result) {
+STDMETHODIMP CImageCore::GetCanvas(ICanvas** result) { return canvas(OwnerHold::Referenced, result); }
+
+HRESULT CImageCore::canvas(OwnerHold hold, ICanvas** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!canvas_) {
@@ -240,7 +242,7 @@ STDMETHODIMP CImageCore::GetCanvas(ICanvas** result) {
       DeleteDC(dc);
       return hr;
     }
-    canvas_core_->attach(module_->slot(ModuleSlot::Shell), OwnerHold::Referenced, dc, 0, 0, width_, height_);
+    canvas_core_->attach(module_->slot(ModuleSlot::Shell), hold, dc, 0, 0, width_, height_);
     canvas_core_->set_surface(this);
     select_into_own_canvas();
   }

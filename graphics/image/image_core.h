@@ -11,6 +11,8 @@
 
 namespace kz {
 
+enum class OwnerHold;
+
 class Module;
 class CCanvasCore;
 class CPalette;
@@ -57,6 +59,9 @@ class CImageCore : public IImageInternal, public IImageImplementation {
   STDMETHODIMP MakeCompatible(IUnknown* canvas) override;
   STDMETHODIMP Optimize(IUnknown* canvas) override;
   STDMETHODIMP GetCanvas(ICanvas** result) override;
+  // The image's one canvas; the first request decides whether it holds the shell
+  // (a buffer that the shell itself keeps must not, or the two would keep each other).
+  HRESULT canvas(OwnerHold hold, ICanvas** result);
   STDMETHODIMP get_Palette(IPalette** result) override;
 
   // IImageImplementation

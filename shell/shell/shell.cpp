@@ -851,9 +851,12 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
 STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
-STDMETHODIMP CShell::GetTempCanvas(ICanvas*, ICanvas** tmpCanvas) { return not_yet(tmpCanvas); }
-STDMETHODIMP CShell::UpdateTempCanvas(IWindow*, ICanvas*, ICanvas*, short, short, short, short) {
-  return E_NOTIMPL;
+STDMETHODIMP CShell::GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) {
+  return temp_buffer_.canvas_for(module(), paintCanvas, tmpCanvas);
+}
+STDMETHODIMP CShell::UpdateTempCanvas(IWindow*, ICanvas* paintCanvas, ICanvas* tmpCanvas, short Left, short Top,
+                                      short Width, short Height) {
+  return temp_buffer_.copy_back(paintCanvas, tmpCanvas, Left, Top, Width, Height);
 }
 
 STDMETHODIMP CShell::get_LogicalPalette(IPalette** value) {

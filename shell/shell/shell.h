@@ -9,6 +9,7 @@
 #include "module/object.h"
 #include "shell/shell/invalid_list.h"
 #include "shell/shell/shell_internal.h"
+#include "shell/shell/temp_buffer.h"
 #include "shell/shell/window_class.h"
 
 namespace kz {
@@ -206,6 +207,7 @@ class CShell : public IShellInternal,
   CWindow* caret_window_ = nullptr;
   short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;
   IImage* caret_image_ = nullptr;
+  TempBuffer temp_buffer_;
   LONG caret_color_ = 0;
   CWindow* capture_ = nullptr;  // held
   CWindow* focus_ = nullptr;    // held

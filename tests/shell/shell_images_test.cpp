@@ -1,6 +1,7 @@
 // Images and palettes that the shell hands out: picture files without a loader of
 // their own come through the system's picture loader as 24-bit images of the same
-// pixels, and the screen's palette reaches scripts and canvases alike.
+// pixels, the screen's palette reaches scripts and canvases alike, and the shell's
+// temporary canvas buffers drawing until an area of it is copied back.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -130,6 +131,79 @@ TEST_F(ShellImages, TheScreenPaletteIsTheOneTheScreenCanvasReports) {
       EXPECT_EQ(a, expected) << "entry " << i;
     }
   }
+}
+
+class TempCanvas : public ShellImages {
+ protected:
+  void SetUp() override {
+    ShellImages::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(20, 10, 24, VARIANT_FALSE, 0, 0, 0, image_.put()));
+    ASSERT_HRESULT_SUCCEEDED(image_->GetCanvas(paint_.put()));
+    fill(paint_.get(), 0, 0, 20, 10, kWhite);
+  }
+  static void fill(ICanvas* canvas, short x, short y, short w, short h, long color) {
+    canvas->put_PenColor(color);
+    canvas->put_BrushColor(color);
+    canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+    canvas->DrawRectangle(x, y, w, h);
+  }
+  long pixel(short x, short y) {
+    long color = -1;
+    paint_->get_Pixel(x, y, &color);
+    return color;
+  }
+  static constexpr long kWhite = 0xFFFFFF, kRed = 0x0000FF;
+  Ref<IImage> image_;
+  Ref<ICanvas> paint_;
+};
+
+TEST_F(TempCanvas, DrawingWaitsUntilItsAreaIsCopiedBack) {
+  paint_->put_XOffset(3);  // the temporary canvas draws with the same offsets
+  Ref<ICanvas> temp;
+  ASSERT_HRESULT_SUCCEEDED(shell_->GetTempCanvas(paint_.get(), temp.put()));
+  short xOffset = 0;
+  temp->get_XOffset(&xOffset);
+  EXPECT_EQ(xOffset, 3);
+  fill(temp.get(), 0, 0, 4, 4, kRed);
+  EXPECT_EQ(pixel(1, 1), kWhite) << "nothing reaches the paint canvas before the copy";
+  ASSERT_HRESULT_SUCCEEDED(shell_->UpdateTempCanvas(nullptr, paint_.get(), temp.get(), 0, 0, 2, 2));
+  EXPECT_EQ(pixel(1, 1), kRed);
+  EXPECT_EQ(pixel(2, 2), kWhite) << "only the named area is copied";
+}
+
+TEST_F(TempCanvas, TheCopyStaysInsideTheClipRectangle) {
+  Ref<ICanvas> temp;
+  ASSERT_HRESULT_SUCCEEDED(shell_->GetTempCanvas(paint_.get(), temp.put()));
+  fill(temp.get(), 0, 0, 20, 10, kRed);
+  paint_->SetClipRect(5, 0, 5, 10);
+  ASSERT_HRESULT_SUCCEEDED(shell_->UpdateTempCanvas(nullptr, paint_.get(), temp.get(), 0, 0, 20, 10));
+  paint_->SetClipRect(0, 0, 20, 10);
+  EXPECT_EQ(pixel(4, 5), kWhite);
+  EXPECT_EQ(pixel(5, 5), kRed);
+  EXPECT_EQ(pixel(9, 5), kRed);
+  EXPECT_EQ(pixel(10, 5), kWhite);
+}
+
+// The buffer is the shell's: its canvas does not keep the shell, and the shell still
+// goes with its last reference.
+TEST_F(TempCanvas, TheBufferDoesNotKeepTheShellAlive) {
+  Ref<ICanvas> temp;
+  ASSERT_HRESULT_SUCCEEDED(shell_->GetTempCanvas(paint_.get(), temp.put()));
+  temp.reset();
+  paint_.reset();
+  image_.reset();
+  IShell2* shell = shell_.get();
+  shell->AddRef();
+  shell_.reset();
+  EXPECT_EQ(shell->Release(), 0u);
+}
+
+TEST_F(TempCanvas, RefusesCanvasesItDidNotMake) {
+  Ref<ICanvas> temp;
+  EXPECT_EQ(shell_->GetTempCanvas(nullptr, temp.put()), E_POINTER);
+  EXPECT_FALSE(temp);
+  EXPECT_EQ(shell_->UpdateTempCanvas(nullptr, paint_.get(), nullptr, 0, 0, 1, 1), E_POINTER);
+  EXPECT_EQ(shell_->UpdateTempCanvas(nullptr, paint_.get(), paint_.get(), 0, 0, 1, 1), E_INVALIDARG);
 }
 
 }  // namespace
