@@ -780,7 +780,19 @@ STDMETHODIMP CShell::EnumNextDisplayMode(LONG* cookie, short* Width, short* Heig
 
 // Changing the desktop's display mode is left out on purpose: an application must not
 // repaint the whole desktop of the machine it runs on.
-STDMETHODIMP CShell::SetDisplayMode(short, short, short) { return E_NOTIMPL; }
+// A full-screen change: the system puts the user's own mode back when the application ends.
+STDMETHODIMP CShell::SetDisplayMode(short Width, short Height, short Depth) {
+  if (Width < 1 || Height < 1 || Depth < 1) return E_INVALIDARG;
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = static_cast<DWORD>(Width);
+  mode.dmPelsHeight = static_cast<DWORD>(Height);
+  mode.dmBitsPerPel = static_cast<DWORD>(Depth);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+  LONG result = ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
+  if (result == DISP_CHANGE_BADMODE) return E_INVALIDARG;  // the display has no such mode
+  return result == DISP_CHANGE_SUCCESSFUL ? S_OK : E_FAIL;
+}
 
 // ---- Services of other Parts --------------------------------------------------------------
 // Those that forward to the image loaders, the font manager, the

@@ -142,7 +142,18 @@ TEST_F(Services, ScreenMetricsAndDisplayModes) {
   int modes = 1;
   while (modes < 1000 && shell_->EnumNextDisplayMode(&cookie, &w, &h, &d) == S_OK) ++modes;
   EXPECT_EQ(cookie, 0);
-  EXPECT_EQ(shell_->SetDisplayMode(640, 480, 16), E_NOTIMPL);
+}
+
+// Only modes that the display offers are taken; asking for the current one changes nothing.
+TEST_F(Services, SetDisplayModeTakesOnlyOfferedModes) {
+  short width = 0, height = 0, depth = 0;
+  shell_->get_ScreenWidth(&width);
+  shell_->get_ScreenHeight(&height);
+  shell_->get_ScreenDepth(&depth);
+  EXPECT_EQ(shell_->SetDisplayMode(0, 480, 16), E_INVALIDARG);
+  EXPECT_EQ(shell_->SetDisplayMode(12345, 7, 3), E_INVALIDARG);
+  EXPECT_EQ(shell_->SetDisplayMode(width, height, depth), S_OK);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
 }
 
 // The child list is the z-order: Depth n puts a window after the n-th child, 32767 last;
