@@ -842,7 +842,21 @@ STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
   if (needs_own_loader(full)) return E_NOTIMPL;
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
 }
-STDMETHODIMP CShell::LoadOptimizedImage(BSTR, ICanvas*, IImage** image) { return not_yet(image); }
+// The loaded image made ready for fast drawing on canvas.
+STDMETHODIMP CShell::LoadOptimizedImage(BSTR name, ICanvas* canvas, IImage** image) {
+  if (!image) return E_POINTER;
+  *image = nullptr;
+  if (!canvas) return E_POINTER;
+  IImage* loaded = nullptr;
+  HRESULT hr = LoadImage(name, &loaded);
+  if (SUCCEEDED(hr)) hr = loaded->Optimize(canvas);
+  if (FAILED(hr)) {
+    if (loaded) loaded->Release();
+    return hr;
+  }
+  *image = loaded;
+  return S_OK;
+}
 
 STDMETHODIMP CShell::CreateCompatibleImage(short Width, short Height, ICanvas* canvas, IImage** image) {
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) {

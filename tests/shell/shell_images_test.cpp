@@ -89,6 +89,28 @@ TEST_F(ShellImages, APictureFileKeepsItsSizeAndPixels) {
   DeleteFileW(path.c_str());
 }
 
+TEST_F(ShellImages, AnOptimizedPictureDrawsTheSame) {
+  std::wstring path = scratch(L"kz_optimized.dib");
+  write_picture(path, 2, 1, {0x0000FF, 0x336699});
+  Ref<ICanvas> screen;
+  ASSERT_HRESULT_SUCCEEDED(shell_->GetScreenCanvas(screen.put()));
+  BSTR name = SysAllocString(path.c_str());
+  Ref<IImage> image;
+  HRESULT hr = shell_->LoadOptimizedImage(name, screen.get(), image.put());
+  Ref<IImage> none;
+  EXPECT_EQ(shell_->LoadOptimizedImage(name, nullptr, none.put()), E_POINTER);
+  SysFreeString(name);
+  ASSERT_HRESULT_SUCCEEDED(hr);
+  Ref<ICanvas> canvas;
+  ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+  long left = -1, right = -1;
+  canvas->get_Pixel(0, 0, &left);
+  canvas->get_Pixel(1, 0, &right);
+  EXPECT_EQ(left, 0x0000FF);
+  EXPECT_EQ(right, 0x336699);
+  DeleteFileW(path.c_str());
+}
+
 TEST_F(ShellImages, RefusesWhatItCannotLoad) {
   std::wstring garbage = scratch(L"kz_not_a_picture.jpg");
   std::ofstream(std::string(garbage.begin(), garbage.end())) << "not a picture";
