@@ -11,14 +11,14 @@ namespace {
 constexpr DWORD kScriptTimeoutMs = 60000;
 
 // KZ_SOURCE_DIR is the Unix path of the sources, which Wine shows on drive Z.
-std::wstring scripts_folder() {
+std::wstring source_path(const std::wstring& relative) {
   WCHAR source[MAX_PATH] = {};
   GetEnvironmentVariableW(L"KZ_SOURCE_DIR", source, MAX_PATH);
-  std::wstring folder = std::wstring(L"Z:") + source + L"/tests/host/kzrun/scripts/";
-  for (WCHAR& c : folder) {
+  std::wstring path = std::wstring(L"Z:") + source + L"/" + relative;
+  for (WCHAR& c : path) {
     if (c == L'/') c = L'\\';
   }
-  return folder;
+  return path;
 }
 
 std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
@@ -60,7 +60,11 @@ class CapturedStream {
 }  // namespace
 
 ScriptResult run_script(const std::wstring& script, const std::vector<std::wstring>& arguments) {
-  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" " + quoted(scripts_folder() + script);
+  return run_source_script(L"tests/host/kzrun/scripts/" + script, arguments);
+}
+
+ScriptResult run_source_script(const std::wstring& relative, const std::vector<std::wstring>& arguments) {
+  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" " + quoted(source_path(relative));
   for (const std::wstring& argument : arguments) command += L" " + quoted(argument);
   CapturedStream output(L"out");
   CapturedStream errors(L"err");

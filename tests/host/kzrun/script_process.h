@@ -15,5 +15,7 @@ struct ScriptResult {
 
 // script: a file name in tests/host/kzrun/scripts.
 ScriptResult run_script(const std::wstring& script, const std::vector<std::wstring>& arguments = {});
+// relative: a script's path in the source tree, such as L"examples/notes.vbs".
+ScriptResult run_source_script(const std::wstring& relative, const std::vector<std::wstring>& arguments = {});
 
 }  // namespace kztest
