@@ -25,7 +25,7 @@ fills(2) = RGB(60, 90, 200)
 Dim i
 For i = 0 To 2
   Set boxes(i) = root.CreateChildWindow(20 + i * 90, 40 + i * 30, 80, 60, True)
-  WScript.ConnectObject boxes(i), "Box" & i & "_"
+  WScript.ConnectObject boxes(i), "Box_"   ' one set of handlers for all boxes
 Next
 focused = -1
 dragging = -1
@@ -102,60 +102,32 @@ Sub Focus(index)
   boxes(index).Invalidate
 End Sub
 
-' One set of handlers per box, each passing its index on.
-Sub Box0_Painting(w, c)
-  PaintBox 0, w, c
+' The boxes share their handlers; each event names the window it happened in.
+Function IndexOf(window)
+  Dim n
+  IndexOf = -1
+  For n = 0 To 2
+    If boxes(n) Is window Then IndexOf = n
+  Next
+End Function
+
+Sub Box_Painting(w, c)
+  PaintBox IndexOf(w), w, c
 End Sub
-Sub Box1_Painting(w, c)
-  PaintBox 1, w, c
+Sub Box_PointerDown(w, x, y, s)
+  BoxDown IndexOf(w), w, x, y
 End Sub
-Sub Box2_Painting(w, c)
-  PaintBox 2, w, c
+Sub Box_PointerMove(w, x, y, s)
+  BoxMove IndexOf(w), w, x, y
 End Sub
-Sub Box0_PointerDown(w, x, y, s)
-  BoxDown 0, w, x, y
+Sub Box_PointerUp(w, x, y, s)
+  BoxUp IndexOf(w), w, x, y
 End Sub
-Sub Box1_PointerDown(w, x, y, s)
-  BoxDown 1, w, x, y
+Sub Box_KeyDown(w, k, s)
+  BoxKey IndexOf(w), w, k
 End Sub
-Sub Box2_PointerDown(w, x, y, s)
-  BoxDown 2, w, x, y
-End Sub
-Sub Box0_PointerMove(w, x, y, s)
-  BoxMove 0, w, x, y
-End Sub
-Sub Box1_PointerMove(w, x, y, s)
-  BoxMove 1, w, x, y
-End Sub
-Sub Box2_PointerMove(w, x, y, s)
-  BoxMove 2, w, x, y
-End Sub
-Sub Box0_PointerUp(w, x, y, s)
-  BoxUp 0, w, x, y
-End Sub
-Sub Box1_PointerUp(w, x, y, s)
-  BoxUp 1, w, x, y
-End Sub
-Sub Box2_PointerUp(w, x, y, s)
-  BoxUp 2, w, x, y
-End Sub
-Sub Box0_KeyDown(w, k, s)
-  BoxKey 0, w, k
-End Sub
-Sub Box1_KeyDown(w, k, s)
-  BoxKey 1, w, k
-End Sub
-Sub Box2_KeyDown(w, k, s)
-  BoxKey 2, w, k
-End Sub
-Sub Box0_KeyPress(w, k, s)
-  BoxChar 0, k
-End Sub
-Sub Box1_KeyPress(w, k, s)
-  BoxChar 1, k
-End Sub
-Sub Box2_KeyPress(w, k, s)
-  BoxChar 2, k
+Sub Box_KeyPress(w, k, s)
+  BoxChar IndexOf(w), k
 End Sub
 
 ' ---- closing and the loop -------------------------------------------------------------
