@@ -5,7 +5,7 @@
 
 namespace kz {
 CAdaptorStream::CAdaptorStream(Module* module, IStream* stream, uint8_t flag)
-    : ObjectBase(module), stream_(stream), flag_(flag) {}
+    : BasicStreamObject(module), stream_(stream), flag_(flag) {}
 
 CAdaptorStream::~CAdaptorStream() { stream_->Release(); }
 

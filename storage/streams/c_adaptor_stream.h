@@ -5,20 +5,12 @@
 #include <objidl.h>
 
 #include "kzcore.h"
-#include "module/object.h"
+#include "storage/streams/basic_stream_object.h"
 
 namespace kz {
 
-class CAdaptorStream : public ObjectBase, public Dispatch<IBasicStream>, public ErrorSupport<IBasicStream> {
+class CAdaptorStream : public BasicStreamObject<CAdaptorStream> {
  public:
-  static constexpr ModuleSlot kSlot = ModuleSlot::None;
-  static constexpr InterfaceEntry<CAdaptorStream> kInterfaces[] = {
-      {IID_IUnknown, as<CAdaptorStream, IBasicStream>},
-      {IID_IDispatch, as<CAdaptorStream, IBasicStream>},
-      {IID_IBasicStream, as<CAdaptorStream, IBasicStream>},
-      {IID_ISupportErrorInfo, as<CAdaptorStream, ISupportErrorInfo>},
-  };
-
   static constexpr uint8_t kReadOnly = 0xFF;
 
   // Takes over the caller's reference to stream.

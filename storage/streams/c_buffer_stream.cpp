@@ -5,7 +5,7 @@
 namespace kz {
 
 CBufferStream::CBufferStream(Module* module, uint8_t* start, uint32_t size, streams::BlockAccess access)
-    : ObjectBase(module), block_(start, size, access) {}
+    : BasicStreamObject(module), block_(start, size, access) {}
 
 STDMETHODIMP CBufferStream::get_CanRead(VARIANT_BOOL* result) { return answer(result, true); }
 STDMETHODIMP CBufferStream::get_CanWrite(VARIANT_BOOL* result) { return answer(result, !block_.ReadOnly()); }

@@ -3,21 +3,13 @@
 #include <windows.h>
 
 #include "kzcore.h"
-#include "module/object.h"
+#include "storage/streams/basic_stream_object.h"
 #include "storage/streams/memory_block_stream.h"
 
 namespace kz {
 
-class CBufferStream : public ObjectBase, public Dispatch<IBasicStream>, public ErrorSupport<IBasicStream> {
+class CBufferStream : public BasicStreamObject<CBufferStream> {
  public:
-  static constexpr ModuleSlot kSlot = ModuleSlot::None;
-  static constexpr InterfaceEntry<CBufferStream> kInterfaces[] = {
-      {IID_IUnknown, as<CBufferStream, IBasicStream>},
-      {IID_IDispatch, as<CBufferStream, IBasicStream>},
-      {IID_IBasicStream, as<CBufferStream, IBasicStream>},
-      {IID_ISupportErrorInfo, as<CBufferStream, ISupportErrorInfo>},
-  };
-
   CBufferStream(Module* module, uint8_t* start, uint32_t size, streams::BlockAccess access);
 
   STDMETHODIMP get_CanRead(VARIANT_BOOL* result) override;

@@ -16,7 +16,7 @@ uint8_t access_of(HANDLE file) {
 }  // namespace
 
 CFileHandleStream::CFileHandleStream(Module* module, HANDLE file)
-    : ObjectBase(module), file_(file), flag_(access_of(file)) {}
+    : BasicStreamObject(module), file_(file), flag_(access_of(file)) {}
 
 HRESULT CFileHandleStream::size(LONGLONG* result) const {
   LARGE_INTEGER size;

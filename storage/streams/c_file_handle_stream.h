@@ -3,20 +3,12 @@
 #include <windows.h>
 
 #include "kzcore.h"
-#include "module/object.h"
+#include "storage/streams/basic_stream_object.h"
 
 namespace kz {
 
-class CFileHandleStream : public ObjectBase, public Dispatch<IBasicStream>, public ErrorSupport<IBasicStream> {
+class CFileHandleStream : public BasicStreamObject<CFileHandleStream> {
  public:
-  static constexpr ModuleSlot kSlot = ModuleSlot::None;
-  static constexpr InterfaceEntry<CFileHandleStream> kInterfaces[] = {
-      {IID_IUnknown, as<CFileHandleStream, IBasicStream>},
-      {IID_IDispatch, as<CFileHandleStream, IBasicStream>},
-      {IID_IBasicStream, as<CFileHandleStream, IBasicStream>},
-      {IID_ISupportErrorInfo, as<CFileHandleStream, ISupportErrorInfo>},
-  };
-
   // Flag values: 0xFF read-only, 0 writable, 1 when the file could not be asked.
   static constexpr uint8_t kReadOnly = 0xFF;
   static constexpr uint8_t kWritable = 0;
