@@ -8,6 +8,10 @@
 #include <olectl.h>
 #include <vector>
 
+// Names an event once: KZ_EVENT(IWindowEvents, PointerDown) gives the member's name and
+// its plain method, as EventSinks::fire takes them.
+#define KZ_EVENT(Interface, Member) L"" #Member, &Interface::Member
+
 namespace kz {
 
 class EventSinks {

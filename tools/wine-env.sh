@@ -24,16 +24,15 @@ kz_wine_prefix() {
 
 kz_wine_start() {
   if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 90 140); do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      kz_xvfb_pid=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      break
-    done
+    # Xvfb picks a free display itself, so sessions started side by side never share one.
+    local fifo n=""
+    fifo=$(mktemp -u); mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    kz_xvfb_pid=$!
+    read -r -t 10 n <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$n" ] || { echo "wine-env: the virtual display did not start" >&2; return 1; }
+    export DISPLAY=":$n"
   fi
   kz_wine_prefix
   wineserver -p >/dev/null 2>&1 || true   # kept alive so each program starts quickly
