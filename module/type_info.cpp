@@ -57,6 +57,7 @@ HRESULT MemberTypes::find(ITypeInfo* info, MEMBERID id, WORD flags) {
   HRESULT hr = info->GetTypeAttr(&attr);
   if (FAILED(hr)) return hr;
   WORD functions = attr->cFuncs;
+  bool derived = attr->typekind == TKIND_INTERFACE && attr->cImplTypes > 0;
   info->ReleaseTypeAttr(attr);
   for (WORD i = 0; i < functions; ++i) {
     FUNCDESC* desc = nullptr;
@@ -69,7 +70,16 @@ HRESULT MemberTypes::find(ITypeInfo* info, MEMBERID id, WORD flags) {
     }
     info->ReleaseFuncDesc(desc);
   }
-  return DISP_E_MEMBERNOTFOUND;
+  // An interface lists only its own functions; what it inherits is described by
+  // the interface it derives from (ICanvas2's GetClipRect is ICanvas's).
+  HREFTYPE ref = 0;
+  ITypeInfo* base = nullptr;
+  if (!derived || FAILED(info->GetRefTypeOfImplType(0, &ref)) || FAILED(info->GetRefTypeInfo(ref, &base))) {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  hr = find(base, id, flags);
+  base->Release();
+  return hr;
 }
 
 VARTYPE MemberTypes::resolve(const TYPEDESC& type) const {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include "graphics/factory/image_factory_internal.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -91,6 +92,43 @@ TEST_F(ModuleTest, OnlyTheNewestAutomationInterfaceSupportsErrorInfo) {
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IPersistenceManager), S_OK);
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
+}
+
+// Script engines pass every variable by reference as a variant; a member that an
+// interface inherits (ICanvas2's GetClipRect is ICanvas's) takes them like its own.
+TEST_F(ModuleTest, AnInheritedMemberTakesVariablesByReference) {
+  Ref<kz::IImageFactoryInternal> factory;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CImageFactory", factory.put()));
+  Ref<IImage> image;
+  ASSERT_HRESULT_SUCCEEDED(factory->CreateImage(7, 5, 24, 0, 0, 0, 0, image.put()));
+  Ref<ICanvas> canvas;
+  ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+  Ref<ICanvas2> newest;
+  ASSERT_HRESULT_SUCCEEDED(canvas->QueryInterface(IID_ICanvas2, newest.put_void()));
+  short width = 0, height = 0;
+  ASSERT_HRESULT_SUCCEEDED(image->get_Width(&width));
+  ASSERT_HRESULT_SUCCEEDED(image->get_Height(&height));
+
+  LPOLESTR name[] = {const_cast<LPOLESTR>(L"GetClipRect")};
+  DISPID id = DISPID_UNKNOWN;
+  ASSERT_HRESULT_SUCCEEDED(newest->GetIDsOfNames(IID_NULL, name, 1, 0, &id));
+  VARIANT variables[4];
+  VARIANT references[4];
+  for (int i = 0; i < 4; ++i) {
+    VariantInit(&variables[i]);
+    VariantInit(&references[i]);
+    references[i].vt = VT_BYREF | VT_VARIANT;
+    references[i].pvarVal = &variables[i];
+  }
+  DISPPARAMS params{references, nullptr, 4, 0};
+  UINT argError = 99;
+  ASSERT_HRESULT_SUCCEEDED(newest->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, &argError));
+  // Arguments travel last to first: x, y, w, h are slots 3, 2, 1, 0.
+  const short expected[4] = {height, width, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(variables[i].vt, VT_I2) << "slot " << i;
+    EXPECT_EQ(variables[i].iVal, expected[i]) << "slot " << i;
+  }
 }
 
 }  // namespace
