@@ -4,11 +4,9 @@
 
 namespace kz {
 
-HostText::HostText(Module* module, BSTR text) : status_(module->host()->CreateStringFromBSTR(text, &string_)) {}
+HostText::HostText(Module* module, BSTR text) : status_(module->host()->CreateStringFromBSTR(text, string_.put())) {}
 
-HostText::~HostText() {
-  if (string_) string_->Release();
-}
+HostText::~HostText() = default;
 
 HRESULT to_bstr(HostString* text, BSTR* result) {
   if (!result) return E_POINTER;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -19,13 +20,28 @@ class HostText {
   HostText(const HostText&) = delete;
   HostText& operator=(const HostText&) = delete;
   HRESULT status() const { return status_; }
-  HostString* get() const { return string_; }
-  operator HostString*() const { return string_; }
+  HostString* get() const { return string_.get(); }
+  operator HostString*() const { return string_.get(); }
 
  private:
-  HostString* string_ = nullptr;
+  Ref<HostString> string_;
   HRESULT status_;
 };
+
+// Runs an internal operation on the HostString made from a BSTR argument.
+template <class Operation>
+HRESULT with_text(Module* module, BSTR text, Operation operation) {
+  HostText converted(module, text);
+  return FAILED(converted.status()) ? converted.status() : operation(converted.get());
+}
+
+template <class Operation>
+HRESULT with_texts(Module* module, BSTR first, BSTR second, Operation operation) {
+  HostText a(module, first);
+  HostText b(module, second);
+  if (FAILED(a.status())) return a.status();
+  return FAILED(b.status()) ? b.status() : operation(a.get(), b.get());
+}
 
 // Turns a HostString result into a BSTR and releases the string.
 HRESULT to_bstr(HostString* text, BSTR* result);
@@ -35,14 +51,23 @@ template <class Operation>
 HRESULT string_result(BSTR* result, Operation operation) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  HostString* text = nullptr;
-  HRESULT hr = operation(&text);
-  if (FAILED(hr)) {
-    if (text) text->Release();
-    return hr;
-  }
-  HRESULT converted = to_bstr(text, result);
+  Ref<HostString> text;
+  HRESULT hr = operation(text.put());
+  if (FAILED(hr)) return hr;
+  HRESULT converted = to_bstr(text.detach(), result);
   return FAILED(converted) ? converted : hr;
+}
+
+// Writes a plain result through an out-pointer.
+template <class T, class Value>
+HRESULT value_out(T* result, Value value) {
+  if (!result) return E_POINTER;
+  *result = static_cast<T>(value);
+  return S_OK;
+}
+
+inline HRESULT bool_out(VARIANT_BOOL* result, bool value) {
+  return value_out(result, value ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 inline uint8_t to_flag(VARIANT_BOOL value) { return value ? 0xFF : 0; }

@@ -32,7 +32,7 @@ HRESULT Module::Create(HostRuntime* host, REFIID iid, void** result) {
   if (!host) return E_POINTER;
   Module* module = new (std::nothrow) Module(host);
   if (!module) return E_OUTOFMEMORY;
-  HRESULT hr = host->CreateStringA("", &module->empty_);
+  HRESULT hr = host->CreateStringA("", module->empty_.put());
   if (SUCCEEDED(hr)) hr = module->QueryInterface(iid, result);
   if (FAILED(hr)) delete module;
   return SUCCEEDED(hr) ? S_OK : hr;
@@ -41,8 +41,8 @@ HRESULT Module::Create(HostRuntime* host, REFIID iid, void** result) {
 Module::Module(HostRuntime* host) : host_(host) { host_->AddRef(); }
 
 Module::~Module() {
-  if (hosted_window_factory_) hosted_window_factory_->Release();
-  if (empty_) empty_->Release();
+  hosted_window_factory_.reset();
+  empty_.reset();
   host_->Release();
 }
 
@@ -86,7 +86,7 @@ STDMETHODIMP Module::GetClassObject(REFCLSID clsid, REFIID iid, void** result) {
   *result = nullptr;
   if (!IsEqualCLSID(clsid, CLSID_CHostedWindow)) return E_NOTIMPL;
   if (!hosted_window_factory_) {
-    HRESULT hr = ClassFactory::Create(this, CLSID_CHostedWindow, &hosted_window_factory_);
+    HRESULT hr = ClassFactory::Create(this, CLSID_CHostedWindow, hosted_window_factory_.put());
     if (FAILED(hr)) return hr;
   }
   return hosted_window_factory_->QueryInterface(iid, result);
@@ -142,23 +142,19 @@ long Module::TargetStyle() {
 }
 
 long Module::ask_target_style() {
-  IExecutionContext* context = nullptr;
+  Ref<IExecutionContext> context;
   if (FAILED(CoCreateInstance(CLSID_ExecutionContext, nullptr, CLSCTX_INPROC_SERVER, IID_IExecutionContext,
-                              reinterpret_cast<void**>(&context)))) {
+                              context.put_void()))) {
     return kDefaultStyle;
   }
   long style = kDefaultStyle;
   long mode = 0;
   if (SUCCEEDED(context->GetMode(&mode)) && is_deployment_mode(mode)) {
-    IExecutionTarget* target = nullptr;
-    if (SUCCEEDED(context->GetTarget(&target)) && target) {
-      target->GetStyle(&style);
-      target->Release();
-    }
+    Ref<IExecutionTarget> target;
+    if (SUCCEEDED(context->GetTarget(target.put())) && target) target->GetStyle(&style);
   } else {
     style = style_from_environment();
   }
-  context->Release();
   return style;
 }
 

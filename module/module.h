@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -48,7 +49,7 @@ class Module final : public IKZModule, public IKZModuleSignature {
 
   // Services for the classes of the module.
   HostRuntime* host() const { return host_; }
-  HostString* empty_string() const { return empty_; }
+  HostString* empty_string() const { return empty_.get(); }
   const WCHAR* line_break_chars() const { return text_chars_ + 1; }
   const WCHAR* blank_chars() const { return text_chars_ + 5; }
   IUnknown* slot(ModuleSlot s) const { return slots_[static_cast<int>(s)]; }
@@ -68,11 +69,11 @@ class Module final : public IKZModule, public IKZModuleSignature {
 
   long default_font_ = -1;
   IUnknown* slots_[static_cast<int>(ModuleSlot::Count)] = {};
-  HostRuntime* host_;
-  HostString* empty_ = nullptr;
+  HostRuntime* host_;  // held by hand: the module is made before it can hold anything
+  Ref<HostString> empty_;
   WCHAR text_chars_[8] = {0, 10, 13, 0x2029, 0, 9, 32, 0};
   ULONG refs_ = 0;
-  IUnknown* hosted_window_factory_ = nullptr;
+  Ref<IUnknown> hosted_window_factory_;
   long target_style_ = kUnknownStyle;
 };
 

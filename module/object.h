@@ -21,6 +21,7 @@
 
 #include "kzcore.h"
 #include "module/module.h"
+#include "module/ref.h"
 #include "module/type_info.h"
 
 namespace kz {

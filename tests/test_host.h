@@ -7,6 +7,7 @@
 
 #include "host/runtime/runtime.h"
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kztest {
 
@@ -42,27 +43,7 @@ class ModuleTest : public ::testing::Test {
   ModuleHost host_;
 };
 
-// Reference holder for tests.
-template <class I>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(I* p) : p_(p) {}
-  ~Ref() { reset(); }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  I** put() { reset(); return &p_; }
-  void** put_void() { return reinterpret_cast<void**>(put()); }
-  I* get() const { return p_; }
-  I* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  void reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  I* p_ = nullptr;
-};
+// Tests hold references the way the module does.
+using kz::Ref;
 
 }  // namespace kztest

@@ -1,6 +1,7 @@
 #include "storage/files/open_failure.h"
 
 #include "module/module.h"
+#include "module/ref.h"
 #include "storage/files/process_error_report.h"
 
 namespace kz::files {
@@ -14,16 +15,12 @@ constexpr WCHAR kDependencyAdvice[] = L"\n\nPlease ensure this file is set as a 
 // The execution context answers 2 or 4 when the application runs inside the
 // development environment.
 bool runs_in_development_environment(Module* module) {
-  IExecutionContext* context = nullptr;
-  if (FAILED(module->create_object(CLSID_ExecutionContext, IID_IExecutionContext,
-                                   reinterpret_cast<void**>(&context))) ||
-      !context) {
+  Ref<IExecutionContext> context;
+  if (FAILED(module->create_object(CLSID_ExecutionContext, IID_IExecutionContext, context.put_void())) || !context) {
     return false;
   }
   long mode = 0;
-  bool inside = SUCCEEDED(context->GetMode(&mode)) && (mode == 2 || mode == 4);
-  context->Release();
-  return inside;
+  return SUCCEEDED(context->GetMode(&mode)) && (mode == 2 || mode == 4);
 }
 
 }  // namespace

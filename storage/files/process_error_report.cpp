@@ -3,18 +3,18 @@
 #include <cwchar>
 
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kz::files {
 
 namespace {
 
-IProcessErrorReporter* published_reporter() {
+Ref<IProcessErrorReporter> published_reporter() {
   HANDLE block = OpenFileMappingW(FILE_MAP_READ, FALSE, error_reporter_block_name(GetCurrentProcessId()).c_str());
-  if (!block) return nullptr;
-  IProcessErrorReporter* reporter = nullptr;
-  if (void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, sizeof(reporter))) {
-    reporter = *static_cast<IProcessErrorReporter* const*>(view);
-    if (reporter) reporter->AddRef();
+  if (!block) return {};
+  Ref<IProcessErrorReporter> reporter;
+  if (void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, sizeof(IProcessErrorReporter*))) {
+    reporter.assign(*static_cast<IProcessErrorReporter* const*>(view));
     UnmapViewOfFile(view);
   }
   CloseHandle(block);
@@ -30,10 +30,8 @@ std::wstring error_reporter_block_name(DWORD processId) {
 }
 
 void report_process_error(const WCHAR* source, HRESULT code, const std::wstring& description) {
-  IProcessErrorReporter* reporter = published_reporter();
-  if (!reporter) return;
-  reporter->Report(source, code, description.c_str(), 0);
-  reporter->Release();
+  Ref<IProcessErrorReporter> reporter = published_reporter();
+  if (reporter) reporter->Report(source, code, description.c_str(), 0);
 }
 
 }  // namespace kz::files

@@ -4,10 +4,8 @@
 #include "storage/streams/stream_status.h"
 
 namespace kz {
-CAdaptorStream::CAdaptorStream(Module* module, IStream* stream, uint8_t flag)
-    : BasicStreamObject(module), stream_(stream), flag_(flag) {}
-
-CAdaptorStream::~CAdaptorStream() { stream_->Release(); }
+CAdaptorStream::CAdaptorStream(Module* module, Ref<IStream> stream, uint8_t flag)
+    : BasicStreamObject(module), stream_(std::move(stream)), flag_(flag) {}
 
 HRESULT CAdaptorStream::size(ULONGLONG* result) const {
   STATSTG stat{};
@@ -24,11 +22,11 @@ HRESULT CAdaptorStream::position(ULONGLONG* result) const {
   return hr;
 }
 
-STDMETHODIMP CAdaptorStream::get_CanRead(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CAdaptorStream::get_CanWrite(VARIANT_BOOL* result) { return answer(result, flag_ != kReadOnly); }
-STDMETHODIMP CAdaptorStream::get_CanSeek(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CAdaptorStream::get_CanResize(VARIANT_BOOL* result) { return answer(result, flag_ != kReadOnly); }
-STDMETHODIMP CAdaptorStream::get_Realized(VARIANT_BOOL* result) { return answer(result, true); }
+STDMETHODIMP CAdaptorStream::get_CanRead(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CAdaptorStream::get_CanWrite(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
+STDMETHODIMP CAdaptorStream::get_CanSeek(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CAdaptorStream::get_CanResize(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
+STDMETHODIMP CAdaptorStream::get_Realized(VARIANT_BOOL* result) { return bool_out(result, true); }
 
 STDMETHODIMP CAdaptorStream::get_Size(long* result) {
   ULONGLONG value = 0;
@@ -46,7 +44,7 @@ STDMETHODIMP CAdaptorStream::get_AtEnd(VARIANT_BOOL* result) {
   ULONGLONG at = 0, end = 0;
   HRESULT hr = position(&at);
   if (SUCCEEDED(hr)) hr = size(&end);
-  return FAILED(hr) ? hr : answer(result, at >= end);
+  return FAILED(hr) ? hr : bool_out(result, at >= end);
 }
 
 STDMETHODIMP CAdaptorStream::Seek(long pos) {

@@ -5,6 +5,7 @@
 #include <objidl.h>
 
 #include "kzcore.h"
+#include "module/ref.h"
 #include "storage/streams/basic_stream_object.h"
 
 namespace kz {
@@ -13,9 +14,7 @@ class CAdaptorStream : public BasicStreamObject<CAdaptorStream> {
  public:
   static constexpr uint8_t kReadOnly = 0xFF;
 
-  // Takes over the caller's reference to stream.
-  CAdaptorStream(Module* module, IStream* stream, uint8_t flag);
-  ~CAdaptorStream() override;
+  CAdaptorStream(Module* module, Ref<IStream> stream, uint8_t flag);
 
   STDMETHODIMP get_CanRead(VARIANT_BOOL* result) override;
   STDMETHODIMP get_CanWrite(VARIANT_BOOL* result) override;
@@ -34,7 +33,7 @@ class CAdaptorStream : public BasicStreamObject<CAdaptorStream> {
   HRESULT size(ULONGLONG* result) const;
   HRESULT position(ULONGLONG* result) const;
 
-  IStream* stream_;
+  Ref<IStream> stream_;
   uint8_t flag_;
 };
 

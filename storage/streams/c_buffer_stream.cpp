@@ -7,14 +7,14 @@ namespace kz {
 CBufferStream::CBufferStream(Module* module, uint8_t* start, uint32_t size, streams::BlockAccess access)
     : BasicStreamObject(module), block_(start, size, access) {}
 
-STDMETHODIMP CBufferStream::get_CanRead(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CBufferStream::get_CanWrite(VARIANT_BOOL* result) { return answer(result, !block_.ReadOnly()); }
-STDMETHODIMP CBufferStream::get_CanSeek(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CBufferStream::get_CanResize(VARIANT_BOOL* result) { return answer(result, false); }
-STDMETHODIMP CBufferStream::get_Realized(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CBufferStream::get_Size(long* result) { return answer(result, static_cast<long>(block_.Size())); }
-STDMETHODIMP CBufferStream::get_AtEnd(VARIANT_BOOL* result) { return answer(result, block_.AtEnd()); }
-STDMETHODIMP CBufferStream::get_Position(long* result) { return answer(result, static_cast<long>(block_.Position())); }
+STDMETHODIMP CBufferStream::get_CanRead(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CBufferStream::get_CanWrite(VARIANT_BOOL* result) { return bool_out(result, !block_.ReadOnly()); }
+STDMETHODIMP CBufferStream::get_CanSeek(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CBufferStream::get_CanResize(VARIANT_BOOL* result) { return bool_out(result, false); }
+STDMETHODIMP CBufferStream::get_Realized(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CBufferStream::get_Size(long* result) { return value_out(result, block_.Size()); }
+STDMETHODIMP CBufferStream::get_AtEnd(VARIANT_BOOL* result) { return bool_out(result, block_.AtEnd()); }
+STDMETHODIMP CBufferStream::get_Position(long* result) { return value_out(result, block_.Position()); }
 STDMETHODIMP CBufferStream::Seek(long pos) { return block_.Seek(pos); }
 STDMETHODIMP CBufferStream::Resize(long) { return E_FAIL; }
 

@@ -38,11 +38,11 @@ HRESULT CFileHandleStream::move_to(LONGLONG position) const {
   return SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
 }
 
-STDMETHODIMP CFileHandleStream::get_CanRead(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CFileHandleStream::get_CanWrite(VARIANT_BOOL* result) { return answer(result, flag_ != kReadOnly); }
-STDMETHODIMP CFileHandleStream::get_CanSeek(VARIANT_BOOL* result) { return answer(result, true); }
-STDMETHODIMP CFileHandleStream::get_CanResize(VARIANT_BOOL* result) { return answer(result, flag_ != kReadOnly); }
-STDMETHODIMP CFileHandleStream::get_Realized(VARIANT_BOOL* result) { return answer(result, true); }
+STDMETHODIMP CFileHandleStream::get_CanRead(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CFileHandleStream::get_CanWrite(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
+STDMETHODIMP CFileHandleStream::get_CanSeek(VARIANT_BOOL* result) { return bool_out(result, true); }
+STDMETHODIMP CFileHandleStream::get_CanResize(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
+STDMETHODIMP CFileHandleStream::get_Realized(VARIANT_BOOL* result) { return bool_out(result, true); }
 
 STDMETHODIMP CFileHandleStream::get_Size(long* result) {
   LONGLONG value = 0;
@@ -60,7 +60,7 @@ STDMETHODIMP CFileHandleStream::get_AtEnd(VARIANT_BOOL* result) {
   LONGLONG at = 0, end = 0;
   HRESULT hr = position(&at);
   if (SUCCEEDED(hr)) hr = size(&end);
-  return FAILED(hr) ? hr : answer(result, at >= end);
+  return FAILED(hr) ? hr : bool_out(result, at >= end);
 }
 
 STDMETHODIMP CFileHandleStream::Seek(long pos) {

@@ -12,21 +12,10 @@ namespace kz {
 
 using streams::TypedStreamFormat;
 
-CNativeFormatter::~CNativeFormatter() {
-  if (stream_) stream_->Release();
-}
-
-STDMETHODIMP CNativeFormatter::get_basicStream(IBasicStream** result) {
-  if (!result) return E_POINTER;
-  *result = stream_;
-  if (stream_) stream_->AddRef();
-  return S_OK;
-}
+STDMETHODIMP CNativeFormatter::get_basicStream(IBasicStream** result) { return copy_out(stream_, result); }
 
 STDMETHODIMP CNativeFormatter::putref_basicStream(IBasicStream* stream) {
-  if (stream) stream->AddRef();
-  if (stream_) stream_->Release();
-  stream_ = stream;
+  stream_.assign(stream);
   return S_OK;
 }
 
@@ -38,7 +27,7 @@ STDMETHODIMP CNativeFormatter::get_TypedStream(ITypedStream** result) {
 template <class Operation>
 HRESULT CNativeFormatter::with_format(Operation operation) {
   if (!stream_) return E_FAIL;
-  BasicStreamBytes bytes(stream_);
+  BasicStreamBytes bytes(stream_.get());
   TypedStreamFormat format(bytes);
   return operation(format);
 }

@@ -4,6 +4,7 @@
 
 #include "kzcore.h"
 #include "module/object.h"
+#include "module/ref.h"
 #include "storage/streams/typed_stream_format.h"
 
 namespace kz {
@@ -23,7 +24,6 @@ class CNativeFormatter : public ObjectBase,
   };
 
   explicit CNativeFormatter(Module* module) : ObjectBase(module) {}
-  ~CNativeFormatter() override;
 
   // IStreamFormatter
   STDMETHODIMP get_basicStream(IBasicStream** result) override;
@@ -60,7 +60,7 @@ class CNativeFormatter : public ObjectBase,
   template <class Operation>
   HRESULT with_table(long pvTableItems, long numTableItems, long pvClass, long pvStack, Operation operation);
 
-  IBasicStream* stream_ = nullptr;
+  Ref<IBasicStream> stream_;
 };
 
 }  // namespace kz

@@ -10,13 +10,11 @@ STDMETHODIMP CWin32Persistence::CreateAdaptorStream(IUnknown* object, BYTE flag,
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!object) return E_INVALIDARG;
-  IStream* stream = nullptr;
-  HRESULT hr = object->QueryInterface(IID_IStream, reinterpret_cast<void**>(&stream));
+  Ref<IStream> stream;
+  HRESULT hr = object->QueryInterface(IID_IStream, stream.put_void());
   if (FAILED(hr)) return hr;
-  hr = create_object<CAdaptorStream>(module(), nullptr, IID_IBasicStream, reinterpret_cast<void**>(result), stream,
-                                     flag);
-  if (hr == E_OUTOFMEMORY) stream->Release();  // the stream was never handed to an object
-  return hr;
+  return create_object<CAdaptorStream>(module(), nullptr, IID_IBasicStream, reinterpret_cast<void**>(result),
+                                       std::move(stream), flag);
 }
 
 STDMETHODIMP CWin32Persistence::CreateFileStream(long file, IBasicStream** result) {

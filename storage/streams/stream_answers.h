@@ -5,26 +5,16 @@
 
 #include <climits>
 
+#include "module/automation.h"
+
 namespace kz {
-
-inline HRESULT answer(VARIANT_BOOL* result, bool value) {
-  if (!result) return E_POINTER;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-inline HRESULT answer(long* result, long value) {
-  if (!result) return E_POINTER;
-  *result = value;
-  return S_OK;
-}
 
 // A 64-bit size or position for the automation interface, which counts in 32 bits.
 template <class Count>
 HRESULT long_answer(long* result, HRESULT hr, Count value) {
   if (FAILED(hr)) return hr;
   if (value > static_cast<Count>(LONG_MAX)) return E_FAIL;
-  return answer(result, static_cast<long>(value));
+  return value_out(result, value);
 }
 
 // Buffers arrive from scripts as 32-bit addresses.
