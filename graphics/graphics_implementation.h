@@ -7,7 +7,7 @@
 namespace kz {
 
 struct IGraphicsImplementation : public IUnknown {
-  // The address of the object's core (a CCanvasCore or a CImageCore, by the identifier asked for).
+  // The address of the object's core (a CCanvas or a CImage, by the identifier asked for).
   virtual HRESULT STDMETHODCALLTYPE GetImplementation(void** core) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "graphics/canvas/image_drawing.h"
 
 #include "graphics/canvas/transparent_copy.h"
-#include "graphics/image/image_core.h"
+#include "graphics/image/image.h"
 
 namespace kz {
 
@@ -10,7 +10,7 @@ namespace {
 // The image's bitmap, or its temporary 24-bit copy, deleted when done.
 class DeviceBitmap {
  public:
-  explicit DeviceBitmap(const CImageCore& image) : bitmap_(image.device_bitmap(&temporary_)) {}
+  explicit DeviceBitmap(const CImage& image) : bitmap_(image.device_bitmap(&temporary_)) {}
   ~DeviceBitmap() {
     if (temporary_ && bitmap_) DeleteObject(bitmap_);
   }
@@ -26,7 +26,7 @@ class DeviceBitmap {
 // The image's bitmap out of its own canvas's device context while another canvas draws it.
 class BitmapLoan {
  public:
-  BitmapLoan(CImageCore& image, const CCanvasCore* borrower) : image_(image), lent_(image.lend_bitmap(borrower)) {}
+  BitmapLoan(CImage& image, const CCanvas* borrower) : image_(image), lent_(image.lend_bitmap(borrower)) {}
   ~BitmapLoan() {
     if (lent_) image_.take_back_bitmap();
   }
@@ -34,7 +34,7 @@ class BitmapLoan {
   BitmapLoan& operator=(const BitmapLoan&) = delete;
 
  private:
-  CImageCore& image_;
+  CImage& image_;
   bool lent_;
 };
 
@@ -53,7 +53,7 @@ void copy_through_memory_dc(HDC target, HBITMAP bitmap, const ImageCopy& copy, C
 
 }  // namespace
 
-HRESULT draw_image_bitmap(HDC target, const DrawingStyle& style, CImageCore& image, const CCanvasCore* canvas,
+HRESULT draw_image_bitmap(HDC target, const DrawingStyle& style, CImage& image, const CCanvas* canvas,
                           const ImageCopy& copy, CopyMode mode) {
   BitmapLoan loan(image, canvas);
   DrawingScope scope(target, style);

@@ -6,8 +6,8 @@
 
 namespace kz {
 
-class CCanvasCore;
-class CImageCore;
+class CCanvas;
+class CImage;
 
 // Target rectangle in device coordinates and source rectangle in image pixels.
 struct ImageCopy {
@@ -19,7 +19,7 @@ enum class CopyMode { Plain, Transparent, Scaled };
 
 // One drawing operation that copies the image (lent by its own canvas for the time)
 // with BitBlt, the transparent copy or StretchBlt. E_FAIL when the pen cannot be made.
-HRESULT draw_image_bitmap(HDC target, const DrawingStyle& style, CImageCore& image, const CCanvasCore* canvas,
+HRESULT draw_image_bitmap(HDC target, const DrawingStyle& style, CImage& image, const CCanvas* canvas,
                           const ImageCopy& copy, CopyMode mode);
 
 }  // namespace kz

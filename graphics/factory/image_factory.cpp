@@ -3,7 +3,7 @@
 #include <olectl.h>
 
 #include "graphics/canvas/win32_canvas_internal.h"
-#include "graphics/image/image_core.h"
+#include "graphics/image/image.h"
 
 namespace kz {
 
@@ -24,42 +24,35 @@ template <class Initialise>
 HRESULT make_image(Module* module, IImage** result, Initialise initialise) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  IImage* image = nullptr;
-  CImageCore* core = nullptr;
-  HRESULT hr = create_image(module, IID_IImage, reinterpret_cast<void**>(&image), &core);
+  Ref<IImage> image;
+  CImage* object = nullptr;
+  HRESULT hr = create_image(module, IID_IImage, image.put_void(), &object);
   if (FAILED(hr)) return hr;
-  hr = core ? initialise(*core) : E_FAIL;
-  if (FAILED(hr)) {
-    image->Release();
-    return hr;
-  }
-  *result = image;
+  hr = object ? initialise(*object) : E_FAIL;
+  if (FAILED(hr)) return hr;
+  *result = image.detach();
   return S_OK;
 }
 
 HDC device_of(IUnknown* canvas) {
-  IWin32CanvasInternal* win32 = nullptr;
-  if (!canvas || FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32)))) {
-    return nullptr;
-  }
+  Ref<IWin32CanvasInternal> win32;
+  if (!canvas || FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) return nullptr;
   HDC dc = nullptr;
   win32->get_DC(&dc);
-  win32->Release();
   return dc;
 }
 
 // Runs draw on the device context of the image's own canvas.
 template <class Draw>
-HRESULT draw_into(CImageCore& image, Draw draw) {
-  ICanvas* canvas = nullptr;
-  HRESULT hr = image.GetCanvas(&canvas);
+HRESULT draw_into(CImage& image, Draw draw) {
+  Ref<ICanvas> canvas;
+  HRESULT hr = image.GetCanvas(canvas.put());
   if (FAILED(hr)) return hr;
-  HDC target = device_of(canvas);
-  canvas->Release();
+  HDC target = device_of(canvas.get());
   return target ? draw(target) : E_FAIL;
 }
 
-HRESULT copy_device_bitmap(CImageCore& image, HBITMAP bitmap, int width, int height) {
+HRESULT copy_device_bitmap(CImage& image, HBITMAP bitmap, int width, int height) {
   return draw_into(image, [&](HDC target) {
     HDC source = CreateCompatibleDC(target);
     HGDIOBJ previous = SelectObject(source, bitmap);
@@ -95,7 +88,7 @@ bool measure_picture(IPicture* picture, PictureSize* size) {
 
 STDMETHODIMP CImageFactory::CreateImage(short width, short height, short bitDepth, uint8_t, long redMask,
                                         long greenMask, long blueMask, IImage** result) {
-  return make_image(module(), result, [&](CImageCore& image) {
+  return make_image(module(), result, [&](CImage& image) {
     return image.initialize(0, nullptr, width, height, format_of(bitDepth, redMask, greenMask, blueMask), nullptr);
   });
 }
@@ -107,7 +100,7 @@ STDMETHODIMP CImageFactory::CreateCompatibleImage(short width, short height, IUn
     return canvas ? E_FAIL : E_POINTER;
   }
   return make_image(module(), result,
-                    [&](CImageCore& image) { return image.initialize_compatible(0, width, height, device); });
+                    [&](CImage& image) { return image.initialize_compatible(0, width, height, device); });
 }
 
 STDMETHODIMP CImageFactory::CreateImageFromDevice(HBITMAP deviceBitmap, IImage** result) {
@@ -118,7 +111,7 @@ STDMETHODIMP CImageFactory::CreateImageFromDevice(HBITMAP deviceBitmap, IImage**
   }
   if (info.bmWidth > 0x7FFF || info.bmHeight > 0x7FFF) return E_INVALIDARG;
   short width = static_cast<short>(info.bmWidth), height = static_cast<short>(info.bmHeight);
-  return make_image(module(), result, [&](CImageCore& image) {
+  return make_image(module(), result, [&](CImage& image) {
     HRESULT hr = image.initialize(0, nullptr, width, height, {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
     return SUCCEEDED(hr) ? copy_device_bitmap(image, deviceBitmap, width, height) : hr;
   });
@@ -128,16 +121,12 @@ STDMETHODIMP CImageFactory::LoadPicture(const WCHAR* path, IImage** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!path) return E_POINTER;
-  IPicture* picture = nullptr;
-  HRESULT hr = OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPicture,
-                                  reinterpret_cast<void**>(&picture));
+  Ref<IPicture> picture;
+  HRESULT hr = OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPicture, picture.put_void());
   if (FAILED(hr)) return hr;
   PictureSize size;
-  if (!measure_picture(picture, &size)) {
-    picture->Release();
-    return E_FAIL;
-  }
-  hr = make_image(module(), result, [&](CImageCore& image) {
+  if (!measure_picture(picture.get(), &size)) return E_FAIL;
+  hr = make_image(module(), result, [&](CImage& image) {
     HRESULT made = image.initialize(0, nullptr, size.width, size.height, {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
     if (FAILED(made)) return made;
     // HIMETRIC runs upwards: the source rectangle starts at the bottom edge.
@@ -145,7 +134,6 @@ STDMETHODIMP CImageFactory::LoadPicture(const WCHAR* path, IImage** result) {
       return picture->Render(target, 0, 0, size.width, size.height, 0, size.y, size.x, -size.y, nullptr);
     });
   });
-  picture->Release();
   return hr;
 }
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <cstdint>
 
-#include "graphics/image/image_core.h"
+#include "graphics/image/pixel_format.h"
 
 namespace kz {
 

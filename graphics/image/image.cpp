@@ -1,19 +1,258 @@
 #include "graphics/image/image.h"
 
+#include <cstring>
+#include <new>
+
+#include "graphics/canvas/canvas.h"
+#include "graphics/image/dib_section.h"
+#include "graphics/image/image_layout.h"
+#include "graphics/image/palette.h"
+#include "graphics/image/pixel_conversion.h"
+#include "module/module.h"
+#include "module/automation.h"
+
 namespace kz {
+
+namespace {
+
+constexpr uint64_t kLargestImage = 0x40000000;  // bytes; beyond this a buffer is refused
+
+PixelFormat compatible_format(uint8_t depth) {
+  switch (depth) {
+    case 16: return {16, 0xF800, 0x07E0, 0x001F};
+    case 24: case 32: return {depth, 0xFF0000, 0x00FF00, 0x0000FF};
+    default: return {depth, 0, 0, 0};
+  }
+}
+
+void to_rgbquads(const uint32_t* entries, RGBQUAD* colors) { std::memcpy(colors, entries, 256 * sizeof(RGBQUAD)); }
+
+void from_rgbquads(const RGBQUAD* colors, uint32_t* entries) { std::memcpy(entries, colors, 256 * sizeof(RGBQUAD)); }
+
+// Copies one bitmap onto another through GDI, which converts the pixels.
+void copy_bitmap(HBITMAP from, HBITMAP to, int width, int height) {
+  HDC source = CreateCompatibleDC(nullptr);
+  HDC target = CreateCompatibleDC(nullptr);
+  HGDIOBJ old_source = SelectObject(source, from);
+  HGDIOBJ old_target = SelectObject(target, to);
+  BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(source, old_source);
+  SelectObject(target, old_target);
+  DeleteDC(source);
+  DeleteDC(target);
+}
+
+}  // namespace
+
+CImage::~CImage() {
+  if (canvas_) {
+    deselect_from_own_canvas();
+    canvas_core_->set_surface(nullptr);
+    canvas_.reset();
+  }
+  free_pixel_store();
+}
+
+HRESULT CImage::initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height,
+                               const PixelFormat& format, std::unique_ptr<uint32_t[]> palette) {
+  if (width < 1 || height < 1 || !is_image_depth(format.depth)) return E_INVALIDARG;
+  uint64_t bytes = uint64_t(row_length(width, format.depth)) * uint64_t(height);
+  if (bytes > kLargestImage) return E_OUTOFMEMORY;
+  kind_ = kind;
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  indexed_ = format.depth == 8 ? 0xFF : 0;
+  pitch_ = row_length(width, format.depth);
+  HRESULT hr = make_pixel_store(std::move(palette));
+  if (FAILED(hr)) return hr;
+  if (pixels) {
+    std::memcpy(bits_, pixels.get(), static_cast<size_t>(bytes));
+    if (bitmap_) GdiFlush();
+  }
+  return S_OK;
+}
+
+HRESULT CImage::initialize_compatible(long kind, short width, short height, HDC device) {
+  uint8_t depth = static_cast<uint8_t>(GetDeviceCaps(device, BITSPIXEL) * GetDeviceCaps(device, PLANES));
+  return initialize(kind, nullptr, width, height, compatible_format(depth), nullptr);
+}
+
+// The DIB section (or plain buffer) of the current size and format, replacing any old one.
+HRESULT CImage::make_pixel_store(std::unique_ptr<uint32_t[]> palette) {
+  RGBQUAD colors[256] = {};
+  if (format_.depth == 8) {
+    HRESULT hr = make_palette(std::move(palette), colors);
+    if (FAILED(hr)) return hr;
+  } else if (format_.depth < 8) {
+    grey_ramp(format_.depth, colors);
+  }
+  void* bits = nullptr;
+  bitmap_ = create_dib_section(width_, height_, format_, colors, &bits);
+  if (bitmap_) {
+    bits_ = static_cast<uint8_t*>(bits);
+    return S_OK;
+  }
+  size_t bytes = size_t(pitch_) * size_t(height_);
+  plain_bits_.reset(new (std::nothrow) uint8_t[bytes]());
+  bits_ = plain_bits_.get();
+  return bits_ ? S_OK : E_OUTOFMEMORY;
+}
+
+// A new 256-entry palette object: the given entries, or the screen's system palette.
+HRESULT CImage::make_palette(std::unique_ptr<uint32_t[]> entries, RGBQUAD* colors) {
+  if (entries) {
+    to_rgbquads(entries.get(), colors);
+  } else {
+    screen_palette(colors);
+  }
+  uint32_t table[256];
+  from_rgbquads(colors, table);
+  Ref<IPalette> palette;
+  HRESULT hr = create_object<CPalette>(module(), nullptr, IID_IPalette, palette.put_void());
+  if (FAILED(hr)) return hr;
+  CPalette* core = static_cast<CPalette*>(internal_of<IPaletteInternal>(palette.get()));
+  if (!core || !core->assign(table, 256)) return E_OUTOFMEMORY;
+  palette_ = std::move(palette);
+  palette_core_ = core;
+  return S_OK;
+}
+
+void CImage::free_pixel_store() {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+  plain_bits_.reset();
+  bits_ = nullptr;
+}
+
+HBITMAP CImage::device_bitmap(bool* temporary) const {
+  *temporary = !bitmap_;
+  if (bitmap_) return bitmap_;
+  RGBQUAD colors[256] = {};
+  if (format_.depth == 8 && palette_core_) {
+    to_rgbquads(palette_core_->entries(), colors);
+  } else if (format_.depth < 8) {
+    grey_ramp(format_.depth, colors);
+  }
+  return convert_to_24bit(bits_, pitch_, width_, height_, format_, colors);
+}
+
+bool CImage::lend_bitmap(const CCanvas* borrower) {
+  if (!canvas_core_ || canvas_core_ == borrower || !saved_object_) return false;
+  SelectObject(canvas_core_->dc(), saved_object_);
+  return true;
+}
+
+void CImage::take_back_bitmap() { SelectObject(canvas_core_->dc(), bitmap_); }
+
+void CImage::select_into_own_canvas() {
+  if (canvas_core_ && bitmap_ && !saved_object_) saved_object_ = SelectObject(canvas_core_->dc(), bitmap_);
+}
+
+void CImage::deselect_from_own_canvas() {
+  if (canvas_core_ && saved_object_) SelectObject(canvas_core_->dc(), saved_object_);
+  saved_object_ = nullptr;
+}
+
+STDMETHODIMP CImage::get_Width(short* result) { return value_out(result, width_); }
+
+STDMETHODIMP CImage::get_Height(short* result) { return value_out(result, height_); }
+
+STDMETHODIMP CImage::get_Masked(uint8_t* result) { return value_out(result, masked_); }
+
+STDMETHODIMP CImage::put_Masked(uint8_t value) {
+  masked_ = value ? 0xFF : 0;
+  return S_OK;
+}
+
+STDMETHODIMP CImage::get_TransparentColor(long* result) { return value_out(result, transparent_color_); }
+
+STDMETHODIMP CImage::put_TransparentColor(long value) {
+  transparent_color_ = value;
+  return S_OK;
+}
+
+STDMETHODIMP CImage::MakeCompatible(IUnknown* canvas) {
+  if (!canvas) return E_POINTER;
+  Ref<IWin32CanvasInternal> win32;
+  if (FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) return E_FAIL;
+  HDC device = nullptr;
+  HRESULT hr = win32->get_DC(&device);
+  if (FAILED(hr) || !device) return E_FAIL;
+
+  bool temporary = false;
+  HBITMAP old_bitmap = device_bitmap(&temporary);
+  deselect_from_own_canvas();
+  HBITMAP own_bitmap = bitmap_;
+  std::unique_ptr<uint8_t[]> old_plain = std::move(plain_bits_);
+  bitmap_ = nullptr;
+  hr = initialize_compatible(kind_, width_, height_, device);
+  if (SUCCEEDED(hr) && !bitmap_) hr = E_FAIL;  // a plain buffer is no use on this device
+  if (SUCCEEDED(hr) && old_bitmap) copy_bitmap(old_bitmap, bitmap_, width_, height_);
+  if (old_bitmap && old_bitmap != own_bitmap) DeleteObject(old_bitmap);
+  if (own_bitmap) DeleteObject(own_bitmap);
+  if (FAILED(hr)) free_pixel_store();
+  select_into_own_canvas();
+  return hr;
+}
+
+STDMETHODIMP CImage::Optimize(IUnknown* canvas) {
+  if (optimized_) return S_OK;
+  HRESULT hr = MakeCompatible(canvas);
+  if (SUCCEEDED(hr)) optimized_ = 0xFF;
+  return hr;
+}
+
+STDMETHODIMP CImage::GetCanvas(ICanvas** result) { return canvas(OwnerHold::Referenced, result); }
+
+HRESULT CImage::canvas(OwnerHold hold, ICanvas** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!canvas_) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return E_OUTOFMEMORY;
+    HRESULT hr = create_canvas(module(), IID_ICanvas, canvas_.put_void(), &canvas_core_);
+    if (FAILED(hr)) {
+      DeleteDC(dc);
+      return hr;
+    }
+    canvas_core_->attach(module()->slot(ModuleSlot::Shell), hold, dc, 0, 0, width_, height_);
+    canvas_core_->set_surface(this);
+    select_into_own_canvas();
+  }
+  return copy_out(canvas_, result);
+}
+
+STDMETHODIMP CImage::get_Palette(IPalette** result) {
+  HRESULT hr = copy_out(palette_, result);
+  if (SUCCEEDED(hr) && !palette_) return E_FAIL;  // only 8-bit images have one
+  return hr;
+}
+
+STDMETHODIMP CImage::GetImplementation(void** core) {
+  if (!core) return E_POINTER;
+  *core = this;
+  return S_OK;
+}
+
+// IImage where it differs from the internal interface.
 
 STDMETHODIMP CImage::get_Masked(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   uint8_t flag = 0;
-  HRESULT hr = CImageCore::get_Masked(&flag);
+  HRESULT hr = get_Masked(&flag);
   *result = to_bool(flag);
   return hr;
 }
 
-HRESULT create_image(Module* module, REFIID iid, void** result, CImageCore** core) {
-  *core = nullptr;
+STDMETHODIMP CImage::put_Masked(VARIANT_BOOL value) { return put_Masked(to_flag(value)); }
+STDMETHODIMP CImage::MakeCompatible(ICanvas* canvas) { return MakeCompatible(static_cast<IUnknown*>(canvas)); }
+STDMETHODIMP CImage::Optimize(ICanvas* canvas) { return Optimize(static_cast<IUnknown*>(canvas)); }
+
+HRESULT create_image(Module* module, REFIID iid, void** result, CImage** image) {
+  *image = nullptr;
   HRESULT hr = create_object<CImage>(module, nullptr, iid, result);
-  if (SUCCEEDED(hr)) *core = core_of<CImageCore, IImageImplementation>(static_cast<IUnknown*>(*result));
+  if (SUCCEEDED(hr)) *image = core_of<CImage, IImageImplementation>(static_cast<IUnknown*>(*result));
   return hr;
 }
 

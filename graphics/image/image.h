@@ -1,12 +1,27 @@
 #pragma once
-// The scriptable image: IImage over the embedded core.
-#include "graphics/image/image_core.h"
-#include "module/automation.h"
+// The scriptable image: the pixels of an image, a DIB section when Win32 has one for
+// the depth (a plain buffer otherwise, always for 2 bits), the transparency settings,
+// the palette of 8-bit images and the canvas that draws into it. One object answers
+// the internal interfaces and IImage.
+#include <windows.h>
+#include <cstdint>
+#include <memory>
+
+#include "graphics/graphics_implementation.h"
+#include "graphics/image/image_internal.h"
+#include "graphics/image/pixel_format.h"
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kz {
 
-class CImage : public CImageCore,
+enum class OwnerHold;
+
+class CCanvas;
+class CPalette;
+
+class CImage : public IImageInternal,
+               public IImageImplementation,
                public ObjectBase,
                public Dispatch<IImage>,
                public ErrorSupport<IImage>,
@@ -22,19 +37,84 @@ class CImage : public CImageCore,
       {IID_ISupportErrorInfo, as<CImage, ISupportErrorInfo>},
       {IID_IClassInformation, as<CImage, IClassInformation>},
   };
-  explicit CImage(Module* module) : CImageCore(module), ObjectBase(module) {}
+  explicit CImage(Module* module) : ObjectBase(module) {}
+  ~CImage() override;
 
-  // IImage
-  STDMETHODIMP get_Width(short* result) override { return CImageCore::get_Width(result); }
-  STDMETHODIMP get_Height(short* result) override { return CImageCore::get_Height(result); }
+  // Makes the pixel store. pixels (pitch x height bytes in this image's layout, rows
+  // top first) and palette (256 entries 0x00RRGGBB, for 8 bits) pass to the image.
+  HRESULT initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height,
+                     const PixelFormat& format, std::unique_ptr<uint32_t[]> palette);
+  // A blank image at the depth of device's pixels.
+  HRESULT initialize_compatible(long kind, short width, short height, HDC device);
+
+  // The bitmap to select for drawing: the image's own, or a temporary 24-bit copy
+  // (*temporary set) that the caller deletes.
+  HBITMAP device_bitmap(bool* temporary) const;
+  // While a canvas other than the image's own draws it, the bitmap leaves the own
+  // canvas's device context (a bitmap can be selected into only one).
+  bool lend_bitmap(const CCanvas* borrower);
+  void take_back_bitmap();
+
+  short width() const { return width_; }
+  short height() const { return height_; }
+  uint8_t depth() const { return format_.depth; }
+  uint32_t pitch() const { return pitch_; }
+  uint8_t* bits() const { return bits_; }
+  const PixelFormat& format() const { return format_; }
+  bool masked() const { return masked_ != 0; }
+  COLORREF transparent_color() const { return static_cast<COLORREF>(transparent_color_); }
+  bool has_bitmap() const { return bitmap_ != nullptr; }
+
+  // IImageInternal and IImage: one method answers both where they agree.
+  STDMETHODIMP get_Width(short* result) override;
+  STDMETHODIMP get_Height(short* result) override;
+  STDMETHODIMP get_Masked(uint8_t* result) override;
+  STDMETHODIMP put_Masked(uint8_t value) override;
+  STDMETHODIMP get_TransparentColor(long* result) override;
+  STDMETHODIMP put_TransparentColor(long value) override;
+  STDMETHODIMP MakeCompatible(IUnknown* canvas) override;
+  STDMETHODIMP Optimize(IUnknown* canvas) override;
+  STDMETHODIMP GetCanvas(ICanvas** result) override;
+  // The image's one canvas; the first request decides whether it holds the shell
+  // (a buffer that the shell itself keeps must not, or the two would keep each other).
+  HRESULT canvas(OwnerHold hold, ICanvas** result);
+  STDMETHODIMP get_Palette(IPalette** result) override;
+
+  // IImage where it differs: automation Booleans, canvases as ICanvas.
   STDMETHODIMP get_Masked(VARIANT_BOOL* result) override;
-  STDMETHODIMP put_Masked(VARIANT_BOOL value) override { return CImageCore::put_Masked(to_flag(value)); }
-  STDMETHODIMP get_TransparentColor(long* result) override { return CImageCore::get_TransparentColor(result); }
-  STDMETHODIMP put_TransparentColor(long value) override { return CImageCore::put_TransparentColor(value); }
-  STDMETHODIMP MakeCompatible(ICanvas* canvas) override { return CImageCore::MakeCompatible(canvas); }
-  STDMETHODIMP Optimize(ICanvas* canvas) override { return CImageCore::Optimize(canvas); }
-  STDMETHODIMP GetCanvas(ICanvas** result) override { return CImageCore::GetCanvas(result); }
-  STDMETHODIMP get_Palette(IPalette** result) override { return CImageCore::get_Palette(result); }
+  STDMETHODIMP put_Masked(VARIANT_BOOL value) override;
+  STDMETHODIMP MakeCompatible(ICanvas* canvas) override;
+  STDMETHODIMP Optimize(ICanvas* canvas) override;
+
+  // IImageImplementation
+  STDMETHODIMP GetImplementation(void** core) override;
+
+ private:
+  HRESULT make_pixel_store(std::unique_ptr<uint32_t[]> palette);
+  HRESULT make_palette(std::unique_ptr<uint32_t[]> entries, RGBQUAD* colors);
+  void free_pixel_store();
+  void select_into_own_canvas();
+  void deselect_from_own_canvas();
+
+  Ref<ICanvas> canvas_;
+  CCanvas* canvas_core_ = nullptr;
+  long kind_ = 0;
+  short width_ = 0, height_ = 0;
+  PixelFormat format_ = {};
+  uint8_t indexed_ = 0;
+  uint32_t pitch_ = 0;
+  uint8_t* bits_ = nullptr;
+  std::unique_ptr<uint8_t[]> plain_bits_;  // when there is no DIB section
+  uint8_t masked_ = 0;
+  long transparent_color_ = 0;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ saved_object_ = nullptr;
+  Ref<IPalette> palette_;
+  CPalette* palette_core_ = nullptr;
+  uint8_t optimized_ = 0;
 };
+
+// Makes an empty image and queries it for iid; image receives the object itself.
+HRESULT create_image(Module* module, REFIID iid, void** result, CImage** image);
 
 }  // namespace kz

@@ -74,14 +74,11 @@ HRESULT create_screen_palette(Module* module, IPalette** result) {
   for (int i = 0; i < 256; ++i) {
     entries[i] = (uint32_t{colors[i].rgbRed} << 16) | (uint32_t{colors[i].rgbGreen} << 8) | colors[i].rgbBlue;
   }
-  IPalette* palette = nullptr;
-  HRESULT hr = create_object<CPalette>(module, nullptr, IID_IPalette, reinterpret_cast<void**>(&palette));
+  Ref<IPalette> palette;
+  HRESULT hr = create_object<CPalette>(module, nullptr, IID_IPalette, palette.put_void());
   if (FAILED(hr)) return hr;
-  if (!static_cast<CPalette*>(palette)->assign(entries, 256)) {
-    palette->Release();
-    return E_OUTOFMEMORY;
-  }
-  *result = palette;
+  if (!static_cast<CPalette*>(palette.get())->assign(entries, 256)) return E_OUTOFMEMORY;
+  *result = palette.detach();
   return S_OK;
 }
 

@@ -49,8 +49,7 @@ STDMETHODIMP CDirectory::CreateSubdirectory(HostString* name, IDirectory** resul
 }
 
 STDMETHODIMP CDirectory::CreateSubdirectory(BSTR name, IDirectory** result) {
-  HostText text(module(), name);
-  return FAILED(text.status()) ? text.status() : CreateSubdirectory(text.get(), result);
+  return with_text(module(), name, [&](HostString* text) { return CreateSubdirectory(text, result); });
 }
 
 DirectoryListing* CDirectory::listing(EntryKind kind, LONG cookie) const {

@@ -80,21 +80,6 @@ HRESULT on_paths(HostString* source, HostString* destination, Call call) {
   });
 }
 
-// The automation side: each BSTR becomes a HostString for the internal operation.
-template <class Operation>
-HRESULT with_text(Module* module, BSTR text, Operation operation) {
-  HostText converted(module, text);
-  return FAILED(converted.status()) ? converted.status() : operation(converted.get());
-}
-
-template <class Operation>
-HRESULT with_texts(Module* module, BSTR first, BSTR second, Operation operation) {
-  HostText a(module, first);
-  HostText b(module, second);
-  if (FAILED(a.status())) return a.status();
-  return FAILED(b.status()) ? b.status() : operation(a.get(), b.get());
-}
-
 // The directory part of a prefix such as "data\log" and the name part after it.
 ListingFilter filter_of(const std::wstring& resolved_prefix, const std::wstring& suffix) {
   size_t cut = resolved_prefix.rfind(L'\\') + 1;
