@@ -49,7 +49,7 @@ STDMETHODIMP ConnectionPoint::GetConnectionPointContainer(IConnectionPointContai
 STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** result) {
   std::vector<CONNECTDATA> items;
   for (const EventSinks::Sink& sink : sinks_.sinks()) {
-    IUnknown* unknown = sink.plain ? sink.plain : sink.automation;
+    IUnknown* unknown = sink.plain ? sink.plain.get() : static_cast<IUnknown*>(sink.automation.get());
     items.push_back(CONNECTDATA{unknown, sink.cookie});
   }
   return Enumerator<IEnumConnections, ConnectionPolicy>::Create(items, 0, result);

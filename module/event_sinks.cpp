@@ -1,28 +1,45 @@
 #include "module/event_sinks.h"
 
+#include <cstdio>
+#include <cwchar>
+
 #include "module/object.h"
 #include "module/type_info.h"
 
 namespace kz {
 
-EventSinks::~EventSinks() {
-  for (Sink& sink : sinks_) {
-    if (sink.plain) sink.plain->Release();
-    if (sink.automation) sink.automation->Release();
-  }
+namespace {
+
+void report_to_standard_error(const IID& events, const WCHAR* name, HRESULT failure) {
+  WCHAR iid[40] = {};
+  StringFromGUID2(events, iid, 40);
+  std::fwprintf(stderr, L"kzcore: event %ls of %ls does not reach scripts (0x%08lX)\n", name, iid,
+                static_cast<unsigned long>(failure));
 }
+
+EventFaultHandler g_fault_handler = report_to_standard_error;
+
+}  // namespace
+
+EventFaultHandler set_event_fault_handler(EventFaultHandler handler) {
+  EventFaultHandler previous = g_fault_handler;
+  g_fault_handler = handler ? handler : report_to_standard_error;
+  return previous;
+}
+
+EventSinks::~EventSinks() = default;
 
 HRESULT EventSinks::advise(IUnknown* sink, DWORD* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (!sink) return E_POINTER;
-  Sink entry{next_cookie_, nullptr, nullptr};
-  if (FAILED(sink->QueryInterface(plain_iid_, reinterpret_cast<void**>(&entry.plain))) &&
-      FAILED(sink->QueryInterface(events_iid_, reinterpret_cast<void**>(&entry.automation))) &&
-      FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&entry.automation)))) {
+  Sink entry{next_cookie_, {}, {}};
+  if (FAILED(sink->QueryInterface(plain_iid_, entry.plain.put_void())) &&
+      FAILED(sink->QueryInterface(events_iid_, entry.automation.put_void())) &&
+      FAILED(sink->QueryInterface(IID_IDispatch, entry.automation.put_void()))) {
     return CONNECT_E_CANNOTCONNECT;
   }
-  sinks_.push_back(entry);
+  sinks_.push_back(std::move(entry));
   *cookie = next_cookie_++;
   return S_OK;
 }
@@ -30,47 +47,69 @@ HRESULT EventSinks::advise(IUnknown* sink, DWORD* cookie) {
 HRESULT EventSinks::unadvise(DWORD cookie) {
   for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
     if (it->cookie != cookie) continue;
-    Sink gone = *it;
-    sinks_.erase(it);
-    if (gone.plain) gone.plain->Release();
-    if (gone.automation) gone.automation->Release();
+    Sink gone = std::move(*it);
+    sinks_.erase(it);  // the sink is released after it has left the list
     return S_OK;
   }
   return CONNECT_E_NOCONNECTION;
 }
 
+// The snapshot holds its own reference to each sink.
 EventSinks::Dispatch::Dispatch(EventSinks& sinks) : sinks_(sinks) {
   if (sinks_.depth_++ > 0) return;
   sinks_.snapshot_ = sinks_.sinks_;
-  for (Sink& sink : sinks_.snapshot_) {
-    if (sink.plain) sink.plain->AddRef();
-    if (sink.automation) sink.automation->AddRef();
-  }
 }
 
 EventSinks::Dispatch::~Dispatch() {
   if (--sinks_.depth_ > 0) return;
   std::vector<Sink> done;
   done.swap(sinks_.snapshot_);
-  for (Sink& sink : done) {
-    if (sink.plain) sink.plain->Release();
-    if (sink.automation) sink.automation->Release();
-  }
 }
 
-void EventSinks::invoke(IDispatch* sink, const WCHAR* name, VARIANT* packed, size_t count) {
-  ITypeInfo* info = type_info_of(events_iid_);
-  if (!info) return;
-  MemberTypes member;
-  if (SUCCEEDED(member.find(info, name, DISPATCH_METHOD)) && member.desc()->cParams == static_cast<SHORT>(count)) {
-    for (size_t i = 0; i < count; ++i) {
-      // packed is last-to-first, the function description first-to-last.
-      packed[count - 1 - i].vt = member.variant_type(i);
-    }
-    DISPPARAMS params{packed, nullptr, static_cast<UINT>(count), 0};
-    sink->Invoke(member.id(), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+const EventSinks::Member& EventSinks::member(const WCHAR* name, size_t count) {
+  for (const Member& known : members_) {
+    if (known.name == name && known.types.size() == count) return known;
   }
-  info->Release();
+  Member found{name, S_OK, DISPID_UNKNOWN, {}};
+  Ref<ITypeInfo> info(type_info_of(events_iid_));
+  MemberTypes types;
+  found.status = info ? types.find(info.get(), name, DISPATCH_METHOD) : TYPE_E_CANTLOADLIBRARY;
+  if (SUCCEEDED(found.status) && types.desc()->cParams != static_cast<SHORT>(count)) {
+    found.status = DISP_E_BADPARAMCOUNT;
+  }
+  if (SUCCEEDED(found.status)) {
+    found.id = types.id();
+    for (size_t i = 0; i < count; ++i) found.types.push_back(types.variant_type(i));
+  } else {
+    found.types.assign(count, VT_EMPTY);  // remembered, so the fault is reported once
+    g_fault_handler(events_iid_, name, found.status);
+  }
+  members_.push_back(std::move(found));
+  return members_.back();
+}
+
+const EventSinks::Member& EventSinks::typed(const WCHAR* name, VARIANT* packed, size_t count) {
+  const Member& event = member(name, count);
+  for (size_t i = 0; i < count; ++i) {
+    // packed is last-to-first, the function description first-to-last.
+    packed[count - 1 - i].vt = event.types[i];
+  }
+  return event;
+}
+
+void EventSinks::invoke(IDispatch* sink, const Member& event, VARIANT* packed, size_t count) {
+  if (FAILED(event.status)) return;  // reported once, when the event was first fired
+  DISPPARAMS params{packed, nullptr, static_cast<UINT>(count), 0};
+  sink->Invoke(event.id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+HRESULT EventSinks::fire_packed(const WCHAR* name, VARIANT* packed, size_t count) {
+  Dispatch dispatch(*this);
+  const Member& event = typed(name, packed, count);
+  for (const Sink& sink : snapshot_) {
+    if (sink.automation) invoke(sink.automation.get(), event, packed, count);
+  }
+  return event.status;
 }
 
 }  // namespace kz

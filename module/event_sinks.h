@@ -6,13 +6,25 @@
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
+#include <deque>
+#include <string>
 #include <vector>
 
+#include "module/ref.h"
+
 // Names an event once: KZ_EVENT(IWindowEvents, PointerDown) gives the member's name and
-// its plain method, as EventSinks::fire takes them.
+// its plain method, as EventSinks::fire takes them. The name finds the member id in the
+// type library's event interface the first time the event fires.
 #define KZ_EVENT(Interface, Member) L"" #Member, &Interface::Member
 
 namespace kz {
+
+// Called when an event cannot reach application sinks because the type library does not
+// describe it as fired (no member of that name, another argument count): a fault of the
+// module, reported with the event interface, the name and the failure. The default
+// handler writes one line to the standard error stream.
+using EventFaultHandler = void (*)(const IID& events, const WCHAR* name, HRESULT failure);
+EventFaultHandler set_event_fault_handler(EventFaultHandler handler);
 
 class EventSinks {
  public:
@@ -29,27 +41,35 @@ class EventSinks {
 
   struct Sink {
     DWORD cookie;
-    IUnknown* plain;       // the plain event interface, for sinks inside the module
-    IDispatch* automation; // for application sinks
+    Ref<IUnknown> plain;        // the plain event interface, for sinks inside the module
+    Ref<IDispatch> automation;  // for application sinks
   };
   const std::vector<Sink>& sinks() const { return sinks_; }
 
   // Calls the plain method on internal sinks and Invoke with the event's member id on
   // application sinks. Arguments pass by the event's declared types; pointer arguments
-  // pass by reference, so what a sink writes reaches the caller.
+  // pass by reference, so what a sink writes reaches the caller. The result is the
+  // fault of an event the type library does not describe (internal sinks still get it).
   template <class Plain, class... Params, class... Args>
-  void fire(const WCHAR* name, HRESULT (STDMETHODCALLTYPE Plain::*method)(Params...), Args... args) {
+  HRESULT fire(const WCHAR* name, HRESULT (STDMETHODCALLTYPE Plain::*method)(Params...), Args... args) {
+    static_assert(sizeof...(Params) == sizeof...(Args), "an event takes each of its parameters");
     Dispatch dispatch(*this);
     VARIANT packed[sizeof...(Args) > 0 ? sizeof...(Args) : 1];
     pack_all(packed, sizeof...(Args), args...);
+    const Member& event = typed(name, packed, sizeof...(Args));
     for (const Sink& sink : snapshot_) {
       if (sink.plain) {
-        (static_cast<Plain*>(sink.plain)->*method)(static_cast<Params>(args)...);
+        (static_cast<Plain*>(sink.plain.get())->*method)(static_cast<Params>(args)...);
       } else {
-        invoke(sink.automation, name, packed, sizeof...(Args));
+        invoke(sink.automation.get(), event, packed, sizeof...(Args));
       }
     }
+    return event.status;
   }
+
+  // The application sinks' part of fire, for arguments already packed (last to first,
+  // values in place); their variant types come from the type library.
+  HRESULT fire_packed(const WCHAR* name, VARIANT* packed, size_t count);
 
  private:
   // Keeps the snapshot for the outermost dispatch.
@@ -77,12 +97,23 @@ class EventSinks {
     pack(v, first);
     pack_all(packed, count - 1, rest...);
   }
-  void invoke(IDispatch* sink, const WCHAR* name, VARIANT* packed, size_t count);
+  // What the type library says about one event, found once.
+  struct Member {
+    std::wstring name;
+    HRESULT status;  // S_OK, or why application sinks cannot get the event
+    MEMBERID id;
+    std::vector<VARTYPE> types;  // first to last
+  };
+  const Member& member(const WCHAR* name, size_t count);
+  // The event's member, with the variant types of packed set from it.
+  const Member& typed(const WCHAR* name, VARIANT* packed, size_t count);
+  static void invoke(IDispatch* sink, const Member& event, VARIANT* packed, size_t count);
 
   const IID& plain_iid_;
   const IID& events_iid_;
   std::vector<Sink> sinks_;
   std::vector<Sink> snapshot_;
+  std::deque<Member> members_;  // grows during nested dispatches: references stay valid
   int depth_ = 0;
   DWORD next_cookie_ = 1;  // 0 is never a valid cookie
 };
