@@ -5,11 +5,11 @@
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
 #include "graphics/factory/image_factory.h"
-#include "storage/files/c_file_manager.h"
+#include "storage/files/file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
-#include "storage/streams/c_native_formatter.h"
-#include "storage/streams/c_persistence_manager.h"
-#include "storage/streams/c_win32_persistence.h"
+#include "storage/streams/native_formatter.h"
+#include "storage/streams/persistence_manager.h"
+#include "storage/streams/win32_persistence.h"
 
 namespace kz {
 
@@ -32,7 +32,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
     {CLSID_CAudioManager, L"CAudioManager", nullptr},
     {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
-    {CLSID_CFileManager, L"CFileManager", create<files::CFileManager>},
+    {CLSID_CFileManager, L"CFileManager", create<CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
     {CLSID_CSerialManager, L"CSerialManager", nullptr},

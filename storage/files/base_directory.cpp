@@ -8,7 +8,7 @@
 
 #include "storage/files/file_name.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::wstring resolved_path(const std::wstring& name) {
   return is_absolute_name(name) ? resolve_file_name(name, L"") : resolve_file_name(name, base_directory());
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -2,7 +2,7 @@
 // The directory that relative file names start from.
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 // The name of the variable in which the development environment's add-in publishes
 // the address of its extensibility object.
@@ -15,4 +15,4 @@ std::wstring base_directory();
 // The path a name opens, resolved against base_directory().
 std::wstring resolved_path(const std::wstring& name);
 
-}  // namespace kz::files
+}  // namespace kz

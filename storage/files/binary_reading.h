@@ -5,7 +5,7 @@
 
 #include "storage/files/file_object.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Internal, class Automation>
 class BinaryReading : public FileObject<Internal, Automation> {
@@ -54,4 +54,4 @@ class BinaryReading : public FileObject<Internal, Automation> {
   }
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -1,4 +1,4 @@
-#include "storage/files/c_directory.h"
+#include "storage/files/directory.h"
 
 #include <memory>
 #include <new>
@@ -7,7 +7,7 @@
 #include "storage/files/file_text.h"
 #include "storage/files/listing_text.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -101,4 +101,4 @@ STDMETHODIMP CDirectory::EnumNextFile(LONG cookie, BSTR* name) {
   return string_result(name, [&](HostString** text) { return EnumNextFile(cookie, text); });
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -7,7 +7,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/path_properties.h"
 
-namespace kz::files {
+namespace kz {
 
 enum class DirectoryOpening { MustExist, CreateIfMissing };
 
@@ -17,7 +17,7 @@ class CDirectory : public PathProperties<IDirectoryInternal, IDirectory> {
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IDirectoryInternal>},
-      {IID_IDirectoryInternal, as<Self, IDirectoryInternal>},
+      {__uuidof(IDirectoryInternal), as<Self, IDirectoryInternal>},
       {IID_IDispatch, as<Self, IDirectory>},
       {IID_IDirectory, as<Self, IDirectory>},
       {IID_ISupportErrorInfo, as<Self, ISupportErrorInfo>},
@@ -54,4 +54,4 @@ class CDirectory : public PathProperties<IDirectoryInternal, IDirectory> {
   EnumerationCookies<DirectoryListing> listings_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

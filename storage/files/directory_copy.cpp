@@ -2,7 +2,7 @@
 
 #include "storage/files/directory_listing.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -55,4 +55,4 @@ HRESULT copy_directory(const std::wstring& source, const std::wstring& destinati
   return copy_tree(as_directory(source), as_directory(destination), existing) ? S_OK : E_FAIL;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 enum class ExistingFiles { Keep, Overwrite };
 
@@ -12,4 +12,4 @@ enum class ExistingFiles { Keep, Overwrite };
 // E_FAIL at the first entry that cannot be copied.
 HRESULT copy_directory(const std::wstring& source, const std::wstring& destination, ExistingFiles existing);
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <utility>
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool DirectoryListing::next(std::wstring* name) {
   return false;
 }
 
-}  // namespace kz::files
+}  // namespace kz

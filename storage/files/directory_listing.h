@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 enum class EntryKind { File, Directory };
 enum class ListedName { EntryOnly, FullPath };
@@ -40,4 +40,4 @@ class DirectoryListing {
   WIN32_FIND_DATAW entry_ = {};
 };
 
-}  // namespace kz::files
+}  // namespace kz

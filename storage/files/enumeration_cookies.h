@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-namespace kz::files {
+namespace kz {
 
 template <class State>
 class EnumerationCookies {
@@ -28,4 +28,4 @@ class EnumerationCookies {
   LONG next_ = 1;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include "storage/files/binary_reading.h"
 #include "storage/files/file_internal_interfaces.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileBinaryReadable : public BinaryReading<IFileBinaryReadableInternal, IFileBinaryReadable> {
  public:
@@ -11,8 +11,8 @@ class CFileBinaryReadable : public BinaryReading<IFileBinaryReadableInternal, IF
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileBinaryReadableInternal>},
-      {IID_IFileInternal, as<Self, IFileBinaryReadableInternal>},
-      {IID_IFileBinaryReadableInternal, as<Self, IFileBinaryReadableInternal>},
+      {__uuidof(IFileInternal), as<Self, IFileBinaryReadableInternal>},
+      {__uuidof(IFileBinaryReadableInternal), as<Self, IFileBinaryReadableInternal>},
       {IID_IDispatch, as<Self, IFileBinaryReadable>},
       {IID_IFile, as<Self, IFileBinaryReadable>},
       {IID_IFileBinaryReadable, as<Self, IFileBinaryReadable>},
@@ -24,4 +24,4 @@ class CFileBinaryReadable : public BinaryReading<IFileBinaryReadableInternal, IF
       : BinaryReading(module, std::move(file), std::move(path)) {}
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -1,6 +1,6 @@
-#include "storage/files/c_file_binary_writable.h"
+#include "storage/files/file_binary_writable.h"
 
-namespace kz::files {
+namespace kz {
 
 STDMETHODIMP CFileBinaryWritable::WriteBuffer(LONG data, LONG bytesToWrite) {
   if (bytesToWrite < 0) return E_INVALIDARG;
@@ -10,4 +10,4 @@ STDMETHODIMP CFileBinaryWritable::WriteBuffer(LONG data, LONG bytesToWrite) {
   return file().write_all(bytes, static_cast<DWORD>(bytesToWrite)) ? S_OK : E_FAIL;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include "storage/files/binary_reading.h"
 #include "storage/files/file_internal_interfaces.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileBinaryWritable : public BinaryReading<IFileBinaryWritableInternal, IFileBinaryWritable> {
  public:
@@ -11,9 +11,9 @@ class CFileBinaryWritable : public BinaryReading<IFileBinaryWritableInternal, IF
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileBinaryWritableInternal>},
-      {IID_IFileInternal, as<Self, IFileBinaryWritableInternal>},
-      {IID_IFileBinaryReadableInternal, as<Self, IFileBinaryWritableInternal>},
-      {IID_IFileBinaryWritableInternal, as<Self, IFileBinaryWritableInternal>},
+      {__uuidof(IFileInternal), as<Self, IFileBinaryWritableInternal>},
+      {__uuidof(IFileBinaryReadableInternal), as<Self, IFileBinaryWritableInternal>},
+      {__uuidof(IFileBinaryWritableInternal), as<Self, IFileBinaryWritableInternal>},
       {IID_IDispatch, as<Self, IFileBinaryWritable>},
       {IID_IFile, as<Self, IFileBinaryWritable>},
       {IID_IFileBinaryReadable, as<Self, IFileBinaryWritable>},
@@ -41,4 +41,4 @@ class CFileBinaryWritable : public BinaryReading<IFileBinaryWritableInternal, IF
   }
 };
 
-}  // namespace kz::files
+}  // namespace kz

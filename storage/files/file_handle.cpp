@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kz::files {
+namespace kz {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -64,4 +64,4 @@ bool FileHandle::size(LONGLONG* result) const {
 
 bool FileHandle::set_size(LONGLONG size) const { return seek(size, FILE_BEGIN) && SetEndOfFile(handle_); }
 
-}  // namespace kz::files
+}  // namespace kz

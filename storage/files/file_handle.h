@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 enum class FileAccess { ReadOnly, ReadWrite };
 enum class FileDisposition { MustExist, CreateOrTruncate };
@@ -40,4 +40,4 @@ class FileHandle {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -1,4 +1,4 @@
-#include "storage/files/c_file_manager.h"
+#include "storage/files/file_manager.h"
 
 #include <memory>
 #include <new>
@@ -7,21 +7,21 @@
 
 #include "module/automation.h"
 #include "storage/files/base_directory.h"
-#include "storage/files/c_directory.h"
-#include "storage/files/c_file_binary_readable.h"
-#include "storage/files/c_file_binary_writable.h"
-#include "storage/files/c_file_text_readable.h"
-#include "storage/files/c_file_text_unicode_readable.h"
-#include "storage/files/c_file_text_unicode_writable.h"
-#include "storage/files/c_file_text_writable.h"
-#include "storage/files/c_memory_mapped_file.h"
+#include "storage/files/directory.h"
+#include "storage/files/file_binary_readable.h"
+#include "storage/files/file_binary_writable.h"
+#include "storage/files/file_text_readable.h"
+#include "storage/files/file_text_unicode_readable.h"
+#include "storage/files/file_text_unicode_writable.h"
+#include "storage/files/file_text_writable.h"
+#include "storage/files/memory_mapped_file.h"
 #include "storage/files/directory_copy.h"
 #include "storage/files/file_opening.h"
 #include "storage/files/listing_text.h"
 #include "storage/files/open_failure.h"
 #include "storage/files/utf16_byte_order.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -305,4 +305,4 @@ STDMETHODIMP CFileManager::EnumNextVolume(LONG cookie, BSTR* volume) {
   return string_result(volume, [&](HostString** text) { return EnumNextVolume(cookie, text); });
 }
 
-}  // namespace kz::files
+}  // namespace kz

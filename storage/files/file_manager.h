@@ -7,7 +7,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/volume_listing.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileManager : public IFileManagerInternal,
                      public ObjectBase,
@@ -19,7 +19,7 @@ class CFileManager : public IFileManagerInternal,
   static constexpr ModuleSlot kSlot = ModuleSlot::FileManager;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileManagerInternal>},
-      {IID_IFileManagerInternal, as<Self, IFileManagerInternal>},
+      {__uuidof(IFileManagerInternal), as<Self, IFileManagerInternal>},
       {IID_IDispatch, as<Self, IFileManager2>},
       {IID_IFileManager, as<Self, IFileManager2>},
       {IID_IFileManager2, as<Self, IFileManager2>},
@@ -78,4 +78,4 @@ class CFileManager : public IFileManagerInternal,
   EnumerationCookies<VolumeListing> volume_listings_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include <climits>
 #include <utility>
 
-namespace kz::files {
+namespace kz {
 
 FileMapping::FileMapping(FileMapping&& other) noexcept
     : mapping_(std::exchange(other.mapping_, nullptr)),
@@ -27,4 +27,4 @@ bool FileMapping::map(const FileHandle& file) {
   return true;
 }
 
-}  // namespace kz::files
+}  // namespace kz

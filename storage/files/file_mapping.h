@@ -4,7 +4,7 @@
 
 #include "storage/files/file_handle.h"
 
-namespace kz::files {
+namespace kz {
 
 class FileMapping {
  public:
@@ -27,4 +27,4 @@ class FileMapping {
   LONG size_ = 0;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::wstring resolve_file_name(std::wstring_view name, std::wstring_view base) {
   return prefix + path;
 }
 
-}  // namespace kz::files
+}  // namespace kz

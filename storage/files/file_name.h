@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kz::files {
+namespace kz {
 
 // True for "\\server\share..." and for "X:\..." or "X:/...".
 bool is_absolute_name(std::wstring_view name);
@@ -13,4 +13,4 @@ bool is_absolute_name(std::wstring_view name);
 // other name goes under base.
 std::wstring resolve_file_name(std::wstring_view name, std::wstring_view base);
 
-}  // namespace kz::files
+}  // namespace kz

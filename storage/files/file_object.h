@@ -7,7 +7,7 @@
 #include "storage/files/file_handle.h"
 #include "storage/files/path_properties.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Internal, class Automation>
 class FileObject : public PathProperties<Internal, Automation> {
@@ -56,4 +56,4 @@ class FileObject : public PathProperties<Internal, Automation> {
   FileHandle file_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

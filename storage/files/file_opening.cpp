@@ -4,7 +4,7 @@
 #include "storage/files/file_text.h"
 #include "storage/files/open_failure.h"
 
-namespace kz::files {
+namespace kz {
 
 HRESULT disposition_of(KZFileModeConstants mode, FileDisposition* disposition) {
   switch (mode) {
@@ -33,4 +33,4 @@ HRESULT open_named_file(HostString* name, FileAccess access, FileDisposition dis
   return file->is_open() ? S_OK : open_failed(*path);
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -7,7 +7,7 @@
 #include "kzcore.h"
 #include "storage/files/file_handle.h"
 
-namespace kz::files {
+namespace kz {
 
 HRESULT disposition_of(KZFileModeConstants mode, FileDisposition* disposition);
 
@@ -18,4 +18,4 @@ HRESULT open_named_file(HostString* name, FileAccess access, FileDisposition dis
 // The resolved path of a name; E_INVALIDARG for a missing or empty name.
 HRESULT resolved_name(HostString* name, std::wstring* path);
 
-}  // namespace kz::files
+}  // namespace kz

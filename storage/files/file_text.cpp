@@ -1,6 +1,6 @@
 #include "storage/files/file_text.h"
 
-namespace kz::files {
+namespace kz {
 
 std::wstring wide_of(HostString* text) {
   if (!text) return {};
@@ -34,4 +34,4 @@ std::string wide_to_ansi(const std::wstring& text) {
   return ansi;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -7,7 +7,7 @@
 
 #include "kzcore.h"
 
-namespace kz::files {
+namespace kz {
 
 // A missing string is empty; 8-bit host strings are ANSI text.
 std::wstring wide_of(HostString* text);
@@ -26,4 +26,4 @@ inline std::string from_wide<char>(const std::wstring& text) { return wide_to_an
 template <>
 inline std::wstring from_wide<wchar_t>(const std::wstring& text) { return text; }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/text_reading.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileTextReadable : public TextReading<char, IFileTextReadableInternal, IFileTextReadable> {
  public:
@@ -11,8 +11,8 @@ class CFileTextReadable : public TextReading<char, IFileTextReadableInternal, IF
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileTextReadableInternal>},
-      {IID_IFileInternal, as<Self, IFileTextReadableInternal>},
-      {IID_IFileTextReadableInternal, as<Self, IFileTextReadableInternal>},
+      {__uuidof(IFileInternal), as<Self, IFileTextReadableInternal>},
+      {__uuidof(IFileTextReadableInternal), as<Self, IFileTextReadableInternal>},
       {IID_IDispatch, as<Self, IFileTextReadable>},
       {IID_IFile, as<Self, IFileTextReadable>},
       {IID_IFileTextReadable, as<Self, IFileTextReadable>},
@@ -24,4 +24,4 @@ class CFileTextReadable : public TextReading<char, IFileTextReadableInternal, IF
       : TextReading(module, std::move(file), std::move(path), order) {}
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -3,7 +3,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/text_reading.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileTextUnicodeReadable : public TextReading<wchar_t, IFileTextReadableInternal, IFileTextUnicodeReadable> {
  public:
@@ -11,8 +11,8 @@ class CFileTextUnicodeReadable : public TextReading<wchar_t, IFileTextReadableIn
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileTextReadableInternal>},
-      {IID_IFileInternal, as<Self, IFileTextReadableInternal>},
-      {IID_IFileTextReadableInternal, as<Self, IFileTextReadableInternal>},
+      {__uuidof(IFileInternal), as<Self, IFileTextReadableInternal>},
+      {__uuidof(IFileTextReadableInternal), as<Self, IFileTextReadableInternal>},
       {IID_IDispatch, as<Self, IFileTextUnicodeReadable>},
       {IID_IFile, as<Self, IFileTextUnicodeReadable>},
       {IID_IFileTextUnicodeReadable, as<Self, IFileTextUnicodeReadable>},
@@ -24,4 +24,4 @@ class CFileTextUnicodeReadable : public TextReading<wchar_t, IFileTextReadableIn
       : TextReading(module, std::move(file), std::move(path), order) {}
 };
 
-}  // namespace kz::files
+}  // namespace kz

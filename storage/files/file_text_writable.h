@@ -3,7 +3,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/text_writing.h"
 
-namespace kz::files {
+namespace kz {
 
 class CFileTextWritable : public TextWriting<char, IFileTextWritableInternal, IFileTextWritable> {
  public:
@@ -11,9 +11,9 @@ class CFileTextWritable : public TextWriting<char, IFileTextWritableInternal, IF
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IFileTextWritableInternal>},
-      {IID_IFileInternal, as<Self, IFileTextWritableInternal>},
-      {IID_IFileTextReadableInternal, as<Self, IFileTextWritableInternal>},
-      {IID_IFileTextWritableInternal, as<Self, IFileTextWritableInternal>},
+      {__uuidof(IFileInternal), as<Self, IFileTextWritableInternal>},
+      {__uuidof(IFileTextReadableInternal), as<Self, IFileTextWritableInternal>},
+      {__uuidof(IFileTextWritableInternal), as<Self, IFileTextWritableInternal>},
       {IID_IDispatch, as<Self, IFileTextWritable>},
       {IID_IFile, as<Self, IFileTextWritable>},
       {IID_IFileTextReadable, as<Self, IFileTextWritable>},
@@ -26,4 +26,4 @@ class CFileTextWritable : public TextWriting<char, IFileTextWritableInternal, IF
       : TextWriting(module, std::move(file), std::move(path), order) {}
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -6,7 +6,7 @@
 #include "kzcore.h"
 #include "storage/files/file_text.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Listing>
 HRESULT next_name(HostRuntime* host, Listing& listing, HostString** result) {
@@ -17,4 +17,4 @@ HRESULT next_name(HostRuntime* host, Listing& listing, HostString** result) {
   return host_string_of(host, name, result);
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -1,8 +1,8 @@
-#include "storage/files/c_memory_mapped_file.h"
+#include "storage/files/memory_mapped_file.h"
 
 #include <utility>
 
-namespace kz::files {
+namespace kz {
 
 CMemoryMappedFile::CMemoryMappedFile(Module* module, FileHandle file, FileMapping mapping)
     : ObjectBase(module), file_(std::move(file)), mapping_(std::move(mapping)) {}
@@ -19,4 +19,4 @@ STDMETHODIMP CMemoryMappedFile::get_Size(LONG* result) {
   return S_OK;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -8,7 +8,7 @@
 #include "storage/files/file_internal_interfaces.h"
 #include "storage/files/file_mapping.h"
 
-namespace kz::files {
+namespace kz {
 
 class CMemoryMappedFile : public IMemoryMappedFileInternal,
                           public ObjectBase,
@@ -20,7 +20,7 @@ class CMemoryMappedFile : public IMemoryMappedFileInternal,
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<Self> kInterfaces[] = {
       {IID_IUnknown, as<Self, IMemoryMappedFileInternal>},
-      {IID_IMemoryMappedFileInternal, as<Self, IMemoryMappedFileInternal>},
+      {__uuidof(IMemoryMappedFileInternal), as<Self, IMemoryMappedFileInternal>},
       {IID_IDispatch, as<Self, IMemoryMappedFile>},
       {IID_IMemoryMappedFile, as<Self, IMemoryMappedFile>},
       {IID_ISupportErrorInfo, as<Self, ISupportErrorInfo>},
@@ -37,4 +37,4 @@ class CMemoryMappedFile : public IMemoryMappedFileInternal,
   FileMapping mapping_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

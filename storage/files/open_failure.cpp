@@ -4,7 +4,7 @@
 #include "module/ref.h"
 #include "storage/files/process_error_report.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -37,4 +37,4 @@ HRESULT mapped_open_failed(Module* module, const std::wstring& path) {
   return open_failed(path);
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -8,7 +8,7 @@ namespace kz {
 class Module;
 }
 
-namespace kz::files {
+namespace kz {
 
 inline constexpr WCHAR kCannotOpenTitle[] = L"Cannot open file";
 
@@ -19,4 +19,4 @@ HRESULT open_failed(const std::wstring& path);
 // not deployed with the application, so the user is told before the failure.
 HRESULT mapped_open_failed(Module* module, const std::wstring& path);
 
-}  // namespace kz::files
+}  // namespace kz

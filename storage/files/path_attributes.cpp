@@ -1,6 +1,6 @@
 #include "storage/files/path_attributes.h"
 
-namespace kz::files {
+namespace kz {
 
 HRESULT attribute_flag(const std::wstring& path, DWORD attribute, BYTE* result) {
   if (!result) return E_POINTER;
@@ -30,4 +30,4 @@ HRESULT last_write_date(const std::wstring& path, DATE* result) {
   return SystemTimeToVariantTime(&time, result) ? S_OK : E_FAIL;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 HRESULT attribute_flag(const std::wstring& path, DWORD attribute, BYTE* result);
 // Changes only the one attribute.
@@ -13,4 +13,4 @@ HRESULT set_attribute_flag(const std::wstring& path, DWORD attribute, BYTE flag)
 // Local time, as an automation date.
 HRESULT last_write_date(const std::wstring& path, DATE* result);
 
-}  // namespace kz::files
+}  // namespace kz

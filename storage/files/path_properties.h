@@ -9,7 +9,7 @@
 #include "module/object.h"
 #include "storage/files/path_attributes.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Internal, class Automation>
 class PathProperties : public Internal,
@@ -55,4 +55,4 @@ class PathProperties : public Internal,
   std::wstring path_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -5,7 +5,7 @@
 #include "kzcore.h"
 #include "module/ref.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -34,4 +34,4 @@ void report_process_error(const WCHAR* source, HRESULT code, const std::wstring&
   if (reporter) reporter->Report(source, code, description.c_str(), 0);
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 // The name of the 4-byte block that holds the reporter's address: the process id in
 // lower-case hexadecimal.
@@ -13,4 +13,4 @@ std::wstring error_reporter_block_name(DWORD processId);
 // Does nothing when the process publishes no reporter.
 void report_process_error(const WCHAR* source, HRESULT code, const std::wstring& description);
 
-}  // namespace kz::files
+}  // namespace kz

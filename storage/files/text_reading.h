@@ -9,7 +9,7 @@
 #include "storage/files/file_text.h"
 #include "storage/files/text_units.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Unit, class Internal, class Automation>
 class TextReading : public FileObject<Internal, Automation> {
@@ -70,4 +70,4 @@ class TextReading : public FileObject<Internal, Automation> {
   ByteOrder order_;
 };
 
-}  // namespace kz::files
+}  // namespace kz

@@ -6,7 +6,7 @@
 
 #include "storage/files/file_handle.h"
 
-namespace kz::files {
+namespace kz {
 
 enum class ByteOrder { Native, Swapped };
 
@@ -124,4 +124,4 @@ bool TextUnits<Unit>::write(const std::basic_string<Unit>& text) const {
   return units.empty() || file_.write_all(units.data(), static_cast<DWORD>(units.size() * sizeof(Unit)));
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -6,7 +6,7 @@
 
 #include "storage/files/text_reading.h"
 
-namespace kz::files {
+namespace kz {
 
 template <class Unit, class Internal, class Automation>
 class TextWriting : public TextReading<Unit, Internal, Automation> {
@@ -37,4 +37,4 @@ class TextWriting : public TextReading<Unit, Internal, Automation> {
   }
 };
 
-}  // namespace kz::files
+}  // namespace kz

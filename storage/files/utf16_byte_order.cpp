@@ -1,6 +1,6 @@
 #include "storage/files/utf16_byte_order.h"
 
-namespace kz::files {
+namespace kz {
 
 namespace {
 
@@ -25,4 +25,4 @@ bool settle_utf16_byte_order(const FileHandle& file, FileDisposition disposition
   return file.seek(0, FILE_BEGIN);
 }
 
-}  // namespace kz::files
+}  // namespace kz

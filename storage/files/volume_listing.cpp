@@ -1,6 +1,6 @@
 #include "storage/files/volume_listing.h"
 
-namespace kz::files {
+namespace kz {
 
 void VolumeListing::reset() {
   drives_ = GetLogicalDrives();
@@ -18,4 +18,4 @@ bool VolumeListing::next(std::wstring* volume) {
   return false;
 }
 
-}  // namespace kz::files
+}  // namespace kz

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kz::files {
+namespace kz {
 
 class VolumeListing {
  public:
@@ -19,4 +19,4 @@ class VolumeListing {
   int letter_ = 0;
 };
 
-}  // namespace kz::files
+}  // namespace kz

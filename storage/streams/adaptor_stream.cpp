@@ -1,20 +1,18 @@
-#include "storage/streams/c_adaptor_stream.h"
-
-#include "storage/streams/stream_answers.h"
-#include "storage/streams/stream_status.h"
+#include "storage/streams/adaptor_stream.h"
 
 namespace kz {
-CAdaptorStream::CAdaptorStream(Module* module, Ref<IStream> stream, uint8_t flag)
-    : BasicStreamObject(module), stream_(std::move(stream)), flag_(flag) {}
 
-HRESULT CAdaptorStream::size(ULONGLONG* result) const {
+CAdaptorStream::CAdaptorStream(Module* module, Ref<IStream> stream, uint8_t flag)
+    : SeekableStream(module, flag), stream_(std::move(stream)) {}
+
+HRESULT CAdaptorStream::size(uint64_t* result) const {
   STATSTG stat{};
   HRESULT hr = stream_->Stat(&stat, STATFLAG_NONAME);
   if (SUCCEEDED(hr)) *result = stat.cbSize.QuadPart;
   return hr;
 }
 
-HRESULT CAdaptorStream::position(ULONGLONG* result) const {
+HRESULT CAdaptorStream::position(uint64_t* result) const {
   LARGE_INTEGER zero{};
   ULARGE_INTEGER at{};
   HRESULT hr = stream_->Seek(zero, STREAM_SEEK_CUR, &at);
@@ -22,62 +20,26 @@ HRESULT CAdaptorStream::position(ULONGLONG* result) const {
   return hr;
 }
 
-STDMETHODIMP CAdaptorStream::get_CanRead(VARIANT_BOOL* result) { return bool_out(result, true); }
-STDMETHODIMP CAdaptorStream::get_CanWrite(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
-STDMETHODIMP CAdaptorStream::get_CanSeek(VARIANT_BOOL* result) { return bool_out(result, true); }
-STDMETHODIMP CAdaptorStream::get_CanResize(VARIANT_BOOL* result) { return bool_out(result, flag_ != kReadOnly); }
-STDMETHODIMP CAdaptorStream::get_Realized(VARIANT_BOOL* result) { return bool_out(result, true); }
-
-STDMETHODIMP CAdaptorStream::get_Size(long* result) {
-  ULONGLONG value = 0;
-  HRESULT hr = size(&value);
-  return long_answer(result, hr, value);
-}
-
-STDMETHODIMP CAdaptorStream::get_Position(long* result) {
-  ULONGLONG value = 0;
-  HRESULT hr = position(&value);
-  return long_answer(result, hr, value);
-}
-
-STDMETHODIMP CAdaptorStream::get_AtEnd(VARIANT_BOOL* result) {
-  ULONGLONG at = 0, end = 0;
-  HRESULT hr = position(&at);
-  if (SUCCEEDED(hr)) hr = size(&end);
-  return FAILED(hr) ? hr : bool_out(result, at >= end);
-}
-
-STDMETHODIMP CAdaptorStream::Seek(long pos) {
-  ULONGLONG end = 0;
-  HRESULT hr = size(&end);
-  if (FAILED(hr)) return hr;
-  if (pos < 0 || static_cast<ULONGLONG>(pos) > end) return E_INVALIDARG;
+HRESULT CAdaptorStream::move_to(uint64_t position) {
   LARGE_INTEGER to;
-  to.QuadPart = pos;
+  to.QuadPart = static_cast<LONGLONG>(position);
   return stream_->Seek(to, STREAM_SEEK_SET, nullptr);
 }
 
-STDMETHODIMP CAdaptorStream::Resize(long Size) {
-  if (flag_ == kReadOnly) return streams::kStreamTransferError;
-  if (Size < 0) return E_INVALIDARG;
-  ULARGE_INTEGER size;
-  size.QuadPart = static_cast<ULONGLONG>(Size);
-  return stream_->SetSize(size);
+HRESULT CAdaptorStream::resize_to(uint64_t size) {
+  ULARGE_INTEGER to;
+  to.QuadPart = size;
+  return stream_->SetSize(to);
 }
 
-STDMETHODIMP CAdaptorStream::ReadBinary(long outBuf, long Size) {
-  if (Size < 0) return E_INVALIDARG;
+bool CAdaptorStream::read_all(void* out, uint32_t size) {
   ULONG read = 0;
-  HRESULT hr = stream_->Read(address_of(outBuf), static_cast<ULONG>(Size), &read);
-  return FAILED(hr) || read != static_cast<ULONG>(Size) ? streams::kStreamReadError : S_OK;
+  return SUCCEEDED(stream_->Read(out, size, &read)) && read == size;
 }
 
-STDMETHODIMP CAdaptorStream::WriteBinary(long inBuf, long Size) {
-  if (Size < 0) return E_INVALIDARG;
-  if (flag_ == kReadOnly) return streams::kStreamTransferError;
+bool CAdaptorStream::write_all(const void* in, uint32_t size) {
   ULONG written = 0;
-  HRESULT hr = stream_->Write(address_of(inBuf), static_cast<ULONG>(Size), &written);
-  return FAILED(hr) || written != static_cast<ULONG>(Size) ? streams::kStreamTransferError : S_OK;
+  return SUCCEEDED(stream_->Write(in, size, &written)) && written == size;
 }
 
 }  // namespace kz

@@ -7,7 +7,7 @@
 namespace kz::streams {
 
 // Fails with kInvalidArgument outside the years 100 to 9999.
-Status DateTimeFromAutomationDate(double date, StreamDateTime& value);
-double AutomationDateFromDateTime(const StreamDateTime& value);
+Status date_time_from_automation_date(double date, StreamDateTime& value);
+double automation_date_from_date_time(const StreamDateTime& value);
 
 }  // namespace kz::streams

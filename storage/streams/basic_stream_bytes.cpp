@@ -10,12 +10,12 @@ long AddressArgument(const void* address) { return static_cast<long>(reinterpret
 
 }  // namespace
 
-streams::Status BasicStreamBytes::Read(void* out, uint32_t size) {
+streams::Status BasicStreamBytes::read(void* out, uint32_t size) {
   if (size > LONG_MAX) return streams::kInvalidArgument;
   return stream_->ReadBinary(AddressArgument(out), static_cast<long>(size));
 }
 
-streams::Status BasicStreamBytes::Write(const void* in, uint32_t size) {
+streams::Status BasicStreamBytes::write(const void* in, uint32_t size) {
   if (size > LONG_MAX) return streams::kInvalidArgument;
   return stream_->WriteBinary(AddressArgument(in), static_cast<long>(size));
 }

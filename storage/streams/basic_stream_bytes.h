@@ -10,8 +10,8 @@ namespace kz {
 class BasicStreamBytes : public streams::ByteStream {
  public:
   explicit BasicStreamBytes(IBasicStream* stream) : stream_(stream) {}
-  streams::Status Read(void* out, uint32_t size) override;
-  streams::Status Write(const void* in, uint32_t size) override;
+  streams::Status read(void* out, uint32_t size) override;
+  streams::Status write(const void* in, uint32_t size) override;
 
  private:
   IBasicStream* stream_;

@@ -11,8 +11,8 @@ class ByteStream {
  public:
   virtual ~ByteStream() = default;
   // Both move all `size` bytes or fail; a failure may leave part of them moved.
-  virtual Status Read(void* out, uint32_t size) = 0;
-  virtual Status Write(const void* in, uint32_t size) = 0;
+  virtual Status read(void* out, uint32_t size) = 0;
+  virtual Status write(const void* in, uint32_t size) = 0;
 };
 
 }  // namespace kz::streams

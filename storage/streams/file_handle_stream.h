@@ -3,41 +3,29 @@
 #include <windows.h>
 
 #include "kzcore.h"
-#include "storage/streams/basic_stream_object.h"
+#include "storage/streams/seekable_stream.h"
 
 namespace kz {
 
-class CFileHandleStream : public BasicStreamObject<CFileHandleStream> {
+class CFileHandleStream : public SeekableStream<CFileHandleStream> {
  public:
-  // Flag values: 0xFF read-only, 0 writable, 1 when the file could not be asked.
-  static constexpr uint8_t kReadOnly = 0xFF;
+  // Access flags besides read-only: 0 writable, 1 when the file could not be asked.
   static constexpr uint8_t kWritable = 0;
   static constexpr uint8_t kAccessUnknown = 1;
 
   CFileHandleStream(Module* module, HANDLE file);
 
-  STDMETHODIMP get_CanRead(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_CanWrite(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_CanSeek(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_CanResize(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_Realized(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_Size(long* result) override;
-  STDMETHODIMP get_AtEnd(VARIANT_BOOL* result) override;
-  STDMETHODIMP get_Position(long* result) override;
-  STDMETHODIMP Seek(long pos) override;
-  STDMETHODIMP Resize(long Size) override;
-  STDMETHODIMP ReadBinary(long outBuf, long Size) override;
-  STDMETHODIMP WriteBinary(long inBuf, long Size) override;
-
-  uint8_t access_flag() const { return flag_; }
-
  private:
-  HRESULT size(LONGLONG* result) const;
-  HRESULT position(LONGLONG* result) const;
-  HRESULT move_to(LONGLONG position) const;
+  friend class SeekableStream<CFileHandleStream>;
+  HRESULT size(uint64_t* result) const;
+  HRESULT position(uint64_t* result) const;
+  HRESULT move_to(uint64_t position);
+  // The position stays where it was, or at the new end when that is nearer.
+  HRESULT resize_to(uint64_t size);
+  bool read_all(void* out, uint32_t size);
+  bool write_all(const void* in, uint32_t size);
 
   HANDLE file_;
-  uint8_t flag_;
 };
 
 }  // namespace kz

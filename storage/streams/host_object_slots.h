@@ -11,10 +11,10 @@ namespace kz {
 class HostObjectSlots : public streams::TableObjectSlots {
  public:
   explicit HostObjectSlots(HostRuntime* host) : host_(host) {}
-  streams::Status LoadText(const void* slot, streams::StreamText& text) override;
-  streams::Status StoreText(void* slot, const streams::StreamText& text) override;
-  streams::Status LoadDateTime(const void* slot, streams::StreamDateTime& value) override;
-  streams::Status StoreDateTime(void* slot, const streams::StreamDateTime& value) override;
+  streams::Status load_text(const void* slot, streams::StreamText& text) override;
+  streams::Status store_text(void* slot, const streams::StreamText& text) override;
+  streams::Status load_date_time(const void* slot, streams::StreamDateTime& value) override;
+  streams::Status store_date_time(void* slot, const streams::StreamDateTime& value) override;
 
  private:
   HostRuntime* host_;

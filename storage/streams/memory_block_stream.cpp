@@ -7,8 +7,8 @@ namespace kz::streams {
 MemoryBlockStream::MemoryBlockStream(uint8_t* start, uint32_t size, BlockAccess access)
     : start_(start), size_(start ? size : 0), access_(access) {}
 
-Status MemoryBlockStream::Read(void* out, uint32_t size) {
-  if (!Fits(size)) return kEndOfStreamError;
+Status MemoryBlockStream::read(void* out, uint32_t size) {
+  if (!fits(size)) return kEndOfStreamError;
   if (size == 0) return kOk;
   if (!out) return kNullPointer;
   std::memcpy(out, start_ + position_, size);
@@ -16,11 +16,11 @@ Status MemoryBlockStream::Read(void* out, uint32_t size) {
   return kOk;
 }
 
-Status MemoryBlockStream::Write(const void* in, uint32_t size) {
-  if (ReadOnly()) return kStreamTransferError;
+Status MemoryBlockStream::write(const void* in, uint32_t size) {
+  if (read_only()) return kStreamTransferError;
   // A write that would run past the block is refused whole, so memory beyond the
   // caller's block is never touched.
-  if (!Fits(size)) return kEndOfStreamError;
+  if (!fits(size)) return kEndOfStreamError;
   if (size == 0) return kOk;
   if (!in) return kNullPointer;
   std::memcpy(start_ + position_, in, size);
@@ -28,7 +28,7 @@ Status MemoryBlockStream::Write(const void* in, uint32_t size) {
   return kOk;
 }
 
-Status MemoryBlockStream::Seek(int64_t position) {
+Status MemoryBlockStream::seek(int64_t position) {
   if (position < 0 || position > size_) return kInvalidArgument;
   position_ = static_cast<uint32_t>(position);
   return kOk;

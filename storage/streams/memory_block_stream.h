@@ -13,17 +13,17 @@ class MemoryBlockStream : public ByteStream {
  public:
   MemoryBlockStream(uint8_t* start, uint32_t size, BlockAccess access);
 
-  Status Read(void* out, uint32_t size) override;
-  Status Write(const void* in, uint32_t size) override;
-  Status Seek(int64_t position);
+  Status read(void* out, uint32_t size) override;
+  Status write(const void* in, uint32_t size) override;
+  Status seek(int64_t position);
 
-  uint32_t Size() const { return size_; }
-  uint32_t Position() const { return position_; }
-  bool AtEnd() const { return position_ == size_; }
-  bool ReadOnly() const { return access_ == BlockAccess::ReadOnly; }
+  uint32_t size() const { return size_; }
+  uint32_t position() const { return position_; }
+  bool at_end() const { return position_ == size_; }
+  bool read_only() const { return access_ == BlockAccess::ReadOnly; }
 
  private:
-  bool Fits(uint32_t size) const { return !AtEnd() && size <= size_ - position_; }
+  bool fits(uint32_t size) const { return !at_end() && size <= size_ - position_; }
 
   uint8_t* start_;
   uint32_t size_;

@@ -1,4 +1,4 @@
-#include "storage/streams/c_native_formatter.h"
+#include "storage/streams/native_formatter.h"
 
 #include "module/automation.h"
 #include "storage/streams/automation_date.h"
@@ -44,65 +44,65 @@ HRESULT CNativeFormatter::read_value(Out* result, streams::Status (TypedStreamFo
 STDMETHODIMP CNativeFormatter::ReadBoolean(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   uint8_t flag = 0;
-  HRESULT hr = read_value(&flag, &TypedStreamFormat::ReadBoolean);
+  HRESULT hr = read_value(&flag, &TypedStreamFormat::read_boolean);
   if (SUCCEEDED(hr)) *result = to_bool(flag);
   return hr;
 }
 
 STDMETHODIMP CNativeFormatter::WriteBoolean(VARIANT_BOOL value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteBoolean(static_cast<uint8_t>(value)); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_boolean(static_cast<uint8_t>(value)); });
 }
 
-STDMETHODIMP CNativeFormatter::ReadByte(BYTE* result) { return read_value(result, &TypedStreamFormat::ReadByte); }
+STDMETHODIMP CNativeFormatter::ReadByte(BYTE* result) { return read_value(result, &TypedStreamFormat::read_byte); }
 
 STDMETHODIMP CNativeFormatter::WriteByte(BYTE value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteByte(value); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_byte(value); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadInteger(short* result) {
-  return read_value(result, &TypedStreamFormat::ReadInteger);
+  return read_value(result, &TypedStreamFormat::read_integer);
 }
 
 STDMETHODIMP CNativeFormatter::WriteInteger(short value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteInteger(value); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_integer(value); });
 }
 
-STDMETHODIMP CNativeFormatter::ReadLong(long* result) { return read_value(result, &TypedStreamFormat::ReadLong); }
+STDMETHODIMP CNativeFormatter::ReadLong(long* result) { return read_value(result, &TypedStreamFormat::read_long); }
 
 STDMETHODIMP CNativeFormatter::WriteLong(long value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteLong(static_cast<int32_t>(value)); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_long(static_cast<int32_t>(value)); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadSingle(float* result) {
-  return read_value(result, &TypedStreamFormat::ReadSingle);
+  return read_value(result, &TypedStreamFormat::read_single);
 }
 
 STDMETHODIMP CNativeFormatter::WriteSingle(float value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteSingle(value); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_single(value); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadDouble(double* result) {
-  return read_value(result, &TypedStreamFormat::ReadDouble);
+  return read_value(result, &TypedStreamFormat::read_double);
 }
 
 STDMETHODIMP CNativeFormatter::WriteDouble(double value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteDouble(value); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_double(value); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadCurrency(CURRENCY* result) {
   if (!result) return E_POINTER;
-  return read_value(&result->int64, &TypedStreamFormat::ReadCurrency);
+  return read_value(&result->int64, &TypedStreamFormat::read_currency);
 }
 
 STDMETHODIMP CNativeFormatter::WriteCurrency(CURRENCY value) {
-  return with_format([&](TypedStreamFormat& f) { return f.WriteCurrency(value.int64); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_currency(value.int64); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadString(BSTR* result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   streams::StreamText text;
-  HRESULT hr = with_format([&](TypedStreamFormat& f) { return f.ReadString(text); });
+  HRESULT hr = with_format([&](TypedStreamFormat& f) { return f.read_string(text); });
   if (FAILED(hr)) return hr;
   return string_result(result, [&](HostString** string) { return host_string_of_text(module()->host(), text, string); });
 }
@@ -113,22 +113,22 @@ STDMETHODIMP CNativeFormatter::WriteString(BSTR value) {
   streams::StreamText text;
   HRESULT hr = text_of_host_string(string, text);
   if (FAILED(hr)) return hr;
-  return with_format([&](TypedStreamFormat& f) { return f.WriteString(text); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_string(text); });
 }
 
 STDMETHODIMP CNativeFormatter::ReadDateTime(DATE* result) {
   if (!result) return E_POINTER;
   streams::StreamDateTime value;
-  HRESULT hr = with_format([&](TypedStreamFormat& f) { return f.ReadDateTime(value); });
-  if (SUCCEEDED(hr)) *result = streams::AutomationDateFromDateTime(value);
+  HRESULT hr = with_format([&](TypedStreamFormat& f) { return f.read_date_time(value); });
+  if (SUCCEEDED(hr)) *result = streams::automation_date_from_date_time(value);
   return hr;
 }
 
 STDMETHODIMP CNativeFormatter::WriteDateTime(DATE value) {
   streams::StreamDateTime fields;
-  HRESULT hr = streams::DateTimeFromAutomationDate(value, fields);
+  HRESULT hr = streams::date_time_from_automation_date(value, fields);
   if (FAILED(hr)) return hr;
-  return with_format([&](TypedStreamFormat& f) { return f.WriteDateTime(fields); });
+  return with_format([&](TypedStreamFormat& f) { return f.write_date_time(fields); });
 }
 
 template <class Operation>
@@ -149,14 +149,14 @@ STDMETHODIMP CNativeFormatter::ReadTable(long pvTableItems, long numTableItems, 
                                          long version) {
   return with_table(pvTableItems, numTableItems, pvClass, pvStack,
                     [&](streams::TypedTableCodec& codec, const uint8_t* items, uint32_t count,
-                        streams::TableBases bases) { return codec.ReadTable(items, count, bases, version); });
+                        streams::TableBases bases) { return codec.read_table(items, count, bases, version); });
 }
 
 STDMETHODIMP CNativeFormatter::WriteTable(long pvTableItems, long numTableItems, long pvClass, long pvStack,
                                           long version) {
   return with_table(pvTableItems, numTableItems, pvClass, pvStack,
                     [&](streams::TypedTableCodec& codec, const uint8_t* items, uint32_t count,
-                        streams::TableBases bases) { return codec.WriteTable(items, count, bases, version); });
+                        streams::TableBases bases) { return codec.write_table(items, count, bases, version); });
 }
 
 }  // namespace kz

@@ -1,6 +1,6 @@
-#include "storage/streams/c_persistence_manager.h"
+#include "storage/streams/persistence_manager.h"
 
-#include "storage/streams/c_buffer_stream.h"
+#include "storage/streams/buffer_stream.h"
 #include "storage/streams/stream_answers.h"
 
 namespace kz {

@@ -20,6 +20,6 @@ constexpr Status kStreamTransferError = static_cast<Status>(0x800403FCu);
 // A file read that delivered fewer bytes than asked.
 constexpr Status kStreamReadError = static_cast<Status>(0x800403F2u);
 
-constexpr bool Failed(Status status) { return status < 0; }
+constexpr bool failed(Status status) { return status < 0; }
 
 }  // namespace kz::streams

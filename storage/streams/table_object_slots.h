@@ -10,10 +10,10 @@ class TableObjectSlots {
  public:
   virtual ~TableObjectSlots() = default;
   // `slot` is the address of the reference inside the table memory.
-  virtual Status LoadText(const void* slot, StreamText& text) = 0;
-  virtual Status StoreText(void* slot, const StreamText& text) = 0;
-  virtual Status LoadDateTime(const void* slot, StreamDateTime& value) = 0;
-  virtual Status StoreDateTime(void* slot, const StreamDateTime& value) = 0;
+  virtual Status load_text(const void* slot, StreamText& text) = 0;
+  virtual Status store_text(void* slot, const StreamText& text) = 0;
+  virtual Status load_date_time(const void* slot, StreamDateTime& value) = 0;
+  virtual Status store_date_time(void* slot, const StreamDateTime& value) = 0;
 };
 
 }  // namespace kz::streams

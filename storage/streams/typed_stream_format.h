@@ -13,38 +13,38 @@ class TypedStreamFormat {
   explicit TypedStreamFormat(ByteStream& stream) : stream_(stream) {}
 
   // A Boolean travels as the 8-bit flag: 0xFF true, 0 false.
-  Status ReadBoolean(uint8_t& value);
-  Status WriteBoolean(uint8_t value);
-  Status ReadByte(uint8_t& value);
-  Status WriteByte(uint8_t value);
-  Status ReadInteger(int16_t& value);
-  Status WriteInteger(int16_t value);
-  Status ReadLong(int32_t& value);
-  Status WriteLong(int32_t value);
-  Status ReadSingle(float& value);
-  Status WriteSingle(float value);
-  Status ReadDouble(double& value);
-  Status WriteDouble(double value);
-  Status ReadCurrency(int64_t& value);
-  Status WriteCurrency(int64_t value);
-  Status ReadString(StreamText& value);
-  Status WriteString(const StreamText& value);
-  Status ReadDateTime(StreamDateTime& value);
-  Status WriteDateTime(const StreamDateTime& value);
+  Status read_boolean(uint8_t& value);
+  Status write_boolean(uint8_t value);
+  Status read_byte(uint8_t& value);
+  Status write_byte(uint8_t value);
+  Status read_integer(int16_t& value);
+  Status write_integer(int16_t value);
+  Status read_long(int32_t& value);
+  Status write_long(int32_t value);
+  Status read_single(float& value);
+  Status write_single(float value);
+  Status read_double(double& value);
+  Status write_double(double value);
+  Status read_currency(int64_t& value);
+  Status write_currency(int64_t value);
+  Status read_string(StreamText& value);
+  Status write_string(const StreamText& value);
+  Status read_date_time(StreamDateTime& value);
+  Status write_date_time(const StreamDateTime& value);
 
  private:
   template <typename T, typename Bits>
-  Status ReadBits(Status (TypedStreamFormat::*read)(Bits&), T& value);
+  Status read_bits(Status (TypedStreamFormat::*read)(Bits&), T& value);
   template <typename Bits>
-  Status ReadUnsigned(Bits& value);
+  Status read_unsigned(Bits& value);
   template <typename Bits>
-  Status WriteUnsigned(Bits value);
-  Status ReadSplitWords(uint64_t& value);
-  Status WriteSplitWords(uint64_t value);
-  Status ReadStringUnits(StreamText& value, uint32_t count);
-  Status WriteStringUnits(const StreamText& value);
-  Status ReadDateTimeFields(StreamDateTime& value);
-  Status WriteDateTimeFields(const StreamDateTime& value);
+  Status write_unsigned(Bits value);
+  Status read_split_words(uint64_t& value);
+  Status write_split_words(uint64_t value);
+  Status read_string_units(StreamText& value, uint32_t count);
+  Status write_string_units(const StreamText& value);
+  Status read_date_time_fields(StreamDateTime& value);
+  Status write_date_time_fields(const StreamDateTime& value);
 
   ByteStream& stream_;
 };

@@ -25,20 +25,20 @@ class TypedTableCodec {
 
   // A non-zero version is stored as a long before the items, and only the items
   // present in the stored version are moved.
-  Status ReadTable(const uint8_t* items, uint32_t count, TableBases bases, int32_t version);
-  Status WriteTable(const uint8_t* items, uint32_t count, TableBases bases, int32_t version);
+  Status read_table(const uint8_t* items, uint32_t count, TableBases bases, int32_t version);
+  Status write_table(const uint8_t* items, uint32_t count, TableBases bases, int32_t version);
 
  private:
   enum class Direction { Read, Write };
 
-  Status MoveItems(const uint8_t* items, uint32_t count, TableBases bases, int32_t version, Direction direction);
-  Status MoveItem(const TableItem& item, TableBases bases, int32_t version, Direction direction);
-  Status ReadValue(uint8_t type, uint8_t* address);
-  Status WriteValue(uint8_t type, const uint8_t* address);
+  Status move_items(const uint8_t* items, uint32_t count, TableBases bases, int32_t version, Direction direction);
+  Status move_item(const TableItem& item, TableBases bases, int32_t version, Direction direction);
+  Status read_value(uint8_t type, uint8_t* address);
+  Status write_value(uint8_t type, const uint8_t* address);
   template <typename T>
-  Status ReadInto(Status (TypedStreamFormat::*read)(T&), uint8_t* address);
+  Status read_into(Status (TypedStreamFormat::*read)(T&), uint8_t* address);
   template <typename T>
-  Status WriteFrom(Status (TypedStreamFormat::*write)(T), const uint8_t* address);
+  Status write_from(Status (TypedStreamFormat::*write)(T), const uint8_t* address);
 
   TypedStreamFormat& format_;
   TableObjectSlots& slots_;

@@ -1,7 +1,7 @@
-#include "storage/streams/c_win32_persistence.h"
+#include "storage/streams/win32_persistence.h"
 
-#include "storage/streams/c_adaptor_stream.h"
-#include "storage/streams/c_file_handle_stream.h"
+#include "storage/streams/adaptor_stream.h"
+#include "storage/streams/file_handle_stream.h"
 #include "storage/streams/stream_answers.h"
 
 namespace kz {

@@ -5,7 +5,7 @@
 
 namespace {
 
-using kz::files::resolve_file_name;
+using kz::resolve_file_name;
 
 struct Resolution {
   const wchar_t* name;

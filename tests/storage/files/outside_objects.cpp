@@ -137,11 +137,11 @@ STDMETHODIMP FakeDevelopmentEnvironment::Invoke(DISPID member, REFIID, LCID, WOR
 }
 
 PublishedEnvironment::PublishedEnvironment(const std::wstring& value) {
-  SetEnvironmentVariableW(kz::files::kDevelopmentEnvironmentVariable, value.c_str());
+  SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, value.c_str());
 }
 
 PublishedEnvironment::~PublishedEnvironment() {
-  SetEnvironmentVariableW(kz::files::kDevelopmentEnvironmentVariable, nullptr);
+  SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, nullptr);
 }
 
 RegisteredExecutionContext::RegisteredExecutionContext(long mode) : factory_(new ContextFactory(mode)) {

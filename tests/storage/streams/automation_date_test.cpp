@@ -26,30 +26,30 @@ TEST(AutomationDate, ConvertsBothWaysAcrossDayZero) {
   };
   for (const auto& c : cases) {
     StreamDateTime fields;
-    ASSERT_EQ(DateTimeFromAutomationDate(c.date, fields), kOk) << c.date;
+    ASSERT_EQ(date_time_from_automation_date(c.date, fields), kOk) << c.date;
     EXPECT_EQ(fields, c.fields) << c.date;
-    EXPECT_DOUBLE_EQ(AutomationDateFromDateTime(c.fields), c.date) << c.date;
+    EXPECT_DOUBLE_EQ(automation_date_from_date_time(c.fields), c.date) << c.date;
   }
 }
 
 TEST(AutomationDate, MinusAHalfIsNoonOfDayZero) {
   StreamDateTime fields;
-  ASSERT_EQ(DateTimeFromAutomationDate(-0.5, fields), kOk);
+  ASSERT_EQ(date_time_from_automation_date(-0.5, fields), kOk);
   EXPECT_EQ(fields, (StreamDateTime{1899, 12, 30, 12, 0, 0, 0}));
 }
 
 TEST(AutomationDate, LastMillisecondOfADayStaysOnThatDay) {
   StreamDateTime fields;
-  ASSERT_EQ(DateTimeFromAutomationDate(1.0 - 0.4 / 86400000, fields), kOk);
+  ASSERT_EQ(date_time_from_automation_date(1.0 - 0.4 / 86400000, fields), kOk);
   EXPECT_EQ(fields, (StreamDateTime{1899, 12, 31, 0, 0, 0, 0}));
-  ASSERT_EQ(DateTimeFromAutomationDate(1.0 - 1.0 / 86400000, fields), kOk);
+  ASSERT_EQ(date_time_from_automation_date(1.0 - 1.0 / 86400000, fields), kOk);
   EXPECT_EQ(fields, (StreamDateTime{1899, 12, 30, 23, 59, 59, 999}));
 }
 
 TEST(AutomationDate, RefusesDatesOutsideTheCalendar) {
   StreamDateTime fields{2000, 1, 1, 0, 0, 0, 0};
   for (double bad : {-657435.0, 2958466.0, std::nan(""), 1e300}) {
-    EXPECT_EQ(DateTimeFromAutomationDate(bad, fields), kInvalidArgument) << bad;
+    EXPECT_EQ(date_time_from_automation_date(bad, fields), kInvalidArgument) << bad;
     EXPECT_EQ(fields.year, 2000);
   }
 }

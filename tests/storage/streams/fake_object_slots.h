@@ -9,19 +9,19 @@ namespace kz::streams {
 
 class FakeObjectSlots : public TableObjectSlots {
  public:
-  Status LoadText(const void* slot, StreamText& text) override {
+  Status load_text(const void* slot, StreamText& text) override {
     text = texts[slot];
     return kOk;
   }
-  Status StoreText(void* slot, const StreamText& text) override {
+  Status store_text(void* slot, const StreamText& text) override {
     texts[slot] = text;
     return kOk;
   }
-  Status LoadDateTime(const void* slot, StreamDateTime& value) override {
+  Status load_date_time(const void* slot, StreamDateTime& value) override {
     value = dates[slot];
     return kOk;
   }
-  Status StoreDateTime(void* slot, const StreamDateTime& value) override {
+  Status store_date_time(void* slot, const StreamDateTime& value) override {
     dates[slot] = value;
     return kOk;
   }

@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TypedStreamFormat format(stream);
   FakeObjectSlots slots;
   TypedTableCodec codec(format, slots);
-  codec.ReadTable(items.data(), count, {class_memory.data(), local_memory.data()}, version);
+  codec.read_table(items.data(), count, {class_memory.data(), local_memory.data()}, version);
   return 0;
 }

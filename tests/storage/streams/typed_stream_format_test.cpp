@@ -22,7 +22,7 @@ Bytes Encode(const std::function<Status(TypedStreamFormat&)>& write) {
   MemoryBlockStream stream(block.data(), static_cast<uint32_t>(block.size()), BlockAccess::ReadWrite);
   TypedStreamFormat format(stream);
   EXPECT_EQ(write(format), kOk);
-  block.resize(stream.Position());
+  block.resize(stream.position());
   return block;
 }
 
@@ -34,18 +34,18 @@ struct ImageCase {
 
 TEST(TypedStreamFormat, WritesTheByteImageOfEachType) {
   const ImageCase cases[] = {
-      {"boolean true", [](auto& f) { return f.WriteBoolean(0xFF); }, {0xFF}},
-      {"byte", [](auto& f) { return f.WriteByte(0x7E); }, {0x7E}},
-      {"integer -2", [](auto& f) { return f.WriteInteger(-2); }, {0xFF, 0xFE}},
-      {"long 1", [](auto& f) { return f.WriteLong(1); }, {0, 0, 0, 1}},
-      {"single 1.0", [](auto& f) { return f.WriteSingle(1.0f); }, {0x3F, 0x80, 0, 0}},
-      {"double 1.0", [](auto& f) { return f.WriteDouble(1.0); }, {0, 0, 0, 0, 0x3F, 0xF0, 0, 0}},
-      {"currency", [](auto& f) { return f.WriteCurrency(0x0102030405060708); }, {5, 6, 7, 8, 1, 2, 3, 4}},
-      {"empty 8-bit string", [](auto& f) { return f.WriteString(Narrow(u"")); }, {0, 0, 0, 0, 0}},
-      {"8-bit string", [](auto& f) { return f.WriteString(Narrow(u"\u00E9")); }, {0, 0, 0, 1, 0xE9, 0}},
-      {"16-bit string A", [](auto& f) { return f.WriteString(Wide(u"A")); }, {0x80, 0, 0, 1, 0, 0x41, 0, 0}},
+      {"boolean true", [](auto& f) { return f.write_boolean(0xFF); }, {0xFF}},
+      {"byte", [](auto& f) { return f.write_byte(0x7E); }, {0x7E}},
+      {"integer -2", [](auto& f) { return f.write_integer(-2); }, {0xFF, 0xFE}},
+      {"long 1", [](auto& f) { return f.write_long(1); }, {0, 0, 0, 1}},
+      {"single 1.0", [](auto& f) { return f.write_single(1.0f); }, {0x3F, 0x80, 0, 0}},
+      {"double 1.0", [](auto& f) { return f.write_double(1.0); }, {0, 0, 0, 0, 0x3F, 0xF0, 0, 0}},
+      {"currency", [](auto& f) { return f.write_currency(0x0102030405060708); }, {5, 6, 7, 8, 1, 2, 3, 4}},
+      {"empty 8-bit string", [](auto& f) { return f.write_string(Narrow(u"")); }, {0, 0, 0, 0, 0}},
+      {"8-bit string", [](auto& f) { return f.write_string(Narrow(u"\u00E9")); }, {0, 0, 0, 1, 0xE9, 0}},
+      {"16-bit string A", [](auto& f) { return f.write_string(Wide(u"A")); }, {0x80, 0, 0, 1, 0, 0x41, 0, 0}},
       {"missing date-time",
-       [](auto& f) { return f.WriteDateTime(StreamDateTime{}); },
+       [](auto& f) { return f.write_date_time(StreamDateTime{}); },
        {0, 0, 0x07, 0x6B, 0, 0, 0, 12, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(Encode(c.write), c.image) << c.name;
@@ -57,11 +57,11 @@ void ExpectRoundTrip(Status (TypedStreamFormat::*write)(T), Status (TypedStreamF
   MemoryBlockStream stream(block.data(), static_cast<uint32_t>(block.size()), BlockAccess::ReadWrite);
   TypedStreamFormat format(stream);
   ASSERT_EQ((format.*write)(value), kOk);
-  const uint32_t written = stream.Position();
-  ASSERT_EQ(stream.Seek(0), kOk);
+  const uint32_t written = stream.position();
+  ASSERT_EQ(stream.seek(0), kOk);
   T back{};
   ASSERT_EQ((format.*read)(back), kOk);
-  EXPECT_EQ(stream.Position(), written);
+  EXPECT_EQ(stream.position(), written);
   if constexpr (std::is_floating_point_v<T>) {
     if (std::isnan(value)) {
       EXPECT_TRUE(std::isnan(back));
@@ -74,31 +74,31 @@ void ExpectRoundTrip(Status (TypedStreamFormat::*write)(T), Status (TypedStreamF
 TEST(TypedStreamFormat, NumbersRoundTripAtTheirLimits) {
   using F = TypedStreamFormat;
   for (uint8_t b : {0x00, 0x01, 0x80, 0xFF}) {
-    ExpectRoundTrip(&F::WriteBoolean, &F::ReadBoolean, b);
-    ExpectRoundTrip(&F::WriteByte, &F::ReadByte, b);
+    ExpectRoundTrip(&F::write_boolean, &F::read_boolean, b);
+    ExpectRoundTrip(&F::write_byte, &F::read_byte, b);
   }
   for (int16_t v : {int16_t{0}, int16_t{-1}, int16_t{0x1234}, std::numeric_limits<int16_t>::min()})
-    ExpectRoundTrip(&F::WriteInteger, &F::ReadInteger, v);
+    ExpectRoundTrip(&F::write_integer, &F::read_integer, v);
   for (int32_t v : {0, -1, 0x12345678, std::numeric_limits<int32_t>::min()})
-    ExpectRoundTrip(&F::WriteLong, &F::ReadLong, v);
+    ExpectRoundTrip(&F::write_long, &F::read_long, v);
   for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{0x123456789ABCDEF0}, std::numeric_limits<int64_t>::min()})
-    ExpectRoundTrip(&F::WriteCurrency, &F::ReadCurrency, v);
+    ExpectRoundTrip(&F::write_currency, &F::read_currency, v);
   for (float v : {0.0f, -1.5f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::quiet_NaN()})
-    ExpectRoundTrip(&F::WriteSingle, &F::ReadSingle, v);
+    ExpectRoundTrip(&F::write_single, &F::read_single, v);
   for (double v : {0.0, -1e300, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::infinity(),
                    std::numeric_limits<double>::quiet_NaN()})
-    ExpectRoundTrip(&F::WriteDouble, &F::ReadDouble, v);
+    ExpectRoundTrip(&F::write_double, &F::read_double, v);
 }
 
 void ExpectTextRoundTrip(const StreamText& text) {
   Bytes block(8 + text.units.size() * 2 + 2);
   MemoryBlockStream stream(block.data(), static_cast<uint32_t>(block.size()), BlockAccess::ReadWrite);
   TypedStreamFormat format(stream);
-  ASSERT_EQ(format.WriteString(text), kOk);
-  ASSERT_EQ(stream.Seek(0), kOk);
+  ASSERT_EQ(format.write_string(text), kOk);
+  ASSERT_EQ(stream.seek(0), kOk);
   StreamText back;
-  ASSERT_EQ(format.ReadString(back), kOk);
+  ASSERT_EQ(format.read_string(back), kOk);
   EXPECT_EQ(back.width, text.width);
   EXPECT_EQ(back.units, text.units);
 }
@@ -119,10 +119,10 @@ TEST(TypedStreamFormat, DateTimesRoundTrip) {
   MemoryBlockStream stream(block.data(), 28, BlockAccess::ReadWrite);
   TypedStreamFormat format(stream);
   const StreamDateTime date{2024, 2, 29, 23, 59, 58, 999};
-  ASSERT_EQ(format.WriteDateTime(date), kOk);
-  ASSERT_EQ(stream.Seek(0), kOk);
+  ASSERT_EQ(format.write_date_time(date), kOk);
+  ASSERT_EQ(stream.seek(0), kOk);
   StreamDateTime back;
-  ASSERT_EQ(format.ReadDateTime(back), kOk);
+  ASSERT_EQ(format.read_date_time(back), kOk);
   EXPECT_EQ(back, date);
 }
 
@@ -144,15 +144,15 @@ TEST(TypedStreamFormat, TruncatedStringsAndDateTimesFailWithTheTransferError) {
     MemoryBlockStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), BlockAccess::ReadOnly);
     TypedStreamFormat format(stream);
     StreamText text = Narrow(u"kept");
-    EXPECT_EQ(format.ReadString(text), kStreamTransferError) << c.name;
+    EXPECT_EQ(format.read_string(text), kStreamTransferError) << c.name;
     EXPECT_EQ(text.units, u"kept") << c.name;
-    EXPECT_EQ(stream.Position(), c.position_after) << c.name;
+    EXPECT_EQ(stream.position(), c.position_after) << c.name;
   }
   Bytes six_fields(24);
   MemoryBlockStream stream(six_fields.data(), 24, BlockAccess::ReadOnly);
   TypedStreamFormat format(stream);
   StreamDateTime date{2000, 1, 1, 0, 0, 0, 0};
-  EXPECT_EQ(format.ReadDateTime(date), kStreamTransferError);
+  EXPECT_EQ(format.read_date_time(date), kStreamTransferError);
   EXPECT_EQ(date.year, 2000);
 }
 
@@ -161,12 +161,12 @@ TEST(TypedStreamFormat, FailuresOfOtherTypesComeFromTheStream) {
   MemoryBlockStream stream(block, sizeof block, BlockAccess::ReadOnly);
   TypedStreamFormat format(stream);
   int32_t value = 7;
-  EXPECT_EQ(format.ReadLong(value), kEndOfStreamError);
+  EXPECT_EQ(format.read_long(value), kEndOfStreamError);
   EXPECT_EQ(value, 7);
-  EXPECT_EQ(stream.Position(), 0u);
-  EXPECT_EQ(format.WriteLong(1), kStreamTransferError);
-  EXPECT_EQ(format.WriteString(Narrow(u"a")), kStreamTransferError);
-  EXPECT_EQ(format.WriteDateTime({}), kStreamTransferError);
+  EXPECT_EQ(stream.position(), 0u);
+  EXPECT_EQ(format.write_long(1), kStreamTransferError);
+  EXPECT_EQ(format.write_string(Narrow(u"a")), kStreamTransferError);
+  EXPECT_EQ(format.write_date_time({}), kStreamTransferError);
 }
 
 }  // namespace

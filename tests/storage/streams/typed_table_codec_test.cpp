@@ -47,11 +47,11 @@ struct TableFixture {
         stream(stream_bytes.data(), static_cast<uint32_t>(stream_bytes.size()), access) {}
 
   TableBases Bases() { return {class_memory.data(), local_memory.data()}; }
-  Status Read(const Bytes& items, int32_t version) {
-    return codec.ReadTable(items.data(), static_cast<uint32_t>(items.size() / 4), Bases(), version);
+  Status read(const Bytes& items, int32_t version) {
+    return codec.read_table(items.data(), static_cast<uint32_t>(items.size() / 4), Bases(), version);
   }
-  Status Write(const Bytes& items, int32_t version) {
-    return codec.WriteTable(items.data(), static_cast<uint32_t>(items.size() / 4), Bases(), version);
+  Status write(const Bytes& items, int32_t version) {
+    return codec.write_table(items.data(), static_cast<uint32_t>(items.size() / 4), Bases(), version);
   }
   bool HasText(size_t offset) { return slots.texts.count(class_memory.data() + offset) > 0; }
 };
@@ -68,22 +68,22 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 TEST(TypedTableCodec, StreamOfVersion2SkipsTheItemOfVersion3) {
   TableFixture t(Concat({{0, 0, 0, 2}, kValues}));
-  ASSERT_EQ(t.Read(kVersionedItems, 3), kOk);
+  ASSERT_EQ(t.read(kVersionedItems, 3), kOk);
   EXPECT_EQ(At<int32_t>(t.class_memory, 0), 7);
   EXPECT_EQ(At<int16_t>(t.local_memory, 4), -2);
   EXPECT_FALSE(t.HasText(8));
   EXPECT_EQ(At<uint8_t>(t.class_memory, 8), 0xCC);
-  EXPECT_TRUE(t.stream.AtEnd());
+  EXPECT_TRUE(t.stream.at_end());
 }
 
 TEST(TypedTableCodec, StreamOfVersion3ReadsEveryItem) {
   TableFixture t(Concat({{0, 0, 0, 3}, kValues, kTextA}));
-  ASSERT_EQ(t.Read(kVersionedItems, 3), kOk);
+  ASSERT_EQ(t.read(kVersionedItems, 3), kOk);
   EXPECT_EQ(At<int32_t>(t.class_memory, 0), 7);
   EXPECT_EQ(At<int16_t>(t.local_memory, 4), -2);
   ASSERT_TRUE(t.HasText(8));
   EXPECT_EQ(t.slots.texts[t.class_memory.data() + 8].units, u"A");
-  EXPECT_TRUE(t.stream.AtEnd());
+  EXPECT_TRUE(t.stream.at_end());
 }
 
 TEST(TypedTableCodec, VersionZeroMovesEveryItemWithoutAVersionLong) {
@@ -91,8 +91,8 @@ TEST(TypedTableCodec, VersionZeroMovesEveryItemWithoutAVersionLong) {
   std::memcpy(t.class_memory.data(), "\x07\x00\x00\x00", 4);
   std::memcpy(t.local_memory.data() + 4, "\xFE\xFF", 2);
   t.slots.texts[t.class_memory.data() + 8] = {TextWidth::Wide, u"A"};
-  ASSERT_EQ(t.Write(kVersionedItems, 0), kOk);
-  t.stream_bytes.resize(t.stream.Position());
+  ASSERT_EQ(t.write(kVersionedItems, 0), kOk);
+  t.stream_bytes.resize(t.stream.position());
   EXPECT_EQ(t.stream_bytes, Concat({kValues, kTextA}));
 }
 
@@ -121,12 +121,12 @@ TEST(TypedTableCodec, EveryTypeRoundTripsThroughATable) {
   const StreamDateTime date{1999, 12, 31, 23, 59, 59, 500};
   writer.slots.dates[l.data() + 16] = date;
   writer.slots.texts[c.data() + 32] = {TextWidth::Narrow, u"state"};
-  ASSERT_EQ(writer.Write(items, 5), kOk);
-  writer.stream_bytes.resize(writer.stream.Position());
+  ASSERT_EQ(writer.write(items, 5), kOk);
+  writer.stream_bytes.resize(writer.stream.position());
 
   TableFixture reader(writer.stream_bytes);
-  ASSERT_EQ(reader.Read(items, 5), kOk);
-  EXPECT_TRUE(reader.stream.AtEnd());
+  ASSERT_EQ(reader.read(items, 5), kOk);
+  EXPECT_TRUE(reader.stream.at_end());
   for (size_t offset : {0, 8, 9, 15, 16, 23, 44, 47}) EXPECT_EQ(reader.class_memory[offset], c[offset]) << offset;
   for (size_t offset : {1, 24, 25, 40, 43}) EXPECT_EQ(reader.local_memory[offset], l[offset]) << offset;
   EXPECT_EQ(At<uint32_t>(reader.class_memory, 60), 0xCCCCCCCCu);
@@ -138,7 +138,7 @@ TEST(TypedTableCodec, UnknownTypeStopsTheTableWithNotImplemented) {
   for (uint8_t bad_type : {0, 10, 127, 128 + 10}) {
     TableFixture t(Bytes{0, 0, 0, 1, 0, 0, 0, 2});
     const Bytes items = Items({{TST_CLASS_LONG, 0, 0}, {bad_type, 0, 4}, {TST_CLASS_LONG, 0, 8}});
-    EXPECT_EQ(t.Read(items, 0), kNotImplemented) << int(bad_type);
+    EXPECT_EQ(t.read(items, 0), kNotImplemented) << int(bad_type);
     EXPECT_EQ(At<int32_t>(t.class_memory, 0), 1);
     EXPECT_EQ(At<uint32_t>(t.class_memory, 8), 0xCCCCCCCCu);
   }
@@ -147,22 +147,22 @@ TEST(TypedTableCodec, UnknownTypeStopsTheTableWithNotImplemented) {
 TEST(TypedTableCodec, FailingValueStopsTheTableWithItsFailure) {
   TableFixture t(Bytes{0, 0, 0, 1, 0, 0});
   const Bytes items = Items({{TST_CLASS_LONG, 0, 0}, {TST_CLASS_LONG, 0, 4}, {TST_CLASS_BYTE, 0, 8}});
-  EXPECT_EQ(t.Read(items, 0), kEndOfStreamError);
+  EXPECT_EQ(t.read(items, 0), kEndOfStreamError);
   EXPECT_EQ(At<int32_t>(t.class_memory, 0), 1);
   EXPECT_EQ(At<uint32_t>(t.class_memory, 4), 0xCCCCCCCCu);
   EXPECT_EQ(t.class_memory[8], 0xCC);
 
   TableFixture missing_version(Bytes{0, 0});
-  EXPECT_EQ(missing_version.Read(items, 1), kEndOfStreamError);
+  EXPECT_EQ(missing_version.read(items, 1), kEndOfStreamError);
 }
 
 TEST(TypedTableCodec, MissingAddressesFailWithNullPointer) {
   TableFixture t(Bytes{0, 0, 0, 1});
-  EXPECT_EQ(t.codec.ReadTable(nullptr, 1, t.Bases(), 0), kNullPointer);
+  EXPECT_EQ(t.codec.read_table(nullptr, 1, t.Bases(), 0), kNullPointer);
   const Bytes local_item = Items({{TST_LOCAL_LONG, 0, 0}});
-  EXPECT_EQ(t.codec.ReadTable(local_item.data(), 1, {t.class_memory.data(), nullptr}, 0), kNullPointer);
-  EXPECT_EQ(t.stream.Position(), 0u);
-  EXPECT_EQ(t.codec.ReadTable(nullptr, 0, {nullptr, nullptr}, 0), kOk);
+  EXPECT_EQ(t.codec.read_table(local_item.data(), 1, {t.class_memory.data(), nullptr}, 0), kNullPointer);
+  EXPECT_EQ(t.stream.position(), 0u);
+  EXPECT_EQ(t.codec.read_table(nullptr, 0, {nullptr, nullptr}, 0), kOk);
 }
 
 }  // namespace
