@@ -63,7 +63,6 @@ class CImage : public IImageInternal,
   const PixelFormat& format() const { return format_; }
   bool masked() const { return masked_ != 0; }
   COLORREF transparent_color() const { return static_cast<COLORREF>(transparent_color_); }
-  bool has_bitmap() const { return bitmap_ != nullptr; }
 
   // IImageInternal and IImage: one method answers both where they agree.
   STDMETHODIMP get_Width(short* result) override;
