@@ -24,18 +24,60 @@ function(kz_engine name)
   target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
 endfunction()
 
-# Sources of the module itself (cross build only).
-function(kz_module_sources)
-  if(WIN32)
-    target_sources(kzcore PRIVATE ${ARGN})
+# Every subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(kz_add_subfolders)
+  file(GLOB parts LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(part IN LISTS parts)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/CMakeLists.txt)
+      add_subdirectory(${part})
+    endif()
+  endforeach()
+endfunction()
+
+# The component of the folder being read: kz_<subsystem>, after the first folder of
+# its path (shell/window belongs to kz_shell, storage/files to kz_storage).
+function(kz_component_of_folder result)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" subsystem "${relative}")
+  set(${result} kz_${subsystem} PARENT_SCOPE)
+endfunction()
+
+# kz_component(NAME [SOURCES...] [LINK libraries...])
+# One static library per subsystem (cross build only). The module links every
+# object of it; a test program links it too and takes only what it uses, so no
+# production file is compiled twice.
+function(kz_component name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(C "" "" "LINK" ${ARGN})
+  if(NOT TARGET ${name})
+    add_library(${name} STATIC)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${KZ_GENERATED_DIR})
+    target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
+    target_link_libraries(${name} PUBLIC kz_module_core kz_guids user32 gdi32 advapi32 ole32 oleaut32 uuid)
+    add_dependencies(${name} kz_typelib)
+    target_link_libraries(kzcore PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  endif()
+  if(C_UNPARSED_ARGUMENTS)
+    target_sources(${name} PRIVATE ${C_UNPARSED_ARGUMENTS})
+  endif()
+  if(C_LINK)
+    target_link_libraries(${name} PUBLIC ${C_LINK})
   endif()
 endfunction()
 
-# Engines the module links (cross build only).
+# kz_module_sources(SOURCES...): sources of the module, added to the component of
+# the subsystem this folder belongs to (cross build only).
+function(kz_module_sources)
+  kz_component_of_folder(component)
+  kz_component(${component} ${ARGN})
+endfunction()
+
+# kz_module_link(LIBRARIES...): engines the folder's component (and so the module) links.
 function(kz_module_link)
-  if(WIN32)
-    target_link_libraries(kzcore PRIVATE ${ARGN})
-  endif()
+  kz_component_of_folder(component)
+  kz_component(${component} LINK ${ARGN})
 endfunction()
 
 function(kz_gtest)
