@@ -51,34 +51,34 @@ STDMETHODIMP CPDBManager::Open(OpenStylesConstants, BSTR dbName, long, long, lon
   if (!db) return E_POINTER;
   *db = 0;
   if (!SysStringLen(dbName)) return E_INVALIDARG;
-  HostText name(module(), dbName);
-  if (FAILED(name.status())) return name.status();
-  auto wanted_type = static_cast<uint32_t>(type);
-  auto wanted_creator = static_cast<uint32_t>(creator);
-  if (OpenDatabase* shared = open_.find_shared(name, wanted_creator, wanted_type)) {
-    shared->add_opener();
-    *db = shared->handle();
-    return S_OK;
-  }
-  std::string path;
-  if (!path_of(dbName, path)) return E_OUTOFMEMORY;
-  uint32_t opened_mode = effective_mode(static_cast<uint32_t>(mode));
-  return remember(pdb::open(path, wanted_type, wanted_creator, opened_mode), name, wanted_creator,
-                  wanted_type, opened_mode, db);
+  return with_text(module(), dbName, [&](HostString* name) {
+    auto wanted_type = static_cast<uint32_t>(type);
+    auto wanted_creator = static_cast<uint32_t>(creator);
+    if (OpenDatabase* shared = open_.find_shared(name, wanted_creator, wanted_type)) {
+      shared->add_opener();
+      *db = shared->handle();
+      return S_OK;
+    }
+    std::string path;
+    if (!path_of(dbName, path)) return E_OUTOFMEMORY;
+    uint32_t opened_mode = effective_mode(static_cast<uint32_t>(mode));
+    return remember(pdb::open(path, wanted_type, wanted_creator, opened_mode), name, wanted_creator,
+                    wanted_type, opened_mode, db);
+  });
 }
 
 STDMETHODIMP CPDBManager::CreateDatabase(BSTR dbName, long type, long creator, long* dbHandle) {
   if (!dbHandle) return E_POINTER;
   *dbHandle = 0;
   if (!SysStringLen(dbName)) return E_INVALIDARG;
-  HostText name(module(), dbName);
-  if (FAILED(name.status())) return name.status();
-  std::string path;
-  if (!path_of(dbName, path)) return E_OUTOFMEMORY;
-  auto wanted_type = static_cast<uint32_t>(type);
-  auto wanted_creator = static_cast<uint32_t>(creator);
-  return remember(pdb::create(path, wanted_type, wanted_creator, KZ_PDB_OPEN_MODE_READ_WRITE), name,
-                  wanted_creator, wanted_type, KZ_PDB_OPEN_MODE_READ_WRITE, dbHandle);
+  return with_text(module(), dbName, [&](HostString* name) {
+    std::string path;
+    if (!path_of(dbName, path)) return E_OUTOFMEMORY;
+    auto wanted_type = static_cast<uint32_t>(type);
+    auto wanted_creator = static_cast<uint32_t>(creator);
+    return remember(pdb::create(path, wanted_type, wanted_creator, KZ_PDB_OPEN_MODE_READ_WRITE), name,
+                    wanted_creator, wanted_type, KZ_PDB_OPEN_MODE_READ_WRITE, dbHandle);
+  });
 }
 
 HRESULT CPDBManager::remember(std::unique_ptr<pdb::TableCursor> cursor, HostString* name,
