@@ -104,7 +104,7 @@ STDMETHODIMP Module::RegisterClasses() {
 
 STDMETHODIMP Module::Shutdown() { return S_OK; }
 
-// Fonts are looked up through the font manager's internal interface, which this
+// GAP: fonts are looked up through the font manager's internal interface, which this
 // module does not offer yet: a control asking for one gets a clear refusal.
 STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
                                           long* size, long* style, long* fontHandle) {

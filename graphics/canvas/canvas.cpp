@@ -290,8 +290,8 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   return draw_image_bitmap(dc_, style(), *image, this, copy, CopyMode::Scaled);
 }
 
-// Text goes through the font manager's foundries, which this module does not offer
-// yet: refuse rather than pretend to have drawn.
+// GAP: text goes through the font manager's foundries, which this module does not
+// offer yet: refuse rather than pretend to have drawn.
 STDMETHODIMP CCanvas::DrawText(short, short, HostString*) { return E_NOTIMPL; }
 STDMETHODIMP CCanvas::DrawTextRange(short, short, HostString*, long, long) { return E_NOTIMPL; }
 STDMETHODIMP CCanvas::DrawTextWrapped(short, short, short, short, HorizontalJustificationConstants,

@@ -137,7 +137,7 @@ STDMETHODIMP CImageFactory::LoadPicture(const WCHAR* path, IImage** result) {
   return hr;
 }
 
-// The built-in control images and their pixel tables come with the image loaders.
+// GAP: the built-in control images and their pixel tables come with the image loaders.
 STDMETHODIMP CImageFactory::image(ImageFactoryIdConstants id, IImage** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
