@@ -51,7 +51,6 @@ class CCanvas : public ICanvasInternal,
   // The image this canvas draws into (null for none); the image clears it before it dies.
   void set_surface(CImage* image) { surface_ = image; }
   HDC dc() const { return dc_; }
-  IUnknown* owner() const { return owner_; }
 
   // ICanvasInternal and ICanvas2: one method answers both where they agree.
   STDMETHODIMP get_Left(short* result) override;
