@@ -4,6 +4,9 @@
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
+#include "devices/clipboard/clipboard.h"
+#include "devices/localization/localization_manager.h"
+#include "devices/system_info/system_info.h"
 #include "graphics/factory/image_factory.h"
 #include "storage/files/c_file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
@@ -18,8 +21,8 @@ namespace {
 const ClassEntry kClasses[] = {
     {CLSID_CSystem, L"CSystem", create<CSystem>},
     {CLSID_CShell, L"CShell", create<CShell>},
-    {CLSID_KZClipboard, L"KZClipboard", nullptr},
-    {CLSID_KZSysInfo, L"KZSysInfo", nullptr},
+    {CLSID_KZClipboard, L"KZClipboard", create<CClipboard>},
+    {CLSID_KZSysInfo, L"KZSysInfo", create<CSysInfo>},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
     {CLSID_CWrappedString, L"CWrappedString", nullptr},
@@ -31,7 +34,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
     {CLSID_CAudioManager, L"CAudioManager", nullptr},
-    {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
+    {CLSID_CLocalizationManager, L"CLocalizationManager", create<CLocalizationManager>},
     {CLSID_CFileManager, L"CFileManager", create<files::CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
