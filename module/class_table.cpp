@@ -4,6 +4,7 @@
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
+#include "controls/popup_keyboard/popup_keyboard.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/system_info/system_info.h"
@@ -28,7 +29,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CWrappedString, L"CWrappedString", nullptr},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
     {CLSID_CGridBase, L"CGridBase", nullptr},
-    {CLSID_CPopupKeyboard, L"CPopupKeyboard", nullptr},
+    {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
     {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
