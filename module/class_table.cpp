@@ -4,6 +4,7 @@
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
+#include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
@@ -42,7 +43,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CSerialManager, L"CSerialManager", nullptr},
     {CLSID_CTimerManager, L"CTimerManager", nullptr},
     {CLSID_CInputBox, L"CInputBox", nullptr},
-    {CLSID_CMessageBox, L"CMessageBox", nullptr},
+    {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
     {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},
 };
 
