@@ -4,6 +4,11 @@
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
+#include "controls/message_box/message_box.h"
+#include "controls/popup_keyboard/popup_keyboard.h"
+#include "devices/clipboard/clipboard.h"
+#include "devices/localization/localization_manager.h"
+#include "devices/system_info/system_info.h"
 #include "graphics/factory/image_factory.h"
 #include "storage/files/file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
@@ -18,27 +23,27 @@ namespace {
 const ClassEntry kClasses[] = {
     {CLSID_CSystem, L"CSystem", create<CSystem>},
     {CLSID_CShell, L"CShell", create<CShell>},
-    {CLSID_KZClipboard, L"KZClipboard", nullptr},
-    {CLSID_KZSysInfo, L"KZSysInfo", nullptr},
+    {CLSID_KZClipboard, L"KZClipboard", create<CClipboard>},
+    {CLSID_KZSysInfo, L"KZSysInfo", create<CSysInfo>},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
     {CLSID_CWrappedString, L"CWrappedString", nullptr},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
     {CLSID_CGridBase, L"CGridBase", nullptr},
-    {CLSID_CPopupKeyboard, L"CPopupKeyboard", nullptr},
+    {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
     {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
     {CLSID_CAudioManager, L"CAudioManager", nullptr},
-    {CLSID_CLocalizationManager, L"CLocalizationManager", nullptr},
+    {CLSID_CLocalizationManager, L"CLocalizationManager", create<CLocalizationManager>},
     {CLSID_CFileManager, L"CFileManager", create<CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
     {CLSID_CSerialManager, L"CSerialManager", nullptr},
     {CLSID_CTimerManager, L"CTimerManager", nullptr},
     {CLSID_CInputBox, L"CInputBox", nullptr},
-    {CLSID_CMessageBox, L"CMessageBox", nullptr},
+    {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
     {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},
 };
 

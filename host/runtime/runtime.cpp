@@ -165,4 +165,15 @@ STDMETHODIMP Runtime::CopyBytes(void* to, const void* from, DWORD bytes) {
   return S_OK;
 }
 
+// The reference host is the plain run-time, at the version of the module it is built with.
+STDMETHODIMP Runtime::RuntimeVersion(long* platform, WORD* major, WORD* minor, WORD* revision, WORD* build) {
+  if (!platform || !major || !minor || !revision || !build) return E_POINTER;
+  *platform = 0;
+  *major = 15;
+  *minor = 3;
+  *revision = 0;
+  *build = 1;
+  return S_OK;
+}
+
 }  // namespace kzhost

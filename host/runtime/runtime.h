@@ -47,6 +47,7 @@ class Runtime final : public HostRuntime {
   STDMETHODIMP CreateStringW(const WCHAR* text, UINT length, HostString** result) override;
   STDMETHODIMP_(DWORD) Milliseconds() override;
   STDMETHODIMP CopyBytes(void* to, const void* from, DWORD bytes) override;
+  STDMETHODIMP RuntimeVersion(long* platform, WORD* major, WORD* minor, WORD* revision, WORD* build) override;
 
  private:
   Runtime() = default;
