@@ -61,6 +61,8 @@ HRESULT HostedModules::bring_up(const std::wstring& path, IKZModule** module) {
       return E_OUTOFMEMORY;
     }
     runtime_->set_idle_handler(&HostedModules::on_idle, this);
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HostedModules::on_idle),
+                       &self_);
   }
   HRESULT hr = runtime_->load_module(path.c_str(), module);
   if (FAILED(hr)) {
@@ -134,6 +136,9 @@ void HostedModules::tear_down() {
   for (const Hosted& hosted : hosted_) FreeLibrary(hosted.library);
   hosted_.clear();
   owner_thread_ = 0;
+  // Whoever called in holds the DLL too, so this is never its last reference.
+  if (self_) FreeLibrary(self_);
+  self_ = nullptr;
 }
 
 HRESULT HostedModules::can_unload_now() {

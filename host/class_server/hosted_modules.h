@@ -53,6 +53,9 @@ class HostedModules {
 
   CRITICAL_SECTION lock_;
   Runtime* runtime_ = nullptr;
+  // While modules are up they hold the runtime, whose code is in this DLL: it keeps
+  // itself loaded until they are gone, whatever its clients free.
+  HMODULE self_ = nullptr;
   std::vector<Hosted> hosted_;
   DWORD owner_thread_ = 0;
   int creating_ = 0;  // creations under way outside the lock
