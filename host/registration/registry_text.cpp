@@ -25,6 +25,12 @@ bool get_class_text(const std::wstring& key, const wchar_t* name, std::wstring* 
   return true;
 }
 
+LSTATUS remove_class_key(const std::wstring& key) {
+  LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) status = RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+  return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+}
+
 LSTATUS remove_class_text(const std::wstring& key, const wchar_t* name) {
   HKEY handle = nullptr;
   LSTATUS status = RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_SET_VALUE, &handle);
