@@ -2,6 +2,8 @@
 // ProgID and IDispatch calls by name, as any late-bound client makes them.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <oaidl.h>
+#include <ocidl.h>
 #include <oleauto.h>
 #include <string>
 #include <vector>
@@ -130,6 +132,99 @@ TEST_F(DispatchClient, OneModuleServesEveryClientAndCarriesItsOwnTypeLibrary) {
   SysFreeString(name);
   library->Release();
   info->Release();
+}
+
+// An application sink that knows only the event interface's identifier and records the
+// member ids it is called with.
+class RecordingSink final : public IDispatch {
+ public:
+  explicit RecordingSink(REFIID events) : events_(events) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, events_)) {
+      *result = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *result = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the test's stack
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
+                      UINT*) override {
+    calls.push_back({member, parameters ? parameters->cArgs : 0});
+    return S_OK;
+  }
+  struct Received {
+    DISPID member;
+    UINT arguments;
+  };
+  std::vector<Received> calls;
+  ULONG refs_ = 0;
+
+ private:
+  IID events_;
+};
+
+// The identifier and the member id of an event, by name, from the library that describes object.
+bool find_event(IDispatch* object, const wchar_t* interfaceName, const wchar_t* eventName, IID* events, DISPID* member) {
+  ITypeInfo* info = nullptr;
+  if (FAILED(object->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info))) return false;
+  ITypeLib* library = nullptr;
+  UINT index = 0;
+  HRESULT hr = info->GetContainingTypeLib(&library, &index);
+  info->Release();
+  if (FAILED(hr)) return false;
+  ITypeInfo* found = nullptr;
+  MEMBERID id = 0;
+  USHORT count = 1;
+  hr = library->FindName(const_cast<LPOLESTR>(interfaceName), 0, &found, &id, &count);
+  library->Release();
+  if (FAILED(hr) || count == 0) return false;
+  TYPEATTR* attr = nullptr;
+  found->GetTypeAttr(&attr);
+  *events = attr->guid;
+  found->ReleaseTypeAttr(attr);
+  LPOLESTR names[] = {const_cast<LPOLESTR>(eventName)};
+  hr = found->GetIDsOfNames(names, 1, member);
+  found->Release();
+  return SUCCEEDED(hr);
+}
+
+TEST_F(DispatchClient, EventsReachASinkConnectedThroughItsConnectionPoint) {
+  Held shell;
+  ASSERT_HRESULT_SUCCEEDED(create(L"KZCore.CShell", nullptr, IID_IDispatch, reinterpret_cast<void**>(shell.put())));
+  Call frame = invoke(shell.get(), L"CreateFrame", {20L, 20L, 120L, 80L, true, 1L});
+  ASSERT_HRESULT_SUCCEEDED(frame.hr);
+  Call window = invoke(frame.result.object(), L"window");
+  ASSERT_HRESULT_SUCCEEDED(window.hr);
+  IID events{};
+  DISPID painting = 0;
+  ASSERT_TRUE(find_event(window.result.object(), L"_IWindowEvents_dispatch", L"Painting", &events, &painting));
+
+  IConnectionPointContainer* container = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(window.result.object()->QueryInterface(IID_IConnectionPointContainer,
+                                                                   reinterpret_cast<void**>(&container)));
+  IConnectionPoint* point = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(container->FindConnectionPoint(events, &point));
+  RecordingSink sink(events);
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(point->Advise(&sink, &cookie));
+  ASSERT_HRESULT_SUCCEEDED(invoke(window.result.object(), L"Invalidate").hr);
+  ASSERT_HRESULT_SUCCEEDED(point->Unadvise(cookie));
+  point->Release();
+  container->Release();
+  ASSERT_FALSE(sink.calls.empty());
+  EXPECT_EQ(sink.calls.front().member, painting);
+  EXPECT_EQ(sink.calls.front().arguments, 2u) << "the window and its canvas";
+  EXPECT_EQ(sink.refs_, 0u) << "the source let the sink go";
+  EXPECT_HRESULT_SUCCEEDED(invoke(shell.get(), L"DestroyFrame", {frame.result}).hr);
 }
 
 TEST_F(DispatchClient, RefusesWhatTheModuleCannotMake) {
