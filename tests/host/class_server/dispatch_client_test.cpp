@@ -278,5 +278,32 @@ TEST_F(DispatchClient, ObjectsStayOnTheThreadThatMadeThem) {
   shell->Release();
 }
 
+DWORD __stdcall draw_from_multithreaded_apartment(void* result) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  IDispatch* shell = nullptr;
+  HRESULT hr = create(L"KZCore.CShell", nullptr, IID_IDispatch, reinterpret_cast<void**>(&shell));
+  long pixel = -1;
+  if (SUCCEEDED(hr)) {
+    Call image = invoke(shell, L"CreateImage", {4L, 4L, 24L, false, 0L, 0L, 0L});
+    Call canvas = invoke(image.result.object(), L"GetCanvas");
+    hr = put(canvas.result.object(), L"Pixel", {1L, 2L}, 0x123456L);
+    if (SUCCEEDED(hr)) pixel = invoke(canvas.result.object(), L"Pixel", {1L, 2L}).result.as_long();
+    shell->Release();
+  }
+  *static_cast<long*>(result) = SUCCEEDED(hr) ? pixel : hr;
+  CoUninitialize();
+  return 0;
+}
+
+// A client in the multithreaded apartment gets its objects from COM's host apartment,
+// through the marshaller that the registered type library describes.
+TEST_F(DispatchClient, AClientOfTheMultithreadedApartmentIsServedThroughTheHostApartment) {
+  long pixel = 0;
+  HANDLE thread = CreateThread(nullptr, 0, draw_from_multithreaded_apartment, &pixel, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(pixel, 0x123456);
+}
+
 }  // namespace
 }  // namespace kztest
