@@ -14,11 +14,7 @@ HRESULT ClassFactory::Create(REFCLSID clsid, const std::wstring& modulePath, REF
   return hr;
 }
 
-ClassFactory::ClassFactory(REFCLSID clsid, const std::wstring& modulePath) : clsid_(clsid), module_path_(modulePath) {
-  HostedModules::instance().factory_made();
-}
-
-ClassFactory::~ClassFactory() { HostedModules::instance().factory_gone(); }
+ClassFactory::ClassFactory(REFCLSID clsid, const std::wstring& modulePath) : clsid_(clsid), module_path_(modulePath) {}
 
 STDMETHODIMP ClassFactory::QueryInterface(REFIID iid, void** result) {
   if (!result) return E_POINTER;

@@ -19,7 +19,7 @@ class ClassFactory final : public IClassFactory {
 
  private:
   ClassFactory(REFCLSID clsid, const std::wstring& modulePath);
-  ~ClassFactory();
+  ~ClassFactory() = default;
 
   CLSID clsid_;
   std::wstring module_path_;

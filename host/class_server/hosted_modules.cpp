@@ -143,7 +143,7 @@ void HostedModules::tear_down() {
 
 HRESULT HostedModules::can_unload_now() {
   Guard guard(lock_);
-  if (in_use() || locks_ > 0 || factories_ > 0) return S_FALSE;
+  if (in_use() || locks_ > 0) return S_FALSE;
   tear_down();
   return S_OK;
 }

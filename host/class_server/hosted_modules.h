@@ -27,12 +27,9 @@ class HostedModules {
 
   // IClassFactory::LockServer; E_UNEXPECTED for an unlock without a lock.
   HRESULT lock_server(bool lock);
-  // Live class factories keep the server's code loaded too.
-  void factory_made() { InterlockedIncrement(&factories_); }
-  void factory_gone() { InterlockedDecrement(&factories_); }
-
-  // S_OK when no object of any module lives, no lock is held and no factory is out:
-  // the modules are then released and unloaded. S_FALSE otherwise.
+  // S_OK when no object of any module lives and no lock is held: the modules are then
+  // released and unloaded. S_FALSE otherwise. A class factory alone keeps nothing (COM's
+  // own host apartment keeps the factories it marshals): it brings its module up again.
   HRESULT can_unload_now();
 
  private:
@@ -60,7 +57,6 @@ class HostedModules {
   DWORD owner_thread_ = 0;
   int creating_ = 0;  // creations under way outside the lock
   long locks_ = 0;
-  volatile LONG factories_ = 0;
 };
 
 }  // namespace kzhost

@@ -86,11 +86,6 @@ TEST_F(ClassServer, StaysLoadedWhileAnythingOfTheModuleIsHeld) {
     std::function<std::function<void()>(ClassServer&)> hold;  // returns the release
   };
   const Holder holders[] = {
-      {"a class factory",
-       [](ClassServer& t) -> std::function<void()> {
-         IClassFactory* f = t.factory(t.shell_);
-         return [f] { f->Release(); };
-       }},
       {"a server lock",
        [](ClassServer& t) -> std::function<void()> {
          IClassFactory* f = t.factory(t.shell_);
@@ -137,17 +132,20 @@ TEST_F(ClassServer, StaysLoadedWhileAnythingOfTheModuleIsHeld) {
   }
 }
 
+// A class factory keeps nothing up by itself: one that outlives its module brings it up again.
 TEST_F(ClassServer, BringsTheModuleUpAgainAfterUnloadingIt) {
   IClassFactory* f = factory(shell_);
   ASSERT_TRUE(f);
-  f->Release();
+  ASSERT_TRUE(module_loaded());
   ASSERT_EQ(can_unload_now_(), S_OK);
   ASSERT_FALSE(module_loaded());
   IDispatch* shell = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(shell_, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                            reinterpret_cast<void**>(&shell)));
+  ASSERT_HRESULT_SUCCEEDED(f->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&shell)));
   EXPECT_TRUE(module_loaded());
+  EXPECT_EQ(can_unload_now_(), S_FALSE);
   shell->Release();
+  f->Release();
+  EXPECT_EQ(can_unload_now_(), S_OK);
 }
 
 TEST_F(ClassServer, AnUnlockWithoutALockIsRefused) {
