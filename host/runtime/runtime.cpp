@@ -24,7 +24,8 @@ Runtime* Runtime::Create() { return new (std::nothrow) Runtime(); }
 
 Runtime::~Runtime() { unload_modules(); }
 
-HRESULT Runtime::load_module(const WCHAR* path) {
+HRESULT Runtime::load_module(const WCHAR* path, IKZModule** loaded) {
+  if (loaded) *loaded = nullptr;
   HMODULE library = LoadLibraryW(path);
   if (!library) return HRESULT_FROM_WIN32(GetLastError());
   auto info = export_of<GetModuleInfoFn>(library, "_GetModuleInfo");
@@ -38,6 +39,7 @@ HRESULT Runtime::load_module(const WCHAR* path) {
     return hr;
   }
   modules_.push_back(LoadedModule{library, module});
+  if (loaded) *loaded = module;
   return S_OK;
 }
 
@@ -102,8 +104,9 @@ STDMETHODIMP Runtime::CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid
 }
 
 // The host keeps its own reference to each module until it unloads them.
-STDMETHODIMP Runtime::ModuleIdle(IKZModule*) {
+STDMETHODIMP Runtime::ModuleIdle(IKZModule* owner) {
   ++idle_calls_;
+  if (idle_handler_) idle_handler_(idle_context_, owner);
   return 1;
 }
 

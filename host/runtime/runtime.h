@@ -13,8 +13,9 @@ class Runtime final : public HostRuntime {
  public:
   static Runtime* Create();  // with one reference
 
-  // Loads a module DLL, creates it and lets it register its classes.
-  HRESULT load_module(const WCHAR* path);
+  // Loads a module DLL, creates it and lets it register its classes; loaded (when
+  // given) receives the module as the host sees it, no reference added.
+  HRESULT load_module(const WCHAR* path, IKZModule** loaded = nullptr);
   // A class by its registered name ("CShell") or ProgID ("KZCore.CShell").
   HRESULT create_by_name(const WCHAR* name, REFIID iid, void** result);
   HRESULT find_class(const WCHAR* name, CLSID* clsid) const;
@@ -30,6 +31,12 @@ class Runtime final : public HostRuntime {
   const std::vector<RegisteredClass>& classes() const { return classes_; }
   const std::vector<RegisteredClass>& libraries() const { return libraries_; }
   int idle_calls() const { return idle_calls_; }
+  // Told each time a module's own objects are all gone (only the host's reference is left).
+  using IdleHandler = void (*)(void* context, IKZModule* module);
+  void set_idle_handler(IdleHandler handler, void* context) {
+    idle_handler_ = handler;
+    idle_context_ = context;
+  }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
@@ -61,6 +68,8 @@ class Runtime final : public HostRuntime {
   std::vector<RegisteredClass> classes_;
   std::vector<RegisteredClass> libraries_;
   int idle_calls_ = 0;
+  IdleHandler idle_handler_ = nullptr;
+  void* idle_context_ = nullptr;
   ULONG refs_ = 1;
 };
 

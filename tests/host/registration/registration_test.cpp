@@ -1,5 +1,6 @@
 // regsvr32 kzcore.dll through the registration library that "pCOM" names: the
-// class keys, the ProgIDs and the type library appear, and unregistering removes them.
+// class keys (served by the class server beside the library, naming the module), the
+// ProgIDs and the type library appear, and unregistering removes them.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -53,7 +54,9 @@ class Registration : public ::testing::Test {
     std::wstring server = L"CLSID\\" + clsid + L"\\InprocServer32";
     EXPECT_EQ(registered ? L"Apartment" : L"(missing)", class_text(server, L"ThreadingModel"));
     if (registered) {
-      EXPECT_EQ(0, _wcsicmp(module_path_.c_str(), class_text(server).c_str())) << class_text(server);
+      EXPECT_EQ(0, _wcsicmp((program_folder() + L"kzclassserver.dll").c_str(), class_text(server).c_str()))
+          << class_text(server);
+      EXPECT_EQ(0, _wcsicmp(module_path_.c_str(), class_text(L"CLSID\\" + clsid, L"Module").c_str()));
     }
     BSTR path = nullptr;
     HRESULT hr = QueryPathOfRegTypeLib(LIBID_KZCoreLib, 15, 3, 0, &path);
@@ -85,6 +88,54 @@ TEST_F(Registration, Regsvr32RegistersTheModule) {
   CloseHandle(process.hProcess);
   EXPECT_EQ(0u, code);
   expect_registered(true);
+}
+
+// A copy of a file of the build in a fresh folder of its own.
+std::wstring copy_to_fresh_folder(const wchar_t* file, const wchar_t* folderName) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + folderName;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring copy = folder + L"\\" + file;
+  CopyFileW((program_folder() + file).c_str(), copy.c_str(), FALSE);
+  return copy;
+}
+
+void set_registration_library(const std::wstring& path) {
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", L"pCOM", REG_SZ, path.c_str(),
+                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+}
+
+TEST_F(Registration, WithoutTheClassServerBesideTheLibraryNothingIsWritten) {
+  std::wstring lonely = copy_to_fresh_folder(L"kzregister.dll", L"kz_lonely_registration");
+  set_registration_library(lonely);
+  EXPECT_EQ(entry("DllRegisterServer")(), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+  expect_registered(false);
+  DeleteFileW(lonely.c_str());
+}
+
+// Two copies of the module share their class identifiers: unregistering the copy that
+// registered first leaves the classes and the library to the copy that holds them now.
+TEST_F(Registration, UnregisteringAnOlderCopyLeavesTheNewerOnesClasses) {
+  std::wstring other = copy_to_fresh_folder(L"kzcore.dll", L"kz_other_copy");
+  ASSERT_HRESULT_SUCCEEDED(entry("DllRegisterServer")());
+  HMODULE copy = LoadLibraryW(other.c_str());
+  ASSERT_TRUE(copy);
+  auto copy_entry = [copy](const char* name) {
+    return reinterpret_cast<ModuleEntry>(reinterpret_cast<void*>(GetProcAddress(copy, name)));
+  };
+  ASSERT_HRESULT_SUCCEEDED(copy_entry("DllRegisterServer")());
+  ASSERT_HRESULT_SUCCEEDED(entry("DllUnregisterServer")());
+  const std::wstring shell = L"CLSID\\" + guid_text(CLSID_CShell);
+  EXPECT_EQ(0, _wcsicmp(other.c_str(), class_text(shell, L"Module").c_str())) << class_text(shell, L"Module");
+  EXPECT_EQ(guid_text(CLSID_CShell), class_text(L"KZCore.CShell\\CLSID"));
+  BSTR path = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(QueryPathOfRegTypeLib(LIBID_KZCoreLib, 15, 3, 0, &path));
+  SysFreeString(path);
+  ASSERT_HRESULT_SUCCEEDED(copy_entry("DllUnregisterServer")());
+  expect_registered(false);
+  FreeLibrary(copy);
+  DeleteFileW(other.c_str());
 }
 
 TEST_F(Registration, UnknownFlagIsRefused) {
