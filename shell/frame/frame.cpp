@@ -25,59 +25,40 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc,
     ReleaseDC(window, dc);
     return E_OUTOFMEMORY;
   }
-  frame->AddRef();
+  Ref<CFrame> made = Ref<CFrame>::share(frame);
   frame->hwnd_ = window;
   frame->window_dc_ = dc;
   frame->shell_ = shell;
   frame->visible_ = IsWindowVisible(window) ? 0xFF : 0;
-  frame->canvas_ = canvas;
-  if (canvas) canvas->AddRef();
+  frame->canvas_.assign(canvas);
 
   // The hosted window comes from the class object, as for any container.
-  IClassFactory* factory = nullptr;
-  HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-  IWindow* hosted = nullptr;
-  if (SUCCEEDED(hr)) {
-    hr = factory->CreateInstance(nullptr, IID_IWindow, reinterpret_cast<void**>(&hosted));
-    factory->Release();
-  }
-  if (SUCCEEDED(hr)) frame->hosted_ = internal_of<CWindow>(hosted);  // keeps the reference of hosted
-  if (SUCCEEDED(hr)) hr = CWindow::make(module, &frame->root_);
-  if (FAILED(hr)) {
-    frame->Release();
-    return hr;
-  }
+  Ref<IClassFactory> factory;
+  HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, factory.put_void());
+  Ref<IWindow> hosted;
+  if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IWindow, hosted.put_void());
+  if (SUCCEEDED(hr)) frame->hosted_.assign(internal_of<CWindow>(hosted.get()));
+  if (SUCCEEDED(hr)) hr = CWindow::make(module, frame->root_.put());
+  if (FAILED(hr)) return hr;
   RECT client{};
   GetClientRect(window, &client);
   frame->root_->init_bounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
   frame->root_->init_visible(true);
   frame->root_->set_up_in_frame(frame, 0, 0);
   frame->hosted_->init_visible(true);
-  *result = frame;
+  *result = made.detach();
   return S_OK;
 }
 
 void CFrame::detach() {
-  if (root_) {
-    CWindow* root = root_;
-    root_ = nullptr;
+  if (Ref<CWindow> root = std::move(root_)) {
     // Destroys the tree level by level, as DestroyChildWindow does.
     while (CWindow* child = root->first_child()) root->DestroyChildWindow(child->automation());
     root->set_up_in_frame(nullptr, 0, 0);
-    root->Release();
   }
-  if (hosted_) {
-    hosted_->Release();
-    hosted_ = nullptr;
-  }
-  if (canvas_) {
-    canvas_->Release();
-    canvas_ = nullptr;
-  }
-  if (menu_) {
-    menu_->Release();
-    menu_ = nullptr;
-  }
+  hosted_.reset();
+  canvas_.reset();
+  menu_.reset();
   if (window_dc_) ReleaseDC(hwnd_, window_dc_);
   window_dc_ = nullptr;
   hwnd_ = nullptr;
@@ -111,14 +92,13 @@ void CFrame::on_key(Key kind, LONG code, LONG state) {
   }
   CWindow* focus = shell_ ? shell_->focus_window() : nullptr;
   if (!focus) return;
-  ISystemEventHandler* handler = nullptr;
-  if (FAILED(focus->automation()->QueryInterface(IID_ISystemEventHandler, reinterpret_cast<void**>(&handler)))) return;
+  Ref<ISystemEventHandler> handler;
+  if (FAILED(focus->automation()->QueryInterface(IID_ISystemEventHandler, handler.put_void()))) return;
   switch (kind) {
     case Key::Down: handler->HandleKeyDown(&code, state); break;
     case Key::Up: handler->HandleKeyUp(&code, state); break;
     case Key::Press: handler->HandleKeyPress(&code, state); break;
   }
-  handler->Release();
 }
 
 void CFrame::OnKeyDown(LONG virtualKeyCode, LONG state) { on_key(Key::Down, virtualKeyCode, state); }
@@ -126,11 +106,11 @@ void CFrame::OnKeyUp(LONG virtualKeyCode, LONG state) { on_key(Key::Up, virtualK
 void CFrame::OnChar(LONG keyCode, LONG state) { on_key(Key::Press, keyCode, state); }
 
 // The frame does not close itself: the application decides.
-void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(L"CloseRequest", &IFrameEvents::CloseRequest, automation()); }
+void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(KZ_EVENT(IFrameEvents, CloseRequest), automation()); }
 
 void CFrame::SetFrameFocus(bool gotFocus) {
   VARIANT_BOOL got = gotFocus ? VARIANT_TRUE : VARIANT_FALSE;
-  point_.sinks().fire<IFrameEvents2>(L"FrameFocusChanged", &IFrameEvents2::FrameFocusChanged, automation(), got);
+  point_.sinks().fire<IFrameEvents2>(KZ_EVENT(IFrameEvents2, FrameFocusChanged), automation(), got);
   if (root_) root_->FireFocusChanged(got);
 }
 
@@ -170,15 +150,12 @@ STDMETHODIMP CFrame::get_Shell(IShell** value) {
 
 STDMETHODIMP CFrame::get_window(IWindow** value) {
   if (!value) return E_POINTER;
-  *value = root_ ? root_->automation() : nullptr;
-  if (*value) (*value)->AddRef();
-  return S_OK;
+  return copy_out(root_ ? root_->automation() : nullptr, value);
 }
 
 STDMETHODIMP CFrame::get_canvas(ICanvas** value) {
   if (!value) return E_POINTER;
-  *value = canvas_;
-  if (canvas_) canvas_->AddRef();
+  copy_out(canvas_, value);
   return canvas_ ? S_OK : E_FAIL;  // the canvas could not be made with the frame
 }
 
@@ -191,12 +168,10 @@ STDMETHODIMP CFrame::get_visible(VARIANT_BOOL* value) {
 STDMETHODIMP CFrame::put_visible(VARIANT_BOOL value) {
   if (!hwnd_ || !shell_) return E_FAIL;
   visible_ = to_flag(value);
-  ISystemShell* system = nullptr;
-  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, reinterpret_cast<void**>(&system));
+  Ref<ISystemShell> system;
+  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, system.put_void());
   if (FAILED(hr)) return hr;
-  hr = system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
-  system->Release();
-  return hr;
+  return system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
 }
 
 STDMETHODIMP CFrame::get_Enabled(VARIANT_BOOL* value) {
@@ -213,14 +188,12 @@ STDMETHODIMP CFrame::put_Enabled(VARIANT_BOOL value) {
 STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWindow* window) {
   if (!root_ || !shell_) return S_OK;
   if (suppress_paint_) return S_OK;
-  AddRef();
+  Ref<IFrame> keep = Ref<IFrame>::share(automation());
   ICanvas* canvas = shell_->offscreen_canvas();
   CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
   if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
   else root_->paint_tree(Left, Top, Width, Height, canvas);
-  HRESULT hr = shell_->update_frame(this, Left, Top, Width, Height);
-  Release();
-  return hr;
+  return shell_->update_frame(this, Left, Top, Width, Height);
 }
 
 STDMETHODIMP CFrame::GetBounds(short* Left, short* Top, short* Width, short* Height) {

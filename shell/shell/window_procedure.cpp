@@ -12,16 +12,6 @@ namespace {
 // The ALT context bit is the only key state a desktop key message carries.
 LONG key_state(LPARAM lParam) { return (lParam & (1 << 29)) ? KZ_KEYSTATE_ALT : 0; }
 
-// Holds the frame for the duration of one call from the window procedure.
-class FrameCall {
- public:
-  explicit FrameCall(CFrame* frame) : frame_(frame) { frame_->AddRef(); }
-  ~FrameCall() { frame_->Release(); }
-  CFrame* operator->() const { return frame_; }
-
- private:
-  CFrame* frame_;
-};
 
 }  // namespace
 
@@ -36,8 +26,8 @@ void CShell::set_active(WindowRecord& record, bool active) {
     CFrame* previous = current_;
     current_ = record.frame;
     if (previous != current_) {
-      if (previous) FrameCall(previous)->SetFrameFocus(false);
-      FrameCall(current_)->SetFrameFocus(true);
+      if (previous) Ref<CFrame>::share(previous)->SetFrameFocus(false);
+      Ref<CFrame>::share(current_)->SetFrameFocus(true);
     }
     record.active = 0xFF;
     ++active_frames_;
@@ -71,8 +61,9 @@ void CShell::settle_activation() {
 
 LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (offer_to_filters(hwnd, message, wParam, lParam)) return 0;
-  AddRef();
-  FrameCall frame(record.frame);
+  // Both live through the call, whatever a handler destroys or releases.
+  Ref<IShellInternal> keep = Ref<IShellInternal>::share(this);
+  Ref<CFrame> frame = Ref<CFrame>::share(record.frame);
   LRESULT result = 0;
   switch (message) {
     case WM_SIZE:
@@ -152,7 +143,6 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
                                : DefWindowProcA(hwnd, message, wParam, lParam);
       break;
   }
-  Release();
   return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // CWindow: a light-weight window of a frame's tree. It holds its first
-// child and its next sibling (and a reference to its parent), fires the window
+// child and its next sibling (its parent is a plain link), fires the window
 // events over the snapshot rule, runs the hit test and routes pointer and keys.
 // Other classes of the module reach the object behind an IWindow pointer with
 // internal_of<CWindow>() and use its public C++ operations.
@@ -9,6 +9,7 @@
 
 #include "module/connection_point.h"
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -57,9 +58,7 @@ class CWindow : public ObjectBase,
   short frame_x() const { return static_cast<short>(origin_x_ + left_); }
   short frame_y() const { return static_cast<short>(origin_y_ + top_); }
   CFrame* owning_frame() const { return frame_; }
-  CWindow* parent_window() const { return parent_; }
   CWindow* first_child() const { return first_child_; }
-  CWindow* next_sibling() const { return next_; }
   // Puts the tree below this window into frame (null: out of any frame) with this
   // window's origin at (originX, originY).
   void set_up_in_frame(CFrame* frame, short originX, short originY);
@@ -80,16 +79,13 @@ class CWindow : public ObjectBase,
   // Fires one window event to the sinks, or to the hook handler when none is connected.
   template <class... Params, class... Args>
   void fire(const WCHAR* name, HRESULT (STDMETHODCALLTYPE IWindowEvents::*method)(Params...), Args... args) {
-    AddRef();  // a listener may drop the last outside reference
+    Ref<IWindow> keep = Ref<IWindow>::share(automation());  // a listener may drop the last outside reference
     if (!point_.sinks().empty()) {
       point_.sinks().fire<IWindowEvents>(name, method, args...);
     } else if (hook_) {
-      IWindowEvents* hook = hook_;
-      hook->AddRef();
-      (hook->*method)(static_cast<Params>(args)...);
-      hook->Release();
+      Ref<IWindowEvents> hook = hook_;
+      (hook.get()->*method)(static_cast<Params>(args)...);
     }
-    Release();
   }
 
   // IWindow
@@ -189,7 +185,7 @@ class CWindow : public ObjectBase,
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
   ConnectionPoint point_;
-  IWindowEvents* hook_ = nullptr;   // held
+  Ref<IWindowEvents> hook_;
 };
 
 }  // namespace kz

@@ -32,7 +32,7 @@ class Services : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_HRESULT_SUCCEEDED(shell_->QueryInterface(kz::IID_IShellInternal, internal_.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(shell_->QueryInterface(__uuidof(kz::IShellInternal), internal_.put_void()));
   }
   Ref<kz::IShellInternal> internal_;
 };
