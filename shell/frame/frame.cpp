@@ -1,5 +1,6 @@
 #include "shell/frame/frame.h"
 
+#include "graphics/canvas/win32_canvas_internal.h"
 #include "module/automation.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/window/hosted_window.h"
@@ -46,6 +47,8 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc,
   frame->root_->init_visible(true);
   frame->root_->set_up_in_frame(frame, 0, 0);
   frame->hosted_->init_visible(true);
+  // Applications hear the hosted window's events through the frame, found or enumerated.
+  frame->publish({&frame->point_, frame->hosted_->events_point()});
   *result = made.detach();
   return S_OK;
 }
@@ -56,8 +59,15 @@ void CFrame::detach() {
     while (CWindow* child = root->first_child()) root->DestroyChildWindow(child->automation());
     root->set_up_in_frame(nullptr, 0, 0);
   }
+  publish({&point_});
   hosted_.reset();
-  canvas_.reset();
+  if (canvas_) {
+    // A canvas kept by the application must not draw through a device context that the
+    // system hands to the next window made.
+    Ref<IWin32CanvasInternal> win32;
+    if (SUCCEEDED(canvas_->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) win32->put_DC(nullptr);
+    canvas_.reset();
+  }
   menu_.reset();
   if (window_dc_) ReleaseDC(hwnd_, window_dc_);
   window_dc_ = nullptr;
@@ -90,10 +100,10 @@ void CFrame::on_key(Key kind, LONG code, LONG state) {
     }
     if (hr == S_OK) return;  // the hosted window consumed the key
   }
-  CWindow* focus = shell_ ? shell_->focus_window() : nullptr;
-  if (!focus) return;
-  Ref<ISystemEventHandler> handler;
-  if (FAILED(focus->automation()->QueryInterface(IID_ISystemEventHandler, handler.put_void()))) return;
+  // The root's handler finds the focus window and delivers the key only when that window
+  // belongs to this frame.
+  Ref<CWindow> root = root_;
+  ISystemEventHandler* handler = root.get();
   switch (kind) {
     case Key::Down: handler->HandleKeyDown(&code, state); break;
     case Key::Up: handler->HandleKeyUp(&code, state); break;
@@ -192,7 +202,9 @@ STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWi
   ICanvas* canvas = shell_->offscreen_canvas();
   CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
   if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
-  else root_->paint_tree(Left, Top, Width, Height, canvas);
+  else Ref<CWindow>(root_)->paint_tree(Left, Top, Width, Height, canvas);
+  // A Painting listener may have destroyed the frame: there is no window to copy to then.
+  if (!shell_) return S_OK;
   return shell_->update_frame(this, Left, Top, Width, Height);
 }
 
@@ -231,11 +243,6 @@ STDMETHODIMP CFrame::GetClientBounds(short* Left, short* Top, short* Width, shor
 
 STDMETHODIMP CFrame::get_SystemWindow(LONG* value) {
   return value ? (*value = static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), S_OK) : E_POINTER;
-}
-
-STDMETHODIMP CFrame::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
-  if (IsEqualIID(iid, DIID__IWindowEvents_dispatch) && hosted_) return hosted_->FindConnectionPoint(iid, result);
-  return ConnectionPoints::FindConnectionPoint(iid, result);
 }
 
 STDMETHODIMP CFrame::get_SuppressPaint(VARIANT_BOOL* value) {

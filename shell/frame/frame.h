@@ -80,10 +80,6 @@ class CFrame : public ObjectBase,
   STDMETHODIMP get_SuppressPaint(VARIANT_BOOL* value) override;
   STDMETHODIMP put_SuppressPaint(VARIANT_BOOL value) override;
 
-  // IConnectionPointContainer: besides the frame events, the window events of the
-  // frame's hosted window, which sees every key of the frame before the window tree.
-  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
-
  private:
   enum class Key { Down, Up, Press };
   void on_key(Key kind, LONG code, LONG state);

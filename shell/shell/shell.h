@@ -181,6 +181,7 @@ class CShell : public IShellInternal,
   static void append_deferred(DeferredCall*& list, DeferredCall* call);
   void set_active(WindowRecord& record, bool active);
   void settle_activation();
+  void start_activation_timer(HWND hwnd);
   void forget_frame(CFrame* frame);
   CFrame* frame_of(IFrame* frame) const;
   std::vector<Ref<CFrame>>::const_iterator find_frame(CFrame* frame) const;

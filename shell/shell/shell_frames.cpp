@@ -81,6 +81,10 @@ STDMETHODIMP CShell::CreateFrameFromWindow(LONG window, IFrame** frame) {
   HWND hwnd = to_hwnd(window);
   if (!IsWindow(hwnd)) return E_HANDLE;
   if (FAILED(started_)) return started_;
+  // Two frames on one window would share its record and destroy it twice.
+  for (const Ref<CFrame>& f : frames_) {
+    if (f->hwnd() == hwnd) return E_INVALIDARG;
+  }
   auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
   return adopt_window(hwnd, previous == window_procedure ? nullptr : previous, frame);
 }
@@ -104,7 +108,8 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
   f->detach();  // while its system window still exists
   if (hwnd) {
     auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (record && record->active) --active_frames_;
+    bool was_active = record && record->active;
+    if (was_active) --active_frames_;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     if (record && record->previous) {
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record->previous));
@@ -113,6 +118,7 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
       delete record;
       ::DestroyWindow(hwnd);
     }
+    if (was_active) start_activation_timer(hwnd);  // the application may have left the front
   }
   return S_OK;
 }

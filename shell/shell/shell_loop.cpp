@@ -95,8 +95,10 @@ HRESULT CShell::ProcessEvents(LONG timeoutMs, bool runLoop) {
         continue;
       }
     } else {
-      if (timeoutMs > 0 &&
-          MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT) == WAIT_TIMEOUT) {
+      // MWMO_INPUTAVAILABLE: input already in the queue ends the wait even when an earlier
+      // peek saw it; without it only input newer than the last look at the queue does.
+      if (timeoutMs > 0 && MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeoutMs), QS_ALLINPUT,
+                                                       MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
         result = S_FALSE;
         break;
       }

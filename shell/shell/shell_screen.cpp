@@ -232,7 +232,7 @@ STDMETHODIMP CShell::TranslateColor(LONG inColor, LONG* outColor) {
   uint32_t rgb = 0;
   if (!translate_color(static_cast<uint32_t>(inColor), module()->TargetStyle(), &rgb)) {
     *outColor = 0;
-    return E_INVALIDARG;  // a colour group that does not exist
+    return E_FAIL;  // a colour group that does not exist
   }
   *outColor = static_cast<LONG>(rgb);
   return S_OK;

@@ -46,8 +46,10 @@ void CWindow::set_up_in_frame(CFrame* frame, short originX, short originY) {
   frame_ = frame;
   origin_x_ = originX;
   origin_y_ = originY;
+  // Children sit in the contents, which the virtual offset moves.
   for (CWindow* child = first_child_; child; child = child->next_) {
-    child->set_up_in_frame(frame, static_cast<short>(originX + left_), static_cast<short>(originY + top_));
+    child->set_up_in_frame(frame, static_cast<short>(originX + left_ + virtual_x_),
+                           static_cast<short>(originY + top_ + virtual_y_));
   }
 }
 
@@ -77,7 +79,7 @@ void CWindow::append_child(CWindow* child) {
   CWindow** link = &first_child_;
   while (*link) link = &(*link)->next_;
   *link = child;
-  child->set_up_in_frame(frame_, frame_x(), frame_y());
+  child->set_up_in_frame(frame_, static_cast<short>(frame_x() + virtual_x_), static_cast<short>(frame_y() + virtual_y_));
 }
 
 void CWindow::unlink_child(CWindow* child) {
@@ -138,7 +140,11 @@ STDMETHODIMP CWindow::AddChildWindow(IWindow* child) {
     if (w == c) return E_INVALIDARG;  // a window cannot hold its own ancestor
   }
   Ref<CWindow> keep = Ref<CWindow>::share(c);  // unlinking drops the old parent's reference
-  if (c->parent_) c->parent_->unlink_child(c);
+  if (CWindow* old_parent = c->parent_) {
+    ShownArea area = c->shown_area();
+    old_parent->unlink_child(c);
+    repaint_uncovered(old_parent, area);
+  }
   append_child(c);
   c->Invalidate();
   return S_OK;
@@ -147,8 +153,9 @@ STDMETHODIMP CWindow::AddChildWindow(IWindow* child) {
 STDMETHODIMP CWindow::RemoveChildWindow(IWindow* child) {
   CWindow* c = internal_of<CWindow>(child);
   if (!c || c->parent_ != this) return E_INVALIDARG;
-  c->Invalidate();
+  ShownArea area = c->shown_area();
   unlink_child(c);
+  repaint_uncovered(this, area);
   return S_OK;
 }
 
@@ -156,8 +163,9 @@ STDMETHODIMP CWindow::DestroyChildWindow(IWindow* child) {
   CWindow* c = internal_of<CWindow>(child);
   if (!c || c->parent_ != this) return E_INVALIDARG;
   Ref<CWindow> keep = Ref<CWindow>::share(c);
-  c->Invalidate();
+  ShownArea area = c->shown_area();
   unlink_child(c);
+  repaint_uncovered(this, area);
   // Destroys the children of the child too: each level lets go of its own.
   while (CWindow* grandchild = c->first_child_) c->DestroyChildWindow(grandchild->automation());
   return S_OK;
@@ -187,12 +195,15 @@ STDMETHODIMP CWindow::get_visible(VARIANT_BOOL* value) {
 STDMETHODIMP CWindow::put_visible(VARIANT_BOOL value) {
   bool visible = value != 0;
   if (visible == is_visible()) return S_OK;
-  if (!visible) {
-    Invalidate();  // the area it leaves
+  if (visible) {
+    init_visible(true);
+    Invalidate();
+  } else {
+    ShownArea area = shown_area();
     forget_in_shell();
+    init_visible(false);
+    repaint_uncovered(parent_, area);
   }
-  init_visible(visible);
-  if (visible) Invalidate();
   fire(KZ_EVENT(IWindowEvents, VisibilityChanged), automation(), visible ? VARIANT_TRUE : VARIANT_FALSE);
   return S_OK;
 }
@@ -237,8 +248,9 @@ STDMETHODIMP CWindow::GetBounds(short* Left, short* Top, short* Width, short* He
 HRESULT CWindow::change_bounds(short left, short top, short width, short height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return S_OK;
   fire(KZ_EVENT(IWindowEvents, BoundsChanging), automation(), &left, &top, &width, &height);
-  Invalidate();
+  ShownArea area = shown_area();
   init_bounds(left, top, width, height);
+  repaint_uncovered(parent_, area);
   Invalidate();
   return S_OK;
 }
@@ -273,6 +285,7 @@ STDMETHODIMP CWindow::put_Depth(short value) {
 STDMETHODIMP CWindow::SetVirtualOffset(LONG Left, LONG Top) {
   virtual_x_ = static_cast<short>(Left);
   virtual_y_ = static_cast<short>(Top);
+  set_up_in_frame(frame_, origin_x_, origin_y_);  // the children move with the contents
   return S_OK;
 }
 

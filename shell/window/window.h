@@ -68,6 +68,8 @@ class CWindow : public ObjectBase,
   // The listener that receives the events while no sink is connected (held).
   void set_hook(IWindowEvents* hook);
   bool has_listeners() { return !point_.sinks().empty() || hook_; }
+  // The point of the window events, which a frame also lists for its hosted window.
+  ConnectionPoint* events_point() { return &point_; }
   // The top-most, deepest visible window of the list starting at first that contains
   // (x, y), given in the coordinates in which the list's origin is (originX, originY).
   static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
@@ -168,6 +170,15 @@ class CWindow : public ObjectBase,
   void unlink_child(CWindow* child);
   void append_child(CWindow* child);
   void forget_in_shell();  // drops focus and capture held by this tree
+  // Where the window shows in its frame (on: it is visible and in a frame).
+  struct ShownArea {
+    bool on;
+    short left, top, width, height;
+  };
+  ShownArea shown_area() const { return {is_visible() && frame_ != nullptr, frame_x(), frame_y(), width_, height_}; }
+  // After a window moved, shrank, hid or left the tree: repaints the part of parent that
+  // area covered, now that the window is no longer drawn there.
+  static void repaint_uncovered(CWindow* parent, const ShownArea& area);
 
  private:
   uint32_t flags_ = kEnabled;
@@ -182,6 +193,7 @@ class CWindow : public ObjectBase,
   CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
   bool pointer_inside_ = false;     // for the captured-pointer border crossings
+  bool painting_ = false;           // its Painting listeners are running
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
   ConnectionPoint point_;

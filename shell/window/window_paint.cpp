@@ -23,17 +23,33 @@ void CWindow::paint_tree(short left, short top, short width, short height, ICanv
   int clip_right = (left + width) < (x + width_) ? (left + width) : (x + width_);
   int clip_bottom = (top + height) < (y + height_) ? (top + height) : (y + height_);
   if (clip_right <= clip_left || clip_bottom <= clip_top) return;
-  Ref<IWindow> keep = Ref<IWindow>::share(automation());
+  short area_left = static_cast<short>(clip_left), area_top = static_cast<short>(clip_top);
+  short area_width = static_cast<short>(clip_right - clip_left), area_height = static_cast<short>(clip_bottom - clip_top);
+  if (painting_) {
+    // A loop turned from inside this window's own Painting: the area waits for the next
+    // flush instead of painting the window again inside itself.
+    if (IShellInternal* s = shell()) s->AddInvalidateWindow(this, area_left, area_top, area_width, area_height);
+    return;
+  }
+  Ref<IWindow> keep = Ref<IWindow>::share(automation());  // a listener may destroy the window
   {
     CanvasState state(canvas);
-    state.move(static_cast<short>(x + virtual_x_), static_cast<short>(y + virtual_y_), static_cast<short>(clip_left),
-               static_cast<short>(clip_top), static_cast<short>(clip_right - clip_left),
-               static_cast<short>(clip_bottom - clip_top));
+    state.move(static_cast<short>(x + virtual_x_), static_cast<short>(y + virtual_y_), area_left, area_top, area_width,
+               area_height);
+    painting_ = true;
     fire(KZ_EVENT(IWindowEvents, Painting), automation(), canvas);
+    painting_ = false;
   }
-  for (CWindow* child = first_child_; child; child = child->next_) {
-    child->paint_tree(static_cast<short>(clip_left), static_cast<short>(clip_top),
-                      static_cast<short>(clip_right - clip_left), static_cast<short>(clip_bottom - clip_top), canvas);
+  // A listener may destroy or move any window of the tree: each child is held while it
+  // paints, and the walk goes on from the child, or from the sibling that followed it
+  // when the child left this window.
+  Ref<CWindow> child = Ref<CWindow>::share(first_child_);
+  while (child) {
+    Ref<CWindow> after = Ref<CWindow>::share(child->next_);
+    child->paint_tree(area_left, area_top, area_width, area_height, canvas);
+    if (child->parent_ == this) child.assign(child->next_);
+    else if (after && after->parent_ == this) child = after;
+    else child.reset();
   }
 }
 
@@ -84,6 +100,11 @@ STDMETHODIMP CWindow::InvalidateArea(short Left, short Top, short Width, short H
   return s->AddInvalidateWindow(this, static_cast<short>(left_ + origin_x_ + vx + left),
                                 static_cast<short>(top_ + origin_y_ + vy + top), static_cast<short>(width),
                                 static_cast<short>(height));
+}
+
+void CWindow::repaint_uncovered(CWindow* parent, const ShownArea& area) {
+  if (!area.on || !parent || !parent->frame_) return;
+  if (IShellInternal* s = parent->shell()) s->AddInvalidateWindow(parent, area.left, area.top, area.width, area.height);
 }
 
 STDMETHODIMP CWindow::Refresh() { return Invalidate(); }

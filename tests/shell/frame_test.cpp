@@ -221,7 +221,7 @@ TEST_F(Frames, ForwardingOperations) {
   LONG rgb = -1;
   ASSERT_HRESULT_SUCCEEDED(shell_->TranslateColor(0x00123456, &rgb));
   EXPECT_EQ(rgb, 0x00123456);
-  EXPECT_EQ(shell_->TranslateColor(static_cast<LONG>(0xFF000000u), &rgb), E_INVALIDARG);  // no group 127
+  EXPECT_EQ(shell_->TranslateColor(static_cast<LONG>(0xFF000000u), &rgb), E_FAIL);  // no group 127
 }
 
 }  // namespace
