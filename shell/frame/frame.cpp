@@ -79,30 +79,32 @@ void CFrame::detach() {
 
 void CFrame::OnPaint(short left, short top, short width, short height) { Paint(left, top, width, height, nullptr); }
 
+// Each call holds the windows it goes through: a handler may destroy the frame, which
+// lets go of its tree.
 void CFrame::OnPenDown(short x, short y) {
-  if (root_) root_->HandlePointerDown(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerDown(x, y);
 }
 void CFrame::OnPenUp(short x, short y) {
-  if (root_) root_->HandlePointerUp(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerUp(x, y);
 }
 void CFrame::OnPenMove(short x, short y) {
-  if (root_) root_->HandlePointerMove(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerMove(x, y);
 }
 
 void CFrame::on_key(Key kind, LONG code, LONG state) {
-  if (!root_) return;
-  if (hosted_) {
+  Ref<CWindow> root = root_, hosted = hosted_;
+  if (!root) return;
+  if (hosted) {
     HRESULT hr = S_FALSE;
     switch (kind) {
-      case Key::Down: hr = hosted_->HandleKeyDown(&code, state); break;
-      case Key::Up: hr = hosted_->HandleKeyUp(&code, state); break;
-      case Key::Press: hr = hosted_->HandleKeyPress(&code, state); break;
+      case Key::Down: hr = hosted->HandleKeyDown(&code, state); break;
+      case Key::Up: hr = hosted->HandleKeyUp(&code, state); break;
+      case Key::Press: hr = hosted->HandleKeyPress(&code, state); break;
     }
-    if (hr == S_OK) return;  // the hosted window consumed the key
+    if (hr == S_OK || !root_) return;  // consumed by the hosted window, or the frame is gone
   }
   // The root's handler finds the focus window and delivers the key only when that window
   // belongs to this frame.
-  Ref<CWindow> root = root_;
   ISystemEventHandler* handler = root.get();
   switch (kind) {
     case Key::Down: handler->HandleKeyDown(&code, state); break;

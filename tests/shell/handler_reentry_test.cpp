@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace kztest {
 namespace {
@@ -84,6 +85,49 @@ TEST_F(Reentry, FrameDestroyedFromPaintingHandler) {
     ok_sequence(log_, {{"A", "Painting"}});
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(shell_->DestroyFrame(frame), E_INVALIDARG);
+    sink->on_event = nullptr;
+  }
+}
+
+// Input handlers that destroy the frame: the frame's window is gone and the rest of the
+// message's handling touches nothing of it.
+TEST_F(Reentry, FrameDestroyedFromInputHandlers) {
+  struct Row {
+    const char* what;
+    bool hosted;  // the listener is the frame's hosted window's, not the focus window's
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    const char* event;
+  } rows[] = {
+      {"hosted window KeyDown", true, WM_KEYDOWN, VK_F8, 0x00420001, "KeyDown"},
+      {"focus window KeyDown", false, WM_KEYDOWN, VK_F8, 0x00420001, "KeyDown"},
+      {"focus window KeyPress", false, WM_CHAR, 'q', 0x00100001, "KeyPress"},
+      {"PointerDown", false, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15), "PointerDown"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    IFrame* frame = make_frame(10, 10, 120, 90);
+    ASSERT_NE(frame, nullptr);
+    HWND hwnd = hwnd_of(frame);
+    Ref<IWindow> root(root_of(frame));
+    IWindow* a = child(root.get(), 10, 10, 30, 30);
+    ASSERT_HRESULT_SUCCEEDED(a->GrabFocus());
+    WindowSink* sink = row.hosted ? nullptr : listen(a, "A");
+    auto hosted = std::make_unique<WindowSink>(log_, "hosted");
+    DWORD cookie = 0;
+    if (row.hosted) {
+      ASSERT_HRESULT_SUCCEEDED(advise(frame, DIID__IWindowEvents_dispatch, hosted.get(), &cookie));
+      sink = hosted.get();
+    }
+    std::string event = row.event;
+    sink->on_event = [&](const char* seen) {
+      if (event == seen) EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
+    };
+    log_.clear();
+    post(hwnd, row.message, row.wParam, row.lParam);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(log_.count(row.event), 1u) << log_.describe();
     sink->on_event = nullptr;
   }
 }
