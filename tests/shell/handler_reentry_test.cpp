@@ -44,6 +44,27 @@ class Reentry : public ShellTest {
       if (std::string(event) == "Painting") fill(200, 150, kWhite);
     };
   }
+  // A second frame with one child window, for a handler to destroy.
+  struct Doomed {
+    IFrame* frame;
+    HWND hwnd;
+    Ref<IWindow> root;
+    IWindow* window;
+  };
+  void make_doomed(Doomed& d) {
+    d.frame = make_frame(10, 10, 120, 90);
+    ASSERT_NE(d.frame, nullptr);
+    d.hwnd = hwnd_of(d.frame);
+    *d.root.put() = root_of(d.frame);
+    d.window = child(d.root.get(), 10, 10, 30, 30);
+  }
+  // sink's handler of event destroys frame.
+  void destroy_on(WindowSink* sink, const char* event, IFrame* frame) {
+    std::string name = event;
+    sink->on_event = [this, name, frame](const char* seen) {
+      if (name == seen) EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
+    };
+  }
   long screen_pixel(HWND hwnd, int x, int y) {
     HDC dc = GetDC(hwnd);
     COLORREF pixel = GetPixel(dc, x, y);
@@ -71,20 +92,15 @@ TEST_F(Reentry, FrameDestroyedFromPaintingHandler) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    IFrame* frame = make_frame(10, 10, 120, 90);
-    ASSERT_NE(frame, nullptr);
-    HWND hwnd = hwnd_of(frame);
-    Ref<IWindow> root(root_of(frame));
-    IWindow* a = child(root.get(), 10, 10, 30, 30);
-    WindowSink* sink = listen(a, "A");
-    sink->on_event = [&](const char* event) {
-      if (std::string(event) == "Painting") EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
-    };
+    Doomed d;
+    make_doomed(d);
+    WindowSink* sink = listen(d.window, "A");
+    destroy_on(sink, "Painting", d.frame);
     log_.clear();
-    row.paint(root.get(), hwnd);
+    row.paint(d.root.get(), d.hwnd);
     ok_sequence(log_, {{"A", "Painting"}});
-    EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_EQ(shell_->DestroyFrame(frame), E_INVALIDARG);
+    EXPECT_FALSE(IsWindow(d.hwnd));
+    EXPECT_EQ(shell_->DestroyFrame(d.frame), E_INVALIDARG);
     sink->on_event = nullptr;
   }
 }
@@ -107,26 +123,20 @@ TEST_F(Reentry, FrameDestroyedFromInputHandlers) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    IFrame* frame = make_frame(10, 10, 120, 90);
-    ASSERT_NE(frame, nullptr);
-    HWND hwnd = hwnd_of(frame);
-    Ref<IWindow> root(root_of(frame));
-    IWindow* a = child(root.get(), 10, 10, 30, 30);
-    ASSERT_HRESULT_SUCCEEDED(a->GrabFocus());
-    WindowSink* sink = row.hosted ? nullptr : listen(a, "A");
+    Doomed d;
+    make_doomed(d);
+    ASSERT_HRESULT_SUCCEEDED(d.window->GrabFocus());
+    WindowSink* sink = row.hosted ? nullptr : listen(d.window, "A");
     auto hosted = std::make_unique<WindowSink>(log_, "hosted");
     DWORD cookie = 0;
     if (row.hosted) {
-      ASSERT_HRESULT_SUCCEEDED(advise(frame, DIID__IWindowEvents_dispatch, hosted.get(), &cookie));
+      ASSERT_HRESULT_SUCCEEDED(advise(d.frame, DIID__IWindowEvents_dispatch, hosted.get(), &cookie));
       sink = hosted.get();
     }
-    std::string event = row.event;
-    sink->on_event = [&](const char* seen) {
-      if (event == seen) EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
-    };
+    destroy_on(sink, row.event, d.frame);
     log_.clear();
-    post(hwnd, row.message, row.wParam, row.lParam);
-    EXPECT_FALSE(IsWindow(hwnd));
+    post(d.hwnd, row.message, row.wParam, row.lParam);
+    EXPECT_FALSE(IsWindow(d.hwnd));
     EXPECT_EQ(log_.count(row.event), 1u) << log_.describe();
     sink->on_event = nullptr;
   }
