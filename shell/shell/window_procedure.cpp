@@ -33,7 +33,7 @@ void CShell::set_active(WindowRecord& record, bool active) {
     current_ = record.frame;
     if (previous != next.get()) {
       if (previous) previous->SetFrameFocus(false);
-      next->SetFrameFocus(true);
+      if (current_ == next.get()) next->SetFrameFocus(true);  // unless that handler destroyed it
     }
   } else if (!active && record.active) {
     record.active = 0;
