@@ -8,18 +8,25 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 kz_xvfb_pid=""
 
+# Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
+kz_prefix_marker="$WINEPREFIX/.kz-ready-2"
+
 kz_wine_prefix() {
-  [ -f "$WINEPREFIX/.kz-ready" ] && return 0
+  [ -f "$kz_prefix_marker" ] && return 0
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   # Without a window manager, managed windows make every DestroyWindow wait for one.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # A crash ends the program at once with a non-zero status: the debugger prints the fault's
+  # address and a backtrace on the console instead of waiting in a dialog nobody can click.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   # Tahoma comes with Wine's own fonts; the prefix needs its own copy.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
-  touch "$WINEPREFIX/.kz-ready"
+  rm -f "$WINEPREFIX"/.kz-ready*
+  touch "$kz_prefix_marker"
 }
 
 kz_wine_start() {

@@ -1,5 +1,6 @@
 #include "shell/frame/frame.h"
 
+#include "graphics/canvas/win32_canvas_internal.h"
 #include "module/automation.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/window/hosted_window.h"
@@ -25,59 +26,49 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc,
     ReleaseDC(window, dc);
     return E_OUTOFMEMORY;
   }
-  frame->AddRef();
+  Ref<CFrame> made = Ref<CFrame>::share(frame);
   frame->hwnd_ = window;
   frame->window_dc_ = dc;
   frame->shell_ = shell;
   frame->visible_ = IsWindowVisible(window) ? 0xFF : 0;
-  frame->canvas_ = canvas;
-  if (canvas) canvas->AddRef();
+  frame->canvas_.assign(canvas);
 
   // The hosted window comes from the class object, as for any container.
-  IClassFactory* factory = nullptr;
-  HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-  IWindow* hosted = nullptr;
-  if (SUCCEEDED(hr)) {
-    hr = factory->CreateInstance(nullptr, IID_IWindow, reinterpret_cast<void**>(&hosted));
-    factory->Release();
-  }
-  if (SUCCEEDED(hr)) frame->hosted_ = internal_of<CWindow>(hosted);  // keeps the reference of hosted
-  if (SUCCEEDED(hr)) hr = CWindow::make(module, &frame->root_);
-  if (FAILED(hr)) {
-    frame->Release();
-    return hr;
-  }
+  Ref<IClassFactory> factory;
+  HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, factory.put_void());
+  Ref<IWindow> hosted;
+  if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IWindow, hosted.put_void());
+  if (SUCCEEDED(hr)) frame->hosted_.assign(internal_of<CWindow>(hosted.get()));
+  if (SUCCEEDED(hr)) hr = CWindow::make(module, frame->root_.put());
+  if (FAILED(hr)) return hr;
   RECT client{};
   GetClientRect(window, &client);
   frame->root_->init_bounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
   frame->root_->init_visible(true);
   frame->root_->set_up_in_frame(frame, 0, 0);
   frame->hosted_->init_visible(true);
-  *result = frame;
+  // Applications hear the hosted window's events through the frame, found or enumerated.
+  frame->publish({&frame->point_, frame->hosted_->events_point()});
+  *result = made.detach();
   return S_OK;
 }
 
 void CFrame::detach() {
-  if (root_) {
-    CWindow* root = root_;
-    root_ = nullptr;
+  if (Ref<CWindow> root = std::move(root_)) {
     // Destroys the tree level by level, as DestroyChildWindow does.
     while (CWindow* child = root->first_child()) root->DestroyChildWindow(child->automation());
     root->set_up_in_frame(nullptr, 0, 0);
-    root->Release();
   }
-  if (hosted_) {
-    hosted_->Release();
-    hosted_ = nullptr;
-  }
+  publish({&point_});
+  hosted_.reset();
   if (canvas_) {
-    canvas_->Release();
-    canvas_ = nullptr;
+    // A canvas kept by the application must not draw through a device context that the
+    // system hands to the next window made.
+    Ref<IWin32CanvasInternal> win32;
+    if (SUCCEEDED(canvas_->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) win32->put_DC(nullptr);
+    canvas_.reset();
   }
-  if (menu_) {
-    menu_->Release();
-    menu_ = nullptr;
-  }
+  menu_.reset();
   if (window_dc_) ReleaseDC(hwnd_, window_dc_);
   window_dc_ = nullptr;
   hwnd_ = nullptr;
@@ -88,37 +79,38 @@ void CFrame::detach() {
 
 void CFrame::OnPaint(short left, short top, short width, short height) { Paint(left, top, width, height, nullptr); }
 
+// Each call holds the windows it goes through: a handler may destroy the frame, which
+// lets go of its tree.
 void CFrame::OnPenDown(short x, short y) {
-  if (root_) root_->HandlePointerDown(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerDown(x, y);
 }
 void CFrame::OnPenUp(short x, short y) {
-  if (root_) root_->HandlePointerUp(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerUp(x, y);
 }
 void CFrame::OnPenMove(short x, short y) {
-  if (root_) root_->HandlePointerMove(x, y);
+  if (Ref<CWindow> root = root_) root->HandlePointerMove(x, y);
 }
 
 void CFrame::on_key(Key kind, LONG code, LONG state) {
-  if (!root_) return;
-  if (hosted_) {
+  Ref<CWindow> root = root_, hosted = hosted_;
+  if (!root) return;
+  if (hosted) {
     HRESULT hr = S_FALSE;
     switch (kind) {
-      case Key::Down: hr = hosted_->HandleKeyDown(&code, state); break;
-      case Key::Up: hr = hosted_->HandleKeyUp(&code, state); break;
-      case Key::Press: hr = hosted_->HandleKeyPress(&code, state); break;
+      case Key::Down: hr = hosted->HandleKeyDown(&code, state); break;
+      case Key::Up: hr = hosted->HandleKeyUp(&code, state); break;
+      case Key::Press: hr = hosted->HandleKeyPress(&code, state); break;
     }
-    if (hr == S_OK) return;  // the hosted window consumed the key
+    if (hr == S_OK || !root_) return;  // consumed by the hosted window, or the frame is gone
   }
-  CWindow* focus = shell_ ? shell_->focus_window() : nullptr;
-  if (!focus) return;
-  ISystemEventHandler* handler = nullptr;
-  if (FAILED(focus->automation()->QueryInterface(IID_ISystemEventHandler, reinterpret_cast<void**>(&handler)))) return;
+  // The root's handler finds the focus window and delivers the key only when that window
+  // belongs to this frame.
+  ISystemEventHandler* handler = root.get();
   switch (kind) {
     case Key::Down: handler->HandleKeyDown(&code, state); break;
     case Key::Up: handler->HandleKeyUp(&code, state); break;
     case Key::Press: handler->HandleKeyPress(&code, state); break;
   }
-  handler->Release();
 }
 
 void CFrame::OnKeyDown(LONG virtualKeyCode, LONG state) { on_key(Key::Down, virtualKeyCode, state); }
@@ -126,11 +118,11 @@ void CFrame::OnKeyUp(LONG virtualKeyCode, LONG state) { on_key(Key::Up, virtualK
 void CFrame::OnChar(LONG keyCode, LONG state) { on_key(Key::Press, keyCode, state); }
 
 // The frame does not close itself: the application decides.
-void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(L"CloseRequest", &IFrameEvents::CloseRequest, automation()); }
+void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(KZ_EVENT(IFrameEvents, CloseRequest), automation()); }
 
 void CFrame::SetFrameFocus(bool gotFocus) {
   VARIANT_BOOL got = gotFocus ? VARIANT_TRUE : VARIANT_FALSE;
-  point_.sinks().fire<IFrameEvents2>(L"FrameFocusChanged", &IFrameEvents2::FrameFocusChanged, automation(), got);
+  point_.sinks().fire<IFrameEvents2>(KZ_EVENT(IFrameEvents2, FrameFocusChanged), automation(), got);
   if (root_) root_->FireFocusChanged(got);
 }
 
@@ -170,15 +162,12 @@ STDMETHODIMP CFrame::get_Shell(IShell** value) {
 
 STDMETHODIMP CFrame::get_window(IWindow** value) {
   if (!value) return E_POINTER;
-  *value = root_ ? root_->automation() : nullptr;
-  if (*value) (*value)->AddRef();
-  return S_OK;
+  return copy_out(root_ ? root_->automation() : nullptr, value);
 }
 
 STDMETHODIMP CFrame::get_canvas(ICanvas** value) {
   if (!value) return E_POINTER;
-  *value = canvas_;
-  if (canvas_) canvas_->AddRef();
+  copy_out(canvas_, value);
   return canvas_ ? S_OK : E_FAIL;  // the canvas could not be made with the frame
 }
 
@@ -191,12 +180,10 @@ STDMETHODIMP CFrame::get_visible(VARIANT_BOOL* value) {
 STDMETHODIMP CFrame::put_visible(VARIANT_BOOL value) {
   if (!hwnd_ || !shell_) return E_FAIL;
   visible_ = to_flag(value);
-  ISystemShell* system = nullptr;
-  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, reinterpret_cast<void**>(&system));
+  Ref<ISystemShell> system;
+  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, system.put_void());
   if (FAILED(hr)) return hr;
-  hr = system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
-  system->Release();
-  return hr;
+  return system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
 }
 
 STDMETHODIMP CFrame::get_Enabled(VARIANT_BOOL* value) {
@@ -213,14 +200,14 @@ STDMETHODIMP CFrame::put_Enabled(VARIANT_BOOL value) {
 STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWindow* window) {
   if (!root_ || !shell_) return S_OK;
   if (suppress_paint_) return S_OK;
-  AddRef();
+  Ref<IFrame> keep = Ref<IFrame>::share(automation());
   ICanvas* canvas = shell_->offscreen_canvas();
   CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
   if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
-  else root_->paint_tree(Left, Top, Width, Height, canvas);
-  HRESULT hr = shell_->update_frame(this, Left, Top, Width, Height);
-  Release();
-  return hr;
+  else Ref<CWindow>(root_)->paint_tree(Left, Top, Width, Height, canvas);
+  // A Painting listener may have destroyed the frame: there is no window to copy to then.
+  if (!shell_) return S_OK;
+  return shell_->update_frame(this, Left, Top, Width, Height);
 }
 
 STDMETHODIMP CFrame::GetBounds(short* Left, short* Top, short* Width, short* Height) {
@@ -258,11 +245,6 @@ STDMETHODIMP CFrame::GetClientBounds(short* Left, short* Top, short* Width, shor
 
 STDMETHODIMP CFrame::get_SystemWindow(LONG* value) {
   return value ? (*value = static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), S_OK) : E_POINTER;
-}
-
-STDMETHODIMP CFrame::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
-  if (IsEqualIID(iid, DIID__IWindowEvents_dispatch) && hosted_) return hosted_->FindConnectionPoint(iid, result);
-  return ConnectionPoints::FindConnectionPoint(iid, result);
 }
 
 STDMETHODIMP CFrame::get_SuppressPaint(VARIANT_BOOL* value) {

@@ -8,6 +8,7 @@
 
 #include "module/connection_point.h"
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -36,7 +37,7 @@ class CFrame : public ObjectBase,
   ~CFrame() override;
 
   // A frame for window with one reference: its root window covers the client area.
-  // canvas (may be null while the canvas class is missing) is held by the frame.
+  // canvas (null when it could not be made) is held by the frame.
   // dc (the window's device context that canvas draws on) passes to the frame.
   static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas,
                       CFrame** result);
@@ -44,8 +45,6 @@ class CFrame : public ObjectBase,
   IFrame* automation() { return static_cast<IFrame*>(this); }
   HWND hwnd() const { return hwnd_; }
   IShellInternal* shell() const { return shell_; }
-  CWindow* root() const { return root_; }
-  CWindow* hosted() const { return hosted_; }
   bool may_take_input() const { return enabled_ != 0; }
   // Forgets the system window and releases the tree, canvas, menu and sinks' state;
   // called by the shell when the frame is destroyed.
@@ -81,10 +80,6 @@ class CFrame : public ObjectBase,
   STDMETHODIMP get_SuppressPaint(VARIANT_BOOL* value) override;
   STDMETHODIMP put_SuppressPaint(VARIANT_BOOL value) override;
 
-  // IConnectionPointContainer: besides the frame events, the window events of the
-  // frame's hosted window, which sees every key of the frame before the window tree.
-  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
-
  private:
   enum class Key { Down, Up, Press };
   void on_key(Key kind, LONG code, LONG state);
@@ -92,10 +87,10 @@ class CFrame : public ObjectBase,
   HWND hwnd_ = nullptr;
   HDC window_dc_ = nullptr;          // released with the system window
   IShellInternal* shell_ = nullptr;  // not held: the shell holds its frames
-  CWindow* root_ = nullptr;          // held
-  CWindow* hosted_ = nullptr;        // held
-  ICanvas* canvas_ = nullptr;        // held
-  IDispatch* menu_ = nullptr;        // held; the menu class is not built yet
+  Ref<CWindow> root_;
+  Ref<CWindow> hosted_;
+  Ref<ICanvas> canvas_;
+  Ref<IDispatch> menu_;  // GAP: the menu class is not built yet
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;
   BSTR title_ = nullptr;
   ConnectionPoint point_;

@@ -36,7 +36,10 @@ bool InvalidList::record(IUnknown* frame, IUnknown* window, short left, short to
     if (e.window != window) release(e.window);
     return true;
   }
-  if (count_ == kCapacity) flush();
+  if (count_ == kCapacity) {
+    // A full list is painted first, even during a flush: the new area needs a slot.
+    flush_now();
+  }
   Entry& e = entries_[count_];
   e = Entry{frame, window, left, top, width, height};
   if (frame) frame->AddRef();
@@ -45,39 +48,42 @@ bool InvalidList::record(IUnknown* frame, IUnknown* window, short left, short to
   return false;
 }
 
-// The entry stays listed while its area is painted, so an area invalidated by the painting
-// itself that meets it merges into it instead of being painted again.
-bool InvalidList::paint_and_release(int index) {
-  Entry& e = entries_[index];
-  if (!e.frame) return true;
-  unsigned generation = generation_;
-  // Held for the call: a merge during the painting may drop the entry's window.
-  IUnknown* frame = e.frame;
-  IUnknown* window = e.window;
-  frame->AddRef();
-  if (window) window->AddRef();
-  painter_.paint_area(frame, window, e.left, e.top, e.width, e.height);
-  frame->Release();
-  if (window) window->Release();
-  if (generation != generation_) return false;  // a nested flush or clear emptied the list
-  release(entries_[index].frame);
-  release(entries_[index].window);
-  return true;
+void InvalidList::paint_taken(Entry* taken, int count) {
+  bool was_flushing = flushing_;
+  flushing_ = true;
+  unsigned clears = clears_;
+  for (int i = 0; i < count; ++i) {
+    Entry& e = taken[i];
+    if (e.frame && clears == clears_) painter_.paint_area(e.frame, e.window, e.left, e.top, e.width, e.height);
+    release(e.frame);
+    release(e.window);
+  }
+  flushing_ = was_flushing;
+}
+
+void InvalidList::flush_now() {
+  if (count_ == 0) return;
+  Entry taken[kCapacity];
+  int count = count_;
+  for (int i = 0; i < count; ++i) taken[i] = entries_[i];
+  for (int i = 0; i < count; ++i) entries_[i] = Entry{};
+  count_ = 0;
+  paint_taken(taken, count);
 }
 
 void InvalidList::flush() {
-  if (count_ == 0) return;
-  for (int i = 0; i < count_; ++i) {
-    if (!paint_and_release(i)) return;
-  }
-  count_ = 0;
-  ++generation_;
+  if (!flushing_) flush_now();
 }
 
 void InvalidList::flush_window(IUnknown* window) {
-  for (int i = 0; i < count_; ++i) {
+  if (flushing_) return;
+  unsigned clears = clears_;
+  for (int i = 0; i < count_ && clears == clears_; ++i) {
     Entry& e = entries_[i];
-    if (e.frame && (e.window == window || !e.window) && !paint_and_release(i)) return;
+    if (!e.frame || (e.window != window && e.window)) continue;
+    Entry taken = e;
+    e = Entry{};  // the slot stays counted
+    paint_taken(&taken, 1);
   }
 }
 
@@ -87,7 +93,7 @@ void InvalidList::clear() {
     release(entries_[i].window);
   }
   count_ = 0;
-  ++generation_;
+  ++clears_;
 }
 
 }  // namespace kz

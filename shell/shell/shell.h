@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/object.h"
+#include "module/ref.h"
 #include "shell/shell/invalid_list.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/shell/temp_buffer.h"
@@ -25,7 +26,7 @@ class CShell : public IShellInternal,
   static constexpr ModuleSlot kSlot = ModuleSlot::Shell;
   static constexpr InterfaceEntry<CShell> kInterfaces[] = {
       {IID_IUnknown, as<CShell, IShellInternal>},
-      {IID_IShellInternal, as<CShell, IShellInternal>},
+      {__uuidof(IShellInternal), as<CShell, IShellInternal>},
       {IID_IDispatch, as<CShell, IShell2>},
       {IID_IShell, as<CShell, IShell2>},
       {IID_IShell2, as<CShell, IShell2>},
@@ -61,15 +62,15 @@ class CShell : public IShellInternal,
   STDMETHODIMP RegisterEventSource(IUnknown* source) override;
   STDMETHODIMP UnregisterEventSource(IUnknown* source) override;
   STDMETHODIMP AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) override;
-  CWindow* STDMETHODCALLTYPE focus_window() override { return focus_; }
+  CWindow* STDMETHODCALLTYPE focus_window() override { return focus_.get(); }
   STDMETHODIMP set_focus_window(CWindow* window) override;
-  CWindow* STDMETHODCALLTYPE capture_window() override { return capture_; }
+  CWindow* STDMETHODCALLTYPE capture_window() override { return capture_.get(); }
   STDMETHODIMP set_capture_window(CWindow* window) override;
   CFrame* STDMETHODCALLTYPE current_frame() override { return current_; }
-  ICanvas* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_; }
+  ICanvas* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_.get(); }
   HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
   STDMETHODIMP update_frame(CFrame* frame, short left, short top, short width, short height) override;
-  CWindow* STDMETHODCALLTYPE caret_window() override { return caret_window_; }
+  CWindow* STDMETHODCALLTYPE caret_window() override { return caret_window_.get(); }
   STDMETHODIMP set_caret_window(CWindow* window) override;
 
   // IShell2
@@ -180,8 +181,10 @@ class CShell : public IShellInternal,
   static void append_deferred(DeferredCall*& list, DeferredCall* call);
   void set_active(WindowRecord& record, bool active);
   void settle_activation();
+  void start_activation_timer(HWND hwnd);
   void forget_frame(CFrame* frame);
   CFrame* frame_of(IFrame* frame) const;
+  std::vector<Ref<CFrame>>::const_iterator find_frame(CFrame* frame) const;
 
   HRESULT started_ = E_FAIL;
   IMessageFilter** filters_ = nullptr;  // a host memory block
@@ -191,8 +194,8 @@ class CShell : public IShellInternal,
   InvalidList invalid_{*this};
   short last_pen_x_ = 0, last_pen_y_ = 0;
   CFrame* last_pen_frame_ = nullptr;  // compared only, never followed
-  std::vector<CFrame*> frames_;       // held
-  std::vector<IUnknown*> sources_;    // held
+  std::vector<Ref<CFrame>> frames_;
+  std::vector<Ref<IUnknown>> sources_;
   CFrame* current_ = nullptr;         // one of frames_
   int active_frames_ = 0;
   bool application_active_ = false;
@@ -200,18 +203,18 @@ class CShell : public IShellInternal,
   HDC offscreen_dc_ = nullptr;
   HBITMAP offscreen_bitmap_ = nullptr;
   HGDIOBJ offscreen_saved_ = nullptr;
-  ICanvas* offscreen_canvas_ = nullptr;
-  ICanvas* screen_canvas_ = nullptr;
+  Ref<ICanvas> offscreen_canvas_;
+  Ref<ICanvas> screen_canvas_;
   HDC screen_dc_ = nullptr;
-  IPalette* logical_palette_ = nullptr;
-  CWindow* caret_window_ = nullptr;
+  Ref<IPalette> logical_palette_;
+  Ref<CWindow> caret_window_;
   short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;
-  IImage* caret_image_ = nullptr;
+  Ref<IImage> caret_image_;
   TempBuffer temp_buffer_;
   LONG caret_color_ = 0;
-  CWindow* capture_ = nullptr;  // held
-  CWindow* focus_ = nullptr;    // held
-  std::vector<std::pair<IUnknown*, CWindow*>> hook_map_;  // both held
+  Ref<CWindow> capture_;
+  Ref<CWindow> focus_;
+  std::vector<std::pair<Ref<IUnknown>, Ref<CWindow>>> hook_map_;
 };
 
 }  // namespace kz

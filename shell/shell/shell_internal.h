@@ -1,8 +1,8 @@
 #pragma once
 // The shell's internal interface: what other classes of the module call on the
 // shell besides its automation interfaces. Reached with
-// QueryInterface(IID_IShellInternal) on any interface of the shell, or through
-// Module::create_object(CLSID_CShell, IID_IShellInternal, ...).
+// QueryInterface(__uuidof(IShellInternal)) on any interface of the shell, or through
+// Module::create_object(CLSID_CShell, __uuidof(IShellInternal), ...).
 #include <windows.h>
 #include <unknwn.h>
 
@@ -42,8 +42,8 @@ struct IShellInternal : public IUnknown {
   virtual CWindow* STDMETHODCALLTYPE capture_window() = 0;
   virtual HRESULT STDMETHODCALLTYPE set_capture_window(CWindow* window) = 0;
   virtual CFrame* STDMETHODCALLTYPE current_frame() = 0;
-  // The off-screen buffer that windows paint into (no reference added; may be null while
-  // the canvas class is missing) and its device context.
+  // The off-screen buffer that windows paint into (no reference added; null when it could
+  // not be made at start-up) and its device context.
   virtual ICanvas* STDMETHODCALLTYPE offscreen_canvas() = 0;
   virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
   // Copies an area of the off-screen buffer to the frame's system window.
@@ -53,6 +53,6 @@ struct IShellInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE set_caret_window(CWindow* window) = 0;
 };
 
-extern "C" const IID IID_IShellInternal;
-
 }  // namespace kz
+
+__CRT_UUID_DECL(kz::IShellInternal, 0x1B6F0C43, 0x7D2E, 0x4A55, 0x9E, 0x31, 0x5C, 0x0A, 0x7D, 0x8E, 0x9F, 0x10)

@@ -12,16 +12,6 @@ namespace {
 // The ALT context bit is the only key state a desktop key message carries.
 LONG key_state(LPARAM lParam) { return (lParam & (1 << 29)) ? KZ_KEYSTATE_ALT : 0; }
 
-// Holds the frame for the duration of one call from the window procedure.
-class FrameCall {
- public:
-  explicit FrameCall(CFrame* frame) : frame_(frame) { frame_->AddRef(); }
-  ~FrameCall() { frame_->Release(); }
-  CFrame* operator->() const { return frame_; }
-
- private:
-  CFrame* frame_;
-};
 
 }  // namespace
 
@@ -31,20 +21,35 @@ LRESULT CALLBACK CShell::window_procedure(HWND hwnd, UINT message, WPARAM wParam
   return record->shell->handle_message(*record, hwnd, message, wParam, lParam);
 }
 
+// The flag and the count change before the frames hear of it: a FrameFocusChanged handler
+// may destroy either frame (and with it the record), and DestroyFrame then finds the
+// count in step with the flag.
 void CShell::set_active(WindowRecord& record, bool active) {
   if (active && !record.active) {
-    CFrame* previous = current_;
-    current_ = record.frame;
-    if (previous != current_) {
-      if (previous) FrameCall(previous)->SetFrameFocus(false);
-      FrameCall(current_)->SetFrameFocus(true);
-    }
     record.active = 0xFF;
     ++active_frames_;
+    Ref<CFrame> previous = Ref<CFrame>::share(current_);
+    Ref<CFrame> next = Ref<CFrame>::share(record.frame);
+    current_ = record.frame;
+    if (previous != next.get()) {
+      if (previous) previous->SetFrameFocus(false);
+      if (current_ == next.get()) next->SetFrameFocus(true);  // unless that handler destroyed it
+    }
   } else if (!active && record.active) {
     record.active = 0;
     --active_frames_;
   }
+}
+
+// The timer runs on the frame's window, or on another frame's when a handler destroyed it.
+void CShell::start_activation_timer(HWND hwnd) {
+  if (!IsWindow(hwnd) || !GetWindowLongPtrA(hwnd, GWLP_USERDATA)) {
+    hwnd = nullptr;
+    for (const Ref<CFrame>& f : frames_) {
+      if (f->hwnd()) hwnd = f->hwnd();
+    }
+  }
+  if (hwnd) SetTimer(hwnd, kActivationTimer, 1, nullptr);
 }
 
 // Runs from the one-shot timer, once the activation messages of a switch have all
@@ -69,28 +74,32 @@ void CShell::settle_activation() {
   }
 }
 
+// Any handler may destroy the frame, and DestroyFrame deletes the record: the record is
+// read only before the frame hears of the message, never after.
 LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (offer_to_filters(hwnd, message, wParam, lParam)) return 0;
-  AddRef();
-  FrameCall frame(record.frame);
+  // Both live through the call, whatever a handler destroys or releases.
+  Ref<IShellInternal> keep = Ref<IShellInternal>::share(this);
+  Ref<CFrame> frame = Ref<CFrame>::share(record.frame);
+  WNDPROC previous = record.previous;
   LRESULT result = 0;
   switch (message) {
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
         if (ISystemInternal* system = CSystem::existing(module())) system->OnMinimized();
       }
-      result = record.previous ? CallWindowProcA(record.previous, hwnd, message, wParam, lParam)
-                               : DefWindowProcA(hwnd, message, wParam, lParam);
+      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
+                        : DefWindowProcA(hwnd, message, wParam, lParam);
       break;
     case WM_ACTIVATE:
       set_active(record, LOWORD(wParam) != 0);
-      SetTimer(hwnd, kActivationTimer, 1, nullptr);
+      start_activation_timer(hwnd);
       break;
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
         set_active(record, (pos->flags & SWP_SHOWWINDOW) != 0);
-        SetTimer(hwnd, kActivationTimer, 1, nullptr);
+        start_activation_timer(hwnd);
       }
       result = DefWindowProcA(hwnd, message, wParam, lParam);
       break;
@@ -148,11 +157,10 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       frame->OnPenUp(static_cast<short>(GET_X_LPARAM(lParam)), static_cast<short>(GET_Y_LPARAM(lParam)));
       break;
     default:
-      result = record.previous ? CallWindowProcA(record.previous, hwnd, message, wParam, lParam)
-                               : DefWindowProcA(hwnd, message, wParam, lParam);
+      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
+                        : DefWindowProcA(hwnd, message, wParam, lParam);
       break;
   }
-  Release();
   return result;
 }
 

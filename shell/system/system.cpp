@@ -1,5 +1,7 @@
 #include "shell/system/system.h"
 
+#include "module/ref.h"
+
 namespace kz {
 
 CSystem::CSystem(Module* module)
@@ -13,31 +15,29 @@ ISystemInternal* CSystem::existing(Module* module) {
 }
 
 STDMETHODIMP CSystem::OnMinimized() {
-  point_.sinks().fire<ISystemEvents>(L"AppMinimized", &ISystemEvents::AppMinimized);
+  point_.sinks().fire<ISystemEvents>(KZ_EVENT(ISystemEvents, AppMinimized));
   return S_OK;
 }
 
 STDMETHODIMP CSystem::OnActivated() {
-  point_.sinks().fire<ISystemEvents>(L"AppMaximized", &ISystemEvents::AppMaximized);
+  point_.sinks().fire<ISystemEvents>(KZ_EVENT(ISystemEvents, AppMaximized));
   return S_OK;
 }
 
 STDMETHODIMP CSystem::OnDeactivated() {
-  point_.sinks().fire<ISystemEvents2>(L"AppBackground", &ISystemEvents2::AppBackground);
+  point_.sinks().fire<ISystemEvents2>(KZ_EVENT(ISystemEvents2, AppBackground));
   return S_OK;
 }
 
 HRESULT CSystem::show_current_frame(int command) {
-  IShell* shell = nullptr;
-  HRESULT hr = module()->create_object(CLSID_CShell, IID_IShell, reinterpret_cast<void**>(&shell));
+  Ref<IShell> shell;
+  HRESULT hr = module()->create_object(CLSID_CShell, IID_IShell, shell.put_void());
   if (FAILED(hr)) return hr;
-  IFrame* frame = nullptr;
-  hr = shell->GetCurrentFrame(&frame);
-  shell->Release();
+  Ref<IFrame> frame;
+  hr = shell->GetCurrentFrame(frame.put());
   if (FAILED(hr) || !frame) return E_FAIL;
   LONG window = 0;
   hr = frame->get_SystemWindow(&window);
-  frame->Release();
   if (FAILED(hr)) return hr;
   ShowWindow(reinterpret_cast<HWND>(static_cast<INT_PTR>(window)), command);
   return S_OK;

@@ -2,35 +2,10 @@
 
 namespace kz {
 
-CHostedWindow::~CHostedWindow() {
-  if (attached_) attached_->Release();
-}
-
-void CHostedWindow::attach(IWindow* target) {
-  if (target) target->AddRef();
-  if (attached_) attached_->Release();
-  attached_ = target;
-}
-
 STDMETHODIMP CHostedWindow::put_Enabled(VARIANT_BOOL value) {
   if ((value != 0) == is_enabled()) return S_FALSE;
-  HRESULT hr = CWindow::put_Enabled(value);
-  if (SUCCEEDED(hr) && attached_) attached_->put_Enabled(value);
-  return hr;
+  return CWindow::put_Enabled(value);
 }
-
-#define KZ_PASS_ON(Name)                                   \
-  STDMETHODIMP CHostedWindow::put_##Name(short value) {     \
-    HRESULT hr = CWindow::put_##Name(value);                \
-    if (SUCCEEDED(hr) && attached_) attached_->put_##Name(value); \
-    return hr;                                              \
-  }
-KZ_PASS_ON(Left)
-KZ_PASS_ON(Top)
-KZ_PASS_ON(Width)
-KZ_PASS_ON(Height)
-KZ_PASS_ON(Depth)
-#undef KZ_PASS_ON
 
 HRESULT CHostedWindow::offer_key(Key kind, LONG* code, LONG state) {
   if (!code) return E_POINTER;

@@ -20,18 +20,9 @@ class CHostedWindow : public CWindow {
       {IID_IClassInformation, as<CHostedWindow, IClassInformation>},
   };
   explicit CHostedWindow(Module* module) : CWindow(module) {}
-  ~CHostedWindow() override;
 
-  // The object that receives the new values of the setters (held; null: none).
-  void attach(IWindow* target);
-
-  // The setters do the window's own work and then pass the value on.
+  // Enabled put with the value the window already has changes nothing (S_FALSE).
   STDMETHODIMP put_Enabled(VARIANT_BOOL value) override;
-  STDMETHODIMP put_Left(short value) override;
-  STDMETHODIMP put_Top(short value) override;
-  STDMETHODIMP put_Width(short value) override;
-  STDMETHODIMP put_Height(short value) override;
-  STDMETHODIMP put_Depth(short value) override;
 
   // A frame offers each key to its hosted window first: the key counts as consumed
   // (S_OK) when a listener of KeyDown set the key code to 0; its KeyPress and
@@ -42,7 +33,6 @@ class CHostedWindow : public CWindow {
 
  private:
   HRESULT offer_key(Key kind, LONG* code, LONG state);
-  IWindow* attached_ = nullptr;
   bool consuming_ = false;  // the last KeyDown was consumed
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // CWindow: a light-weight window of a frame's tree. It holds its first
-// child and its next sibling (and a reference to its parent), fires the window
+// child and its next sibling (its parent is a plain link), fires the window
 // events over the snapshot rule, runs the hit test and routes pointer and keys.
 // Other classes of the module reach the object behind an IWindow pointer with
 // internal_of<CWindow>() and use its public C++ operations.
@@ -9,6 +9,7 @@
 
 #include "module/connection_point.h"
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -57,9 +58,7 @@ class CWindow : public ObjectBase,
   short frame_x() const { return static_cast<short>(origin_x_ + left_); }
   short frame_y() const { return static_cast<short>(origin_y_ + top_); }
   CFrame* owning_frame() const { return frame_; }
-  CWindow* parent_window() const { return parent_; }
   CWindow* first_child() const { return first_child_; }
-  CWindow* next_sibling() const { return next_; }
   // Puts the tree below this window into frame (null: out of any frame) with this
   // window's origin at (originX, originY).
   void set_up_in_frame(CFrame* frame, short originX, short originY);
@@ -69,6 +68,8 @@ class CWindow : public ObjectBase,
   // The listener that receives the events while no sink is connected (held).
   void set_hook(IWindowEvents* hook);
   bool has_listeners() { return !point_.sinks().empty() || hook_; }
+  // The point of the window events, which a frame also lists for its hosted window.
+  ConnectionPoint* events_point() { return &point_; }
   // The top-most, deepest visible window of the list starting at first that contains
   // (x, y), given in the coordinates in which the list's origin is (originX, originY).
   static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
@@ -80,16 +81,13 @@ class CWindow : public ObjectBase,
   // Fires one window event to the sinks, or to the hook handler when none is connected.
   template <class... Params, class... Args>
   void fire(const WCHAR* name, HRESULT (STDMETHODCALLTYPE IWindowEvents::*method)(Params...), Args... args) {
-    AddRef();  // a listener may drop the last outside reference
+    Ref<IWindow> keep = Ref<IWindow>::share(automation());  // a listener may drop the last outside reference
     if (!point_.sinks().empty()) {
       point_.sinks().fire<IWindowEvents>(name, method, args...);
     } else if (hook_) {
-      IWindowEvents* hook = hook_;
-      hook->AddRef();
-      (hook->*method)(static_cast<Params>(args)...);
-      hook->Release();
+      Ref<IWindowEvents> hook = hook_;
+      (hook.get()->*method)(static_cast<Params>(args)...);
     }
-    Release();
   }
 
   // IWindow
@@ -172,6 +170,15 @@ class CWindow : public ObjectBase,
   void unlink_child(CWindow* child);
   void append_child(CWindow* child);
   void forget_in_shell();  // drops focus and capture held by this tree
+  // Where the window shows in its frame (on: it is visible and in a frame).
+  struct ShownArea {
+    bool on;
+    short left, top, width, height;
+  };
+  ShownArea shown_area() const { return {is_visible() && frame_ != nullptr, frame_x(), frame_y(), width_, height_}; }
+  // After a window moved, shrank, hid or left the tree: repaints the part of parent that
+  // area covered, now that the window is no longer drawn there.
+  static void repaint_uncovered(CWindow* parent, const ShownArea& area);
 
  private:
   uint32_t flags_ = kEnabled;
@@ -186,10 +193,11 @@ class CWindow : public ObjectBase,
   CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
   bool pointer_inside_ = false;     // for the captured-pointer border crossings
+  bool painting_ = false;           // its Painting listeners are running
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
   ConnectionPoint point_;
-  IWindowEvents* hook_ = nullptr;   // held
+  Ref<IWindowEvents> hook_;
 };
 
 }  // namespace kz

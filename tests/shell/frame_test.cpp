@@ -140,6 +140,60 @@ TEST_F(Frames, ActivationBetweenFramesAndAwayAndBack) {
   EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
 }
 
+// A frame destroyed in its own FrameFocusChanged(true) leaves the count of active frames
+// right: leaving the application for another process's window still fires AppBackground.
+TEST_F(Frames, FrameDestroyedInItsOwnFocusChangeLeavesActivationRight) {
+  Ref<ISystem> system;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
+  SystemSink system_sink(log_, "system");
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  IFrame* stays = make_frame(10, 10, 100, 80);
+  IFrame* goes = make_frame(150, 10, 100, 80);
+  HWND goes_hwnd = hwnd_of(goes);
+  SetForegroundWindow(hwnd_of(stays));
+  settle();
+  FrameSink* sink = listen_frame(goes, "goes");
+  sink->on_event = [&](const char* event) {
+    if (std::string(event) == "FrameFocusChanged(true)") EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(goes));
+  };
+  SetForegroundWindow(goes_hwnd);
+  settle();
+  ASSERT_FALSE(IsWindow(goes_hwnd));
+  SetForegroundWindow(hwnd_of(stays));
+  settle();
+  log_.clear();
+  ForeignWindow foreign;
+  ASSERT_NE(foreign.hwnd(), nullptr);
+  SetForegroundWindow(foreign.hwnd());
+  settle();
+  EXPECT_EQ(log_.count("AppBackground"), 1u) << log_.describe();
+  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+}
+
+// A frame destroyed from AppMinimized: the window procedure touches nothing of the frame
+// afterwards, and the frame's window is gone.
+TEST_F(Frames, FrameDestroyedFromAppMinimized) {
+  Ref<ISystem> system;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
+  SystemSink system_sink(log_, "system");
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  IFrame* frame = make_frame(10, 10, 100, 80, KZ_BORDERSTYLE_THIN);
+  HWND hwnd = hwnd_of(frame);
+  settle();
+  system_sink.on_event = [&](const char* event) {
+    if (std::string(event) == "AppMinimized") EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
+  };
+  log_.clear();
+  ASSERT_EQ(system->MinimizeApplication(), S_OK);
+  settle();
+  EXPECT_EQ(log_.count("AppMinimized"), 1u) << log_.describe();
+  EXPECT_FALSE(IsWindow(hwnd));
+  system_sink.on_event = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+}
+
 TEST_F(Frames, MinimizeFiresAppMinimized) {
   Ref<ISystem> system;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
@@ -221,7 +275,7 @@ TEST_F(Frames, ForwardingOperations) {
   LONG rgb = -1;
   ASSERT_HRESULT_SUCCEEDED(shell_->TranslateColor(0x00123456, &rgb));
   EXPECT_EQ(rgb, 0x00123456);
-  EXPECT_EQ(shell_->TranslateColor(static_cast<LONG>(0xFF000000u), &rgb), E_INVALIDARG);  // no group 127
+  EXPECT_EQ(shell_->TranslateColor(static_cast<LONG>(0xFF000000u), &rgb), E_FAIL);  // no group 127
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // flush at each new area, the window flush that keeps its slots, and the clear.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "shell/shell/invalid_list.h"
@@ -58,54 +59,103 @@ TEST_F(InvalidListTest, NewAreaIsPaintedBeforeAddReturns) {
   EXPECT_EQ(window_.refs, 1u);
 }
 
-// While an entry is listed (here: during its own painting) a touching area of the same
-// frame merges into it and is not painted separately.
-TEST_F(InvalidListTest, TouchingAreaMergesIntoListedEntry) {
-  painter_.during_paint = [&] {
-    list_.add(&frame_, &window_, 10, 0, 5, 10);  // starts at the first one's right edge
-    EXPECT_EQ(list_.count(), 1);
-    const kz::InvalidList::Entry& e = list_.entry(0);
-    EXPECT_EQ(e.left, 0);
-    EXPECT_EQ(e.top, 0);
-    EXPECT_EQ(e.width, 15);
-    EXPECT_EQ(e.height, 10);
-    EXPECT_EQ(e.window, &window_);
+// An entry leaves the list before it is painted: an area invalidated by its painting,
+// even one that touches it, is a new entry, painted by the next flush and not lost in a
+// merge with the entry already being painted.
+TEST_F(InvalidListTest, AreaAddedDuringPaintingIsPaintedByNextFlush) {
+  struct Row {
+    const char* what;
+    Token* frame;
+    Token* window;
+    short left, top;
+    const char* painted;
+  } rows[] = {
+      {"touching, same window", &frame_, &window_, 10, 0, "F/W"},  // starts at the first one's right edge
+      {"inside, same window", &frame_, &window_, 2, 2, "F/W"},
+      {"apart, same frame", &frame_, nullptr, 40, 0, "F/-"},
+      {"another frame", &other_frame_, nullptr, 0, 0, "G/-"},
   };
-  list_.add(&frame_, &window_, 0, 0, 10, 10);
-  ok_sequence(log_, {{"F/W", "Paint", Args::Check, 0, 0, 10, 10}});
-  EXPECT_EQ(list_.count(), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    painter_.during_paint = [&] {
+      list_.add(row.frame, row.window, row.left, row.top, 5, 10);
+      EXPECT_EQ(list_.count(), 1);
+    };
+    list_.add(&frame_, &window_, 0, 0, 10, 10);
+    ok_sequence(log_, {{"F/W", "Paint", Args::Check, 0, 0, 10, 10}});
+    EXPECT_EQ(list_.count(), 1);
+    log_.clear();
+    list_.flush();
+    ok_sequence(log_, {{row.painted, "Paint", Args::Check, row.left, row.top, 5, 10}});
+    EXPECT_EQ(list_.count(), 0);
+  }
+  EXPECT_EQ(frame_.refs, 1u);
+  EXPECT_EQ(other_frame_.refs, 1u);
+  EXPECT_EQ(window_.refs, 1u);
+}
+
+// A flush asked for while one paints (a loop turned from inside a Painting handler)
+// paints nothing: the area being painted is never painted again from inside its own painting.
+TEST_F(InvalidListTest, FlushDuringPaintingPaintsNothing) {
+  struct Row {
+    const char* what;
+    std::function<void(kz::InvalidList&)> nested;
+  } rows[] = {
+      {"flush", [](kz::InvalidList& l) { l.flush(); }},
+      {"window flush", [&](kz::InvalidList& l) { l.flush_window(&window_); }},
+      {"add of the same area", [&](kz::InvalidList& l) { l.add(&frame_, &window_, 0, 0, 10, 10); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    list_.clear();
+    log_.clear();
+    int depth = 0, deepest = 0;
+    std::function<void()> nest = [&] {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      if (depth < 4) {
+        painter_.during_paint = nest;
+        row.nested(list_);
+      }
+      --depth;
+    };
+    painter_.during_paint = nest;
+    list_.add(&frame_, &window_, 0, 0, 10, 10);
+    EXPECT_EQ(deepest, 1);
+    painter_.during_paint = nullptr;
+  }
+  list_.clear();
   EXPECT_EQ(window_.refs, 1u);
 }
 
 // A merge of another window's area makes the entry stand for the whole frame's area.
 TEST_F(InvalidListTest, MergeOfAnotherWindowDropsTheWindow) {
-  painter_.during_paint = [&] {
-    list_.add(&frame_, &other_window_, 5, 5, 20, 20);
-    EXPECT_EQ(list_.entry(0).window, nullptr);
-    EXPECT_EQ(window_.refs, 2u);  // the painter's argument is still the caller's
-  };
-  list_.add(&frame_, &window_, 0, 0, 10, 10);
+  list_.record(&frame_, &window_, 0, 0, 10, 10);
+  list_.add(&frame_, &other_window_, 5, 5, 20, 20);
+  ASSERT_EQ(list_.count(), 1);
+  EXPECT_EQ(list_.entry(0).window, nullptr);
   EXPECT_EQ(window_.refs, 1u);
   EXPECT_EQ(other_window_.refs, 1u);
+  list_.flush();
+  ok_sequence(log_, {{"F/-", "Paint", Args::Check, 0, 0, 25, 25}});
 }
 
-// Areas of different frames, or areas that do not meet, never merge: each is painted,
-// at once, by a flush of the whole list. The entry whose painting added the new area is
-// still listed then, so that flush paints it a second time.
+// Areas of different frames, or areas that do not meet, never merge: the new one is
+// appended and the whole list is painted at once, in list order.
 TEST_F(InvalidListTest, AreasThatDoNotMeetArePaintedEach) {
   struct Row {
     Token* frame;
     short left, top;
-  } rows[] = {{&other_frame_, 0, 0}, {&frame_, 11, 0}, {&frame_, 0, 11}};
-  std::string names[] = {"G/-", "F/-", "F/-"};
-  int n = 0;
+    const char* painted;
+  } rows[] = {{&other_frame_, 0, 0, "G/-"}, {&frame_, 11, 0, "F/-"}, {&frame_, 0, 11, "F/-"}};
   for (const Row& row : rows) {
     log_.clear();
-    painter_.during_paint = [&] { list_.add(row.frame, nullptr, row.left, row.top, 5, 5); };
-    list_.add(&frame_, &window_, 0, 0, 10, 10);
+    list_.record(&frame_, &window_, 0, 0, 10, 10);
+    list_.add(row.frame, nullptr, row.left, row.top, 5, 5);
     ok_sequence(log_, {{"F/W", "Paint", Args::Check, 0, 0, 10, 10},
-                       {"F/W", "Paint", Args::Check, 0, 0, 10, 10},
-                       {names[n++].c_str(), "Paint"}});
+                       {row.painted, "Paint", Args::Check, row.left, row.top, 5, 5}});
+    EXPECT_EQ(list_.count(), 0);
   }
   EXPECT_EQ(frame_.refs, 1u);
   EXPECT_EQ(other_frame_.refs, 1u);

@@ -34,6 +34,30 @@ TEST_F(Loop, IterateWithEmptyQueueTimesOut) {
   EXPECT_TRUE(checked) << "the queue never stayed empty";
 }
 
+// Input already in the queue is dispatched by the next Iterate, even when an earlier look
+// at the queue saw it: a timed Iterate must not wait while input is waiting.
+TEST_F(Loop, TimedIterateDispatchesInputAlreadyQueued) {
+  IFrame* frame = make_frame(0, 0, 80, 60);
+  HWND hwnd = hwnd_of(frame);
+  Ref<IWindow> root(root_of(frame));
+  listen(root.get(), "root");
+  for (int i = 0; i < 100 && events_->Iterate(20) == S_OK; ++i) {
+  }
+  log_.clear();
+  const short points[] = {5, 6, 7};
+  for (short x : points) ASSERT_TRUE(PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 9)));
+  MSG seen;
+  PeekMessageA(&seen, nullptr, 0, 0, PM_NOREMOVE);  // as SetWindowVisible does
+  int timeouts = 0;
+  for (int turn = 0; turn < 10 && log_.count("PointerDown") < 3; ++turn) {
+    if (events_->Iterate(50) == S_FALSE) ++timeouts;
+  }
+  EXPECT_EQ(timeouts, 0) << log_.describe();
+  ok_sequence(log_, {{"root", "PointerDown", Args::Check, 5, 9, -1},
+                     {"root", "PointerDown", Args::Check, 6, 9, -1},
+                     {"root", "PointerDown", Args::Check, 7, 9, -1}});
+}
+
 TEST_F(Loop, TerminatedWithoutLoopIsFalse) {
   VARIANT_BOOL terminated = VARIANT_TRUE;
   EXPECT_EQ(events_->Terminated(&terminated), S_FALSE);

@@ -32,7 +32,7 @@ class Services : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_HRESULT_SUCCEEDED(shell_->QueryInterface(kz::IID_IShellInternal, internal_.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(shell_->QueryInterface(__uuidof(kz::IShellInternal), internal_.put_void()));
   }
   Ref<kz::IShellInternal> internal_;
 };
@@ -273,6 +273,53 @@ TEST_F(Services, DrawCaretShowsTheCaretOfTheCaretWindow) {
   EXPECT_EQ(system_shell_->DrawCaret(nullptr), E_POINTER);
 }
 
+// The caret bar is one solid pixel wide and CaretHeight tall whatever pen the painting code
+// left on the canvas, and that pen is left as it was.
+TEST_F(Services, DrawCaretIgnoresThePenOfTheCanvas) {
+  IFrame* frame = make_frame(0, 0, 100, 100);
+  Ref<IWindow> root(root_of(frame));
+  IWindow* holder = child(root.get(), 0, 0, 10, 10);
+  ASSERT_HRESULT_SUCCEEDED(holder->GrabCaret());
+  Ref<IImage> picture;
+  Ref<ICanvas> canvas;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(12, 12, 24, VARIANT_FALSE, 0, 0, 0, picture.put()));
+  ASSERT_HRESULT_SUCCEEDED(picture->GetCanvas(canvas.put()));
+  const long white = 0xFFFFFF, red = 0x0000FF;
+  shell_->put_CaretHeight(6);
+  shell_->put_CaretColor(red);
+  shell_->SetCaretPosition(4, 2);
+  struct Row {
+    long width;
+    PenPatternConstants pattern;
+  } rows[] = {{3, KZ_PEN_PATTERN_SOLID}, {1, KZ_PEN_PATTERN_DOT}, {5, KZ_PEN_PATTERN_DASH}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.width);
+    canvas->put_PenWidth(1);
+    canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
+    canvas->put_PenColor(white);
+    canvas->put_BrushColor(white);
+    canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+    canvas->DrawRectangle(0, 0, 12, 12);
+    canvas->put_PenWidth(row.width);
+    canvas->put_PenPattern(row.pattern);
+    ASSERT_HRESULT_SUCCEEDED(system_shell_->DrawCaret(canvas.get()));
+    for (short y = 0; y < 12; ++y) {
+      for (short x = 2; x < 7; ++x) {
+        long color = -1;
+        canvas->get_Pixel(x, y, &color);
+        bool bar = x == 4 && y >= 2 && y < 8;
+        EXPECT_EQ(color, bar ? red : white) << "at " << x << "," << y;
+      }
+    }
+    long width = 0;
+    PenPatternConstants pattern = KZ_PEN_PATTERN_SOLID;
+    canvas->get_PenWidth(&width);
+    canvas->get_PenPattern(&pattern);
+    EXPECT_EQ(width, row.width);
+    EXPECT_EQ(pattern, row.pattern);
+  }
+}
+
 // A frame around a window that the application made: input reaches the root window;
 // destroying the frame gives the window its own procedure back.
 TEST_F(Services, FrameAroundForeignWindow) {
@@ -297,6 +344,22 @@ TEST_F(Services, FrameAroundForeignWindow) {
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(own, GWLP_WNDPROC)), DefWindowProcA);
   DestroyWindow(own);
   EXPECT_EQ(system_shell_->CreateFrameFromWindow(0, frame.put()), E_HANDLE);
+}
+
+// A window that already is a frame's cannot become a second frame's: two frames would share
+// its record. The first frame goes on working.
+TEST_F(Services, CreateFrameFromWindowRefusesAFramesWindow) {
+  IFrame* existing = make_frame(0, 0, 90, 70);
+  HWND hwnd = hwnd_of(existing);
+  Ref<IFrame> second;
+  EXPECT_EQ(system_shell_->CreateFrameFromWindow(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd)), second.put()),
+            E_INVALIDARG);
+  EXPECT_FALSE(second);
+  Ref<IWindow> root(root_of(existing));
+  listen(root.get(), "root");
+  log_.clear();
+  click(hwnd, 7, 8);
+  ok_sequence(log_, {{"root", "PointerDown", Args::Check, 7, 8, -1}, {"root", "PointerUp", Args::Check, 7, 8, -1}});
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ class FrameSink : public SinkBase<IFrameEvents2> {
   }
   STDMETHODIMP FrameFocusChanged(IFrame*, VARIANT_BOOL got) override {
     record("FrameFocusChanged", got != 0);
+    if (on_event) on_event(got ? "FrameFocusChanged(true)" : "FrameFocusChanged(false)");
     return S_OK;
   }
 };
@@ -104,9 +105,17 @@ class SystemSink : public SinkBase<ISystemEvents2> {
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP AppMinimized() override { return record("AppMinimized"), S_OK; }
-  STDMETHODIMP AppMaximized() override { return record("AppMaximized"), S_OK; }
-  STDMETHODIMP AppBackground() override { return record("AppBackground"), S_OK; }
+  std::function<void(const char* event)> on_event;
+  STDMETHODIMP AppMinimized() override { return done("AppMinimized"); }
+  STDMETHODIMP AppMaximized() override { return done("AppMaximized"); }
+  STDMETHODIMP AppBackground() override { return done("AppBackground"); }
+
+ private:
+  HRESULT done(const char* event) {
+    record(event);
+    if (on_event) on_event(event);
+    return S_OK;
+  }
 };
 
 // An application sink: receives events through IDispatch::Invoke and records the

@@ -235,5 +235,84 @@ TEST_F(WindowInput, ApplicationSinkReceivesEventsThroughInvoke) {
   EXPECT_EQ(sink.refs, 1u);
 }
 
+// A parent whose contents are scrolled moves its children by its virtual offset, once and
+// the same way for painting, the hit test and the coordinates the receiver gets.
+TEST_F(WindowInput, ScrolledParentAgreesInPaintingHitTestAndCoordinates) {
+  IWindow* parent = child(root_.get(), 20, 20, 100, 100);
+  IWindow* c = child(parent, 40, 10, 20, 20);
+  ASSERT_HRESULT_SUCCEEDED(parent->SetVirtualOffset(-30, 0));  // contents moved 30 to the left
+  listen(parent, "P");
+  listen(c, "C");
+  ASSERT_HRESULT_SUCCEEDED(parent->Invalidate());
+  ok_sequence(log_, {{"P", "Painting", Args::Check, 20, 20, 100, 100}, {"C", "Painting", Args::Check, 30, 30, 20, 20}});
+  struct Row {
+    short x, y;
+    const char* sink;
+    long local_x, local_y;
+  } rows[] = {
+      {35, 35, "C", 5, 5},    // where the child is drawn
+      {65, 35, "P", 45, 15},  // where it would be without the offset
+  };
+  for (const Row& row : rows) {
+    log_.clear();
+    post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    ok_sequence(log_, {{row.sink, "PointerDown", Args::Check, row.local_x, row.local_y, kState}});
+  }
+}
+
+// Keys typed in one frame reach the focus window only when it belongs to that frame.
+TEST_F(WindowInput, KeysReachOnlyTheFocusWindowOfTheirFrame) {
+  IFrame* other = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(300, 100, 100, 80, VARIANT_FALSE, KZ_BORDERSTYLE_NONE, &other));
+  Ref<IFrame> other_held(other);
+  Ref<IWindow> other_root(root_of(other));
+  IWindow* here = child(root_.get(), 0, 0, 50, 50);
+  IWindow* there = child(other_root.get(), 0, 0, 50, 50);
+  listen(here, "here");
+  listen(there, "there");
+  struct Row {
+    IWindow* focus;
+    std::vector<Expected> expected;
+  } rows[] = {
+      {there, {}},  // the focus window of the other, hidden frame
+      {here, {{"here", "KeyDown", Args::Check, VK_F6, 0}}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_HRESULT_SUCCEEDED(row.focus->GrabFocus());
+    log_.clear();
+    post(hwnd_, WM_KEYDOWN, VK_F6, 0x00400001);
+    ok_sequence(log_, row.expected);
+  }
+  EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(other));
+}
+
+// The frame lists its hosted window's point among its own, so that a runner that connects
+// by enumerating the points hears the hosted window's events.
+TEST_F(WindowInput, HostedWindowEventsReachASinkConnectedByEnumeration) {
+  Ref<IConnectionPointContainer> container;
+  ASSERT_HRESULT_SUCCEEDED(frame_->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
+  Ref<IEnumConnectionPoints> points;
+  ASSERT_HRESULT_SUCCEEDED(container->EnumConnectionPoints(points.put()));
+  DispatchSink sink(log_, "app");
+  Ref<IConnectionPoint> window_events;
+  bool frame_events = false;
+  Ref<IConnectionPoint> point;
+  while (points->Next(1, point.put(), nullptr) == S_OK) {
+    IID iid{};
+    ASSERT_HRESULT_SUCCEEDED(point->GetConnectionInterface(&iid));
+    if (IsEqualIID(iid, DIID__IWindowEvents_dispatch)) point->QueryInterface(IID_IConnectionPoint, window_events.put_void());
+    if (IsEqualIID(iid, DIID__IFrameEvents_dispatch)) frame_events = true;
+  }
+  EXPECT_TRUE(frame_events);
+  ASSERT_TRUE(window_events);
+  DWORD cookie = 0;
+  ASSERT_HRESULT_SUCCEEDED(window_events->Advise(&sink, &cookie));
+  log_.clear();
+  post(hwnd_, WM_KEYDOWN, VK_F7, 0x00410001);
+  ASSERT_EQ(log_.count("Invoke"), 1u) << log_.describe();
+  EXPECT_EQ(log_.events()[0].a, 14) << "KeyDown";
+  EXPECT_HRESULT_SUCCEEDED(window_events->Unadvise(cookie));
+}
+
 }  // namespace
 }  // namespace kztest
