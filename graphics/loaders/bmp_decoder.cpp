@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 constexpr uint64_t kFileHeader = 14;
 
-constexpr DecodeResult malformed() { return {DecodeStatus::malformed, "damaged or unsupported bitmap file"}; }
+constexpr DecodeResult malformed() { return {DecodeStatus::malformed, "Invalid or damaged BMP file"}; }
 
 struct Info {
   uint32_t header_size = 0;
@@ -216,7 +216,7 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
   if (!read_info(bytes, &info)) return malformed();
   const uint32_t bits = info.bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-    return {DecodeStatus::unsupported_depth, "unsupported bits per pixel"};
+    return {DecodeStatus::unsupported_depth, "Unsupported bits per pixel in BMP file"};
   }
   const bool indexed = bits <= 8;
   const bool run_length = info.compression == kRle8 || info.compression == kRle4;
@@ -225,10 +225,10 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
                      (!indexed && (info.compression == kBitFields || info.compression == kAlphaBitFields)))) {
     return malformed();
   }
-  if (info.width > kMaxSide || info.height > kMaxSide) return {DecodeStatus::out_of_memory, "image too big"};
+  if (info.width > kMaxSide || info.height > kMaxSide) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint32_t depth = indexed ? 8 : 16;
   const uint32_t row_bytes = ((info.width * depth / 8) + 3) & ~3u;
-  if (uint64_t(row_bytes) * info.height > kMaxPixelBytes) return {DecodeStatus::out_of_memory, "image too big"};
+  if (uint64_t(row_bytes) * info.height > kMaxPixelBytes) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint64_t stride = ((uint64_t(info.width) * bits + 31) / 32) * 4;
   if (!run_length && !bytes.has(info.pixel_offset, stride * info.height)) return malformed();
 
@@ -236,13 +236,13 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
   uint32_t colours = 0;
   if (indexed) {
     palette = allocate_palette();
-    if (!palette) return {DecodeStatus::out_of_memory, "no memory for the palette"};
+    if (!palette) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
     DecodeResult read = read_palette(bytes, info, palette.get(), &colours);
     if (!read.ok()) return read;
   }
   image->row_bytes = row_bytes;
   image->pixels = allocate_pixels(uint64_t(row_bytes) * info.height);
-  if (!image->pixels) return {DecodeStatus::out_of_memory, "no memory for the pixels"};
+  if (!image->pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   DecodeResult read = run_length ? read_run_length(bytes, info, colours, image)
                       : indexed  ? read_indexed(bytes, info, stride, colours, image)
                                  : read_packed(bytes, info, stride, image);

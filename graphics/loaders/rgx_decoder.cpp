@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint64_t kHeaderBytes = 128;
 
-constexpr DecodeResult malformed() { return {DecodeStatus::malformed, "damaged or unsupported device bitmap"}; }
+constexpr DecodeResult malformed() { return {DecodeStatus::malformed, "Invalid or damaged RGX file"}; }
 
 }  // namespace
 
@@ -35,18 +35,18 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   if (!bytes.has(0, kHeaderBytes) || bytes.u8(0) != 10) return malformed();
   const uint32_t depth = bytes.u8(3);
   // Only packed grey depths: each row holds whole pixels of this many bits.
-  if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return {DecodeStatus::unsupported_depth, "depth"};
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return {DecodeStatus::malformed, "Unsupported bits per pixel in RGX file"};
   const uint32_t xmin = bytes.le16(4), ymin = bytes.le16(6), xmax = bytes.le16(8), ymax = bytes.le16(10);
   if (xmax < xmin || ymax < ymin) return malformed();
   const uint32_t width = xmax - xmin + 1, height = ymax - ymin + 1;
-  if (width > kMaxSide || height > kMaxSide) return {DecodeStatus::out_of_memory, "image too big"};
+  if (width > kMaxSide || height > kMaxSide) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint32_t row_bytes = ((width * depth + 7) / 8 + 3) & ~3u;
   const uint32_t line_bytes = bytes.le16(66);
   // Each two coded bytes give at most 63 pixel bytes: shorter data cannot fill the image.
   const uint64_t coded = bytes.size() - kHeaderBytes;
   if (uint64_t(line_bytes) * height > coded * 63) return malformed();
   image->pixels = allocate_pixels(uint64_t(row_bytes) * height);
-  if (!image->pixels) return {DecodeStatus::out_of_memory, "no memory for the pixels"};
+  if (!image->pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
 
   // Rows take line_bytes decoded bytes each; a run may go on into the next row.
   const uint8_t* in = bytes.data() + kHeaderBytes;

@@ -42,6 +42,33 @@ Bytes deflate(const Bytes& raw) {
   return out;
 }
 
+Bytes plain_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, const Bytes& samples) {
+  Bytes raw;
+  const size_t row = size_t(width) * pixel_bytes;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), samples.begin() + static_cast<long>(y * row), samples.begin() + static_cast<long>((y + 1) * row));
+  }
+  return raw;
+}
+
+Bytes interlaced_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, const Bytes& samples) {
+  const uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  Bytes raw;
+  for (const auto& p : passes) {
+    if (p[0] >= width) continue;  // a pass without columns has no rows either
+    for (uint32_t y = p[1]; y < height; y += p[3]) {
+      raw.push_back(0);
+      for (uint32_t x = p[0]; x < width; x += p[2]) {
+        const size_t at = (size_t(y) * width + x) * pixel_bytes;
+        raw.insert(raw.end(), samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + pixel_bytes));
+      }
+    }
+  }
+  return raw;
+}
+
 Bytes palette_png(uint32_t width, const std::vector<Bytes>& rows, uint8_t filter) {
   Bytes raw;
   for (const Bytes& row : rows) {

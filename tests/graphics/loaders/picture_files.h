@@ -21,6 +21,11 @@ struct PngFile {
 
 Bytes deflate(const Bytes& raw);
 
+// Filtered rows (filter 0) of a picture of 8-bit samples, whole pixels of pixel_bytes
+// each, row after row: as stored plainly, or in the seven interlaced passes.
+Bytes plain_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, const Bytes& samples);
+Bytes interlaced_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, const Bytes& samples);
+
 // A whole palette image with the given rows of 8-bit indices, filtered with filter.
 Bytes palette_png(uint32_t width, const std::vector<Bytes>& rows, uint8_t filter);
 

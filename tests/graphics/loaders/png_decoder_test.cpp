@@ -231,23 +231,12 @@ TEST(PngTransparency, TheFileNamesTheColourNotDrawn) {
   }
 }
 
-// The seven passes of a 5 x 5 grey image, split here pixel by pixel.
+// The seven passes of a 5 x 5 grey image, split pixel by pixel.
 TEST(PngInterlace, PassesLandOnTheirPixels) {
   const uint32_t size = 5;
   Bytes picture(size * size);
   for (uint32_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + 1);
-  const uint32_t starts[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-  Bytes raw;
-  for (const auto& p : starts) {
-    for (uint32_t y = p[1]; y < size; y += p[3]) {
-      Bytes row;
-      for (uint32_t x = p[0]; x < size; x += p[2]) row.push_back(picture[y * size + x]);
-      if (row.empty()) break;  // a pass without columns has no rows either
-      raw.push_back(0);
-      raw.insert(raw.end(), row.begin(), row.end());
-    }
-  }
+  const Bytes raw = testing::interlaced_rows(size, size, 1, picture);
   Bytes file = PngFile().header(size, size, 8, 0, 1).data(raw).end().bytes;
   DecodedImage image;
   DecodeResult result = decode_png(file.data(), file.size(), &image);

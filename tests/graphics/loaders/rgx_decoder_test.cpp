@@ -101,7 +101,7 @@ TEST(RgxDecoding, FaultsAreRefused) {
       {"header cut short", Bytes(100, 10), DecodeStatus::malformed},
       {"xmax below xmin", inverted, DecodeStatus::malformed},
       {"65536 pixels wide", huge, DecodeStatus::out_of_memory},
-      {"3 bits per pixel", rgx(4, 1, 3, 1, {0}), DecodeStatus::unsupported_depth},
+      {"3 bits per pixel", rgx(4, 1, 3, 1, {0}), DecodeStatus::malformed},
       {"rows run out of data", rgx(8, 2, 2, 2, {0xC3, 0x1B}), DecodeStatus::malformed},
       {"a count with no byte to repeat", rgx(4, 1, 2, 1, {0xC1}), DecodeStatus::malformed},
       {"far too little data for the size", rgx(1000, 1000, 2, 250, {0xFF, 0}), DecodeStatus::malformed},
