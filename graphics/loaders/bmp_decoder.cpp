@@ -1,5 +1,7 @@
 #include "graphics/loaders/bmp_decoder.h"
 
+#include <cstring>
+
 #include "graphics/loaders/byte_reader.h"
 
 namespace kz::loaders {
@@ -107,6 +109,11 @@ DecodeResult read_indexed(const ByteReader& bytes, const Info& info, uint64_t st
   for (uint32_t r = 0; r < info.height; ++r) {
     const uint8_t* in = bytes.data() + info.pixel_offset + r * stride;
     uint8_t* out = output_row(image, info, r);
+    if (bits == 8) {
+      std::memcpy(out, in, info.width);
+      for (uint32_t x = 0; x < info.width; ++x) highest |= out[x];
+      continue;
+    }
     for (uint32_t x = 0; x < info.width; ++x) {
       uint32_t value = (in[x / per_byte] >> (8 - bits - (x % per_byte) * bits)) & mask;  // leftmost in the top bits
       out[x] = static_cast<uint8_t>(value);
@@ -143,9 +150,16 @@ DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t str
       (red & green) || (red & blue) || (green & blue)) {
     return malformed();
   }
+  // The common layout of 24-bit files (and of 32-bit ones without masks) needs no channel arithmetic.
+  const bool plain_bytes = info.bits != 16 && red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF;
   for (uint32_t row = 0; row < info.height; ++row) {
     const uint8_t* in = bytes.data() + info.pixel_offset + row * stride;
     uint16_t* out = reinterpret_cast<uint16_t*>(output_row(image, info, row));
+    if (plain_bytes) {
+      const uint32_t step = info.bits / 8;
+      for (uint32_t x = 0; x < info.width; ++x, in += step) out[x] = rgb565(in[2], in[1], in[0]);
+      continue;
+    }
     for (uint32_t x = 0; x < info.width; ++x) {
       uint32_t pixel;
       if (info.bits == 16) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics/loaders/byte_reader.h"
 
@@ -70,13 +71,29 @@ bool valid_depth(uint8_t colour_type, uint8_t depth) {
   }
 }
 
-inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
-  int p = a + b - c;
-  int pa = p > a ? p - a : a - p;
-  int pb = p > b ? p - b : b - p;
-  int pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
+// The Paeth predictor with the distances written as differences, without branches.
+inline int paeth(int a, int b, int c) {
+  int pa = b - c, pb = a - c;
+  int pc = pa + pb;
+  pa = pa < 0 ? -pa : pa;
+  pb = pb < 0 ? -pb : pb;
+  pc = pc < 0 ? -pc : pc;
+  int nearest_bc = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : nearest_bc;
+}
+
+// Paeth over pixels of D bytes: the neighbours are kept in registers across the row.
+template <size_t D>
+void unpaeth(uint8_t* row, const uint8_t* prior, size_t length) {
+  int a[D] = {}, c[D] = {};
+  for (size_t i = 0; i + D <= length; i += D) {
+    for (size_t k = 0; k < D; ++k) {
+      int b = prior[i + k];
+      a[k] = static_cast<uint8_t>(row[i + k] + paeth(a[k], b, c[k]));
+      row[i + k] = static_cast<uint8_t>(a[k]);
+      c[k] = b;
+    }
+  }
 }
 
 // Undoes the filter of one row in place; prior is the previous unfiltered row of the
@@ -103,13 +120,20 @@ bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, s
       }
       return true;
     case 4:
-      if (prior) {
-        for (size_t i = 0; i < distance && i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
-        for (size_t i = distance; i < length; ++i) {
-          row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - distance], prior[i], prior[i - distance]));
-        }
-      } else {  // above and upper left are zero: Paeth picks the left neighbour
+      if (!prior) {  // above and upper left are zero: Paeth picks the left neighbour
         for (size_t i = distance; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - distance]);
+        return true;
+      }
+      switch (distance) {  // rows are whole pixels
+        case 1: unpaeth<1>(row, prior, length); break;
+        case 2: unpaeth<2>(row, prior, length); break;
+        case 3: unpaeth<3>(row, prior, length); break;
+        case 6: unpaeth<6>(row, prior, length); break;
+        default:
+          for (size_t i = 0; i < distance && i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+          for (size_t i = distance; i < length; ++i) {
+            row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - distance], prior[i], prior[i - distance]));
+          }
       }
       return true;
     default: return false;
@@ -172,34 +196,27 @@ class PngReader {
   DecodeResult read_header(uint64_t at, uint32_t length);
   DecodeResult read_palette(uint32_t length, uint64_t at);
   DecodeResult read_transparency(uint64_t at, uint32_t length);
-  DecodeResult begin_image_data();
-  DecodeResult inflate_data(const uint8_t* data, uint32_t length);
   DecodeResult finish(DecodedImage* image);
-  uint64_t image_data_bytes() const;
+  bool inflate_row(uint8_t* row, size_t length);
 
   ByteReader bytes_;
   z_stream stream_ = {};
   bool inflater_ready_ = false;
-  bool have_header_ = false, have_palette_ = false, have_data_ = false, stream_done_ = false;
+  bool have_header_ = false, have_palette_ = false, have_data_ = false;
   Header header_;
   std::unique_ptr<uint32_t[]> palette_;
   bool transparent_ = false;
   uint32_t transparent_rgb_ = 0;
-  std::unique_ptr<uint8_t[]> inflated_;
-  uint64_t inflated_size_ = 0;
+  // The IDAT chunks' data in file order: one zlib stream.
+  struct Span {
+    const uint8_t* data;
+    uint32_t length;
+  };
+  std::vector<Span> spans_;
+  uint64_t span_bytes_ = 0;
+  size_t next_span_ = 0;
+  uint32_t span_offset_ = 0;
 };
-
-// The sum of the IDAT lengths, walking the chunks as far as they are whole.
-uint64_t PngReader::image_data_bytes() const {
-  uint64_t total = 0;
-  for (uint64_t at = 8; bytes_.has(at, 12);) {
-    uint32_t length = bytes_.be32(at);
-    if (!bytes_.has(at + 8, uint64_t(length) + 4)) break;
-    if (bytes_.be32(at + 4) == chunk_type("IDAT")) total += length;
-    at += 12 + uint64_t(length);
-  }
-  return total;
-}
 
 DecodeResult PngReader::read(DecodedImage* image) {
   if (!bytes_.has(0, 8) || std::memcmp(bytes_.data(), kSignature, 8) != 0) return fail(msg::kBadSignature);
@@ -222,8 +239,9 @@ DecodeResult PngReader::read(DecodedImage* image) {
       step = have_header_ ? read_transparency(data, length) : fail(msg::kNoHeader);
     } else if (type == chunk_type("IDAT")) {
       if (!have_header_) return fail(msg::kNoHeader);
-      if (!have_data_) step = begin_image_data();
-      if (step.ok()) step = inflate_data(bytes_.data() + data, length);
+      have_data_ = true;
+      if (length) spans_.push_back({bytes_.data() + data, length});
+      span_bytes_ += length;
     } else if (type == chunk_type("IEND")) {
       return finish(image);
     } else if (!have_header_) {
@@ -305,44 +323,34 @@ DecodeResult PngReader::read_transparency(uint64_t at, uint32_t length) {
   }
 }
 
-DecodeResult PngReader::begin_image_data() {
-  have_data_ = true;
-  inflated_size_ = inflated_size(header_);
-  // Deflate expands at most about 1032 times: less data cannot fill the image, so the
-  // buffer is not even tried.
-  if (inflated_size_ > image_data_bytes() * 1032 + 1024) return fail(msg::kCorruptData);
-  inflated_ = allocate_bytes(inflated_size_);
-  if (!inflated_) return fail(msg::kTooBig);
-  stream_.next_out = inflated_.get();
-  stream_.avail_out = static_cast<uInt>(inflated_size_);
-  return {};
-}
-
-DecodeResult PngReader::inflate_data(const uint8_t* data, uint32_t length) {
-  while (length > 0 && !stream_done_ && stream_.avail_out > 0) {
-    uInt piece = static_cast<uInt>(std::min<uint32_t>(length, kFeedBytes));
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = piece;
-    int status = Z_OK;
-    while (stream_.avail_in > 0 && stream_.avail_out > 0 && status == Z_OK) status = inflate(&stream_, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) {
-      stream_done_ = true;
-    } else if (status != Z_OK && status != Z_BUF_ERROR) {
-      return fail(msg::kCorruptData);
+// Inflates exactly length bytes, feeding the inflater at most kFeedBytes at a time.
+bool PngReader::inflate_row(uint8_t* row, size_t length) {
+  stream_.next_out = row;
+  stream_.avail_out = static_cast<uInt>(length);
+  while (stream_.avail_out > 0) {
+    if (stream_.avail_in == 0) {
+      if (next_span_ == spans_.size()) return false;  // the data ends short of the image
+      const Span& span = spans_[next_span_];
+      const uint32_t piece = std::min<uint32_t>(span.length - span_offset_, kFeedBytes);
+      stream_.next_in = const_cast<Bytef*>(span.data + span_offset_);
+      stream_.avail_in = piece;
+      span_offset_ += piece;
+      if (span_offset_ == span.length) ++next_span_, span_offset_ = 0;
     }
-    uInt used = piece - stream_.avail_in;
-    data += used;
-    length -= used;
-    if (used == 0) break;  // the image is full: anything further is ignored
+    int status = inflate(&stream_, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) return stream_.avail_out == 0;
+    if (status != Z_OK && status != Z_BUF_ERROR) return false;
   }
-  return {};
+  return true;
 }
 
 DecodeResult PngReader::finish(DecodedImage* image) {
   if (!have_header_) return fail(msg::kNoHeader);
   if (header_.colour_type == 3 && !have_palette_) return fail(msg::kPaletteMissing);
   if (!have_data_) return fail(msg::kNoImageData);
-  if (stream_.avail_out != 0) return fail(msg::kCorruptData);  // the stream ended short of the image
+  // Deflate expands at most about 1032 times: less data cannot fill the image, so the
+  // pixel buffer is not even tried.
+  if (inflated_size(header_) > span_bytes_ * 1032 + 1024) return fail(msg::kCorruptData);
 
   const uint32_t depth = header_.colour_type == 2 ? 24 : 8;
   const uint32_t row_bytes = ((header_.width * depth + 7) / 8 + 3) & ~3u;
@@ -360,21 +368,27 @@ DecodeResult PngReader::finish(DecodedImage* image) {
     }
   }
 
+  // Row by row through two row buffers, so that each row is unfiltered and laid out
+  // while it is still in the cache.
+  const size_t widest = filtered_row_bytes(header_.width, header_.pixel_bits());
+  std::unique_ptr<uint8_t[]> rows = allocate_bytes(2 * (widest + 1));
+  if (!rows) return fail(msg::kTooBig);
   Pass passes[7];
   int count = passes_of(header_, passes);
-  uint8_t* row = inflated_.get();
   const size_t distance = header_.filter_distance();
   for (int p = 0; p < count; ++p) {
     const Pass& pass = passes[p];
     const size_t length = filtered_row_bytes(pass.width, header_.pixel_bits());
-    const uint8_t* prior = nullptr;
+    uint8_t* row = rows.get();
+    uint8_t* prior = nullptr;
     for (uint32_t y = 0; y < pass.height; ++y) {
+      if (!inflate_row(row, length + 1)) return fail(msg::kCorruptData);
       uint8_t* samples = row + 1;
       if (!unfilter(row[0], samples, prior, length, distance)) return fail(msg::kBadFilter);
       uint8_t* out = pixels.get() + uint64_t(pass.y0 + y * pass.dy) * row_bytes;
       emit_row(header_, samples, pass, out, is_grey && header_.bit_depth < 8 ? grey : nullptr);
       prior = samples;
-      row += 1 + length;
+      row = row == rows.get() ? rows.get() + widest + 1 : rows.get();
     }
   }
 

@@ -42,6 +42,7 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   if (width > kMaxSide || height > kMaxSide) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint32_t row_bytes = ((width * depth + 7) / 8 + 3) & ~3u;
   const uint32_t line_bytes = bytes.le16(66);
+  if (uint64_t(line_bytes) * 8 < uint64_t(width) * depth) return malformed();  // each coded line holds a whole row
   // Each two coded bytes give at most 63 pixel bytes: shorter data cannot fill the image.
   const uint64_t coded = bytes.size() - kHeaderBytes;
   if (uint64_t(line_bytes) * height > coded * 63) return malformed();
@@ -57,19 +58,33 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* out = image->pixels.get() + uint64_t(y) * row_bytes;
     for (uint32_t i = 0; i < line_bytes;) {
-      if (run == 0) {
-        if (in == end || (*in >= 0xC0 && end - in < 2)) {
-          image->pixels.reset();
-          return malformed();
-        }
-        uint8_t byte = *in++;
-        run = byte >= 0xC0 ? byte & 0x3F : 1;
-        value = byte >= 0xC0 ? *in++ : byte;
-        continue;  // a count of 0 gives nothing
+      if (run > 0) {  // the rest of a run, as far as this row goes
+        const uint32_t n = run < line_bytes - i ? run : line_bytes - i;
+        if (i < kept) std::memset(out + i, value, (i + n < kept ? i + n : kept) - i);
+        i += n;
+        run -= n;
+        continue;
       }
-      --run;
-      if (i < kept) out[i] = value;
-      ++i;
+      if (in == end) {
+        image->pixels.reset();
+        return malformed();
+      }
+      if (*in < 0xC0) {  // literal bytes, as many as follow in a row
+        const uint8_t* literal = in;
+        const uint8_t* stop = in + (uint32_t(end - in) < line_bytes - i ? uint32_t(end - in) : line_bytes - i);
+        while (in < stop && *in < 0xC0) ++in;
+        const uint32_t n = static_cast<uint32_t>(in - literal);
+        if (i < kept) std::memcpy(out + i, literal, (i + n < kept ? i + n : kept) - i);
+        i += n;
+        continue;
+      }
+      const uint8_t byte = *in++;
+      if (in == end) {
+        image->pixels.reset();
+        return malformed();
+      }
+      run = byte & 0x3F;  // a count of 0 gives nothing
+      value = *in++;
     }
   }
   image->width = width;

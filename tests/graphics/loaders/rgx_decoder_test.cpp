@@ -105,6 +105,7 @@ TEST(RgxDecoding, FaultsAreRefused) {
       {"rows run out of data", rgx(8, 2, 2, 2, {0xC3, 0x1B}), DecodeStatus::malformed},
       {"a count with no byte to repeat", rgx(4, 1, 2, 1, {0xC1}), DecodeStatus::malformed},
       {"far too little data for the size", rgx(1000, 1000, 2, 250, {0xFF, 0}), DecodeStatus::malformed},
+      {"coded lines shorter than a row", rgx(8, 1, 2, 1, {0x1B}), DecodeStatus::malformed},
       {"a FILE record cut short", Bytes{'F', 'I', 'L', 'E', 0, 0}, DecodeStatus::malformed},
       {"a FILE record's extra block past the end", long_block, DecodeStatus::malformed},
   };
