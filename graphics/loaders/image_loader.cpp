@@ -1,5 +1,6 @@
 #include "graphics/loaders/image_loader.h"
 
+#include <cstring>
 #include <string>
 
 #include "graphics/loaders/bmp_decoder.h"
