@@ -3,7 +3,10 @@
 #include <olectl.h>
 
 #include "graphics/canvas/win32_canvas_internal.h"
+#include "graphics/colors/logical_colors.h"
+#include "graphics/factory/control_glyphs.h"
 #include "graphics/image/image.h"
+#include "graphics/image/image_layout.h"
 
 namespace kz {
 
@@ -84,6 +87,51 @@ bool measure_picture(IPicture* picture, PictureSize* size) {
   return true;
 }
 
+// The UIQ colour of each role of a control picture (0x00BBGGRR), as the shell translates it.
+uint32_t role_color(Module* module, GlyphRole role) {
+  uint32_t logical = KZ_LOGCOLOR_UIQ_WINDOWBACKGROUND;
+  switch (role) {
+    case GlyphRole::frame: logical = KZ_LOGCOLOR_UIQ_EXTRA1; break;
+    case GlyphRole::shaft: logical = KZ_LOGCOLOR_UIQ_EXTRA2; break;
+    case GlyphRole::light: logical = KZ_LOGCOLOR_UIQ_EXTRA3; break;
+    case GlyphRole::shadow: logical = KZ_LOGCOLOR_UIQ_EXTRA4; break;
+    case GlyphRole::face: logical = KZ_LOGCOLOR_UIQ_EXTRA6; break;
+    default: break;
+  }
+  uint32_t rgb = 0;
+  translate_color(logical, module->TargetStyle(), &rgb);
+  return rgb;
+}
+
+// A 24-bit image of the picture, masked with white, or with green where the picture
+// itself has white in it.
+HRESULT make_built_in_image(Module* module, const Glyph& glyph, IImage** result) {
+  constexpr uint32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00;
+  uint32_t colors[7] = {};
+  bool white_used = false;
+  for (int role = 1; role < 7; ++role) colors[role] = role_color(module, static_cast<GlyphRole>(role));
+  for (GlyphRole role : glyph.pixels) white_used = white_used || (role != GlyphRole::none && colors[int(role)] == kWhite);
+  const uint32_t mask = white_used ? kGreen : kWhite;
+  colors[0] = mask;
+  const uint32_t pitch = row_length(static_cast<uint32_t>(glyph.width), 24);
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[pitch * glyph.height]());
+  if (!pixels) return E_OUTOFMEMORY;
+  for (int y = 0; y < glyph.height; ++y) {
+    for (int x = 0; x < glyph.width; ++x) {
+      const uint32_t c = colors[int(glyph.at(x, y))];
+      uint8_t* p = pixels.get() + y * pitch + x * 3;
+      p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);  // blue, green, red
+    }
+  }
+  return make_image(module, result, [&](CImage& image) {
+    HRESULT hr = image.initialize(0, std::move(pixels), static_cast<short>(glyph.width),
+                                  static_cast<short>(glyph.height), {24, 0xFF0000, 0x00FF00, 0x0000FF}, nullptr);
+    if (SUCCEEDED(hr)) hr = image.put_TransparentColor(static_cast<long>(mask));
+    if (SUCCEEDED(hr)) hr = image.put_Masked(uint8_t{0xFF});
+    return hr;
+  });
+}
+
 }  // namespace
 
 STDMETHODIMP CImageFactory::CreateImage(short width, short height, short bitDepth, uint8_t, long redMask,
@@ -137,12 +185,17 @@ STDMETHODIMP CImageFactory::LoadPicture(const WCHAR* path, IImage** result) {
   return hr;
 }
 
-// GAP: the built-in control images and their pixel tables come with the image loaders.
+// Built once per identifier with the colours in force then, and kept.
 STDMETHODIMP CImageFactory::image(ImageFactoryIdConstants id, IImage** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (id < 0 || id >= IMAGEFACTORY_NUM_IMAGES) return E_FAIL;
-  return E_NOTIMPL;
+  Ref<IImage>& cached = built_in_[id];
+  if (!cached) {
+    HRESULT hr = make_built_in_image(module(), control_glyph(id), cached.put());
+    if (FAILED(hr)) return hr;
+  }
+  return copy_out(cached, result);
 }
 
 }  // namespace kz

@@ -3,6 +3,7 @@
 // built-in control images.
 #include "graphics/factory/image_factory_internal.h"
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -31,6 +32,9 @@ class CImageFactory : public IImageFactoryInternal,
   STDMETHODIMP LoadPicture(const WCHAR* path, IImage** result) override;
   // IImageFactoryInternal and IImageFactory
   STDMETHODIMP image(ImageFactoryIdConstants id, IImage** result) override;
+
+ private:
+  Ref<IImage> built_in_[IMAGEFACTORY_NUM_IMAGES];
 };
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 #include "graphics/colors/logical_colors.h"
 #include "graphics/factory/image_factory_internal.h"
 #include "graphics/image/palette.h"
+#include "graphics/loaders/picture_file.h"
 #include "shell/shell/canvas_link.h"
 #include "shell/shell/shell.h"
 
@@ -153,8 +154,8 @@ HRESULT factory_image(Module* module, IImage** image, Create create) {
   return hr;
 }
 
-// BMP, RGX and PNG files have loaders of their own, which are not built yet; every
-// other picture file goes through the system's picture loader.
+// BMP, RGX and PNG files have loaders of their own; every other picture file goes
+// through the system's picture loader.
 bool needs_own_loader(const std::wstring& path) {
   size_t dot = path.find_last_of(L'.');
   if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
@@ -171,7 +172,7 @@ STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
   WCHAR full[MAX_PATH];
   DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return E_INVALIDARG;
-  if (needs_own_loader(full)) return E_NOTIMPL;
+  if (needs_own_loader(full)) return load_picture_file(module(), full, image);
   return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
 }
 // The loaded image made ready for fast drawing on canvas.

@@ -1,8 +1,8 @@
 #include "shell/shell/temp_buffer.h"
 
-#include "graphics/canvas/canvas_core.h"
+#include "graphics/canvas/canvas.h"
 #include "graphics/factory/image_factory_internal.h"
-#include "graphics/image/image_core.h"
+#include "graphics/image/image.h"
 #include "module/module.h"
 
 namespace kz {
@@ -64,7 +64,7 @@ HRESULT TempBuffer::grow(Module* module, ICanvas* paint, short width, short heig
   if (FAILED(hr)) return hr;
   hr = factory->CreateCompatibleImage(width, height, paint, &image_);
   factory->Release();
-  CImageCore* core = SUCCEEDED(hr) ? core_of<CImageCore, IImageImplementation>(image_) : nullptr;
+  CImage* core = SUCCEEDED(hr) ? core_of<CImage, IImageImplementation>(image_) : nullptr;
   // The shell keeps the buffer, so its canvas must not keep the shell.
   if (SUCCEEDED(hr)) hr = core ? core->canvas(OwnerHold::NotReferenced, &canvas_) : E_FAIL;
   if (FAILED(hr)) {

@@ -257,8 +257,8 @@ TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
 TEST_F(Frames, ForwardingOperations) {
   Ref<IDispatch> out;
   Ref<IImage> image;
-  BSTR name = SysAllocString(L"x.bmp");
-  EXPECT_EQ(shell_->LoadImage(name, image.put()), E_NOTIMPL);
+  BSTR name = SysAllocString(L"kz_no_such_file.bmp");
+  EXPECT_EQ(shell_->LoadImage(name, image.put()), E_FAIL);  // the file manager cannot open it
   SysFreeString(name);
   EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
   EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);

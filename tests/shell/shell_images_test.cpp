@@ -114,17 +114,11 @@ TEST_F(ShellImages, AnOptimizedPictureDrawsTheSame) {
 TEST_F(ShellImages, RefusesWhatItCannotLoad) {
   std::wstring garbage = scratch(L"kz_not_a_picture.jpg");
   std::ofstream(std::string(garbage.begin(), garbage.end())) << "not a picture";
-  struct Case {
-    std::wstring path;
-    bool fails_with_not_implemented;  // a file kind whose own loader comes later
-  };
-  const Case cases[] = {{scratch(L"kz_missing.gif"), false}, {garbage, false}, {scratch(L"kz_any.png"), true},
-                        {scratch(L"kz_any.BMP"), true},       {L"", false}};
-  for (const Case& c : cases) {
+  const std::wstring cases[] = {scratch(L"kz_missing.gif"), garbage, scratch(L"kz_missing.png"),
+                                scratch(L"kz_missing.BMP"), L""};
+  for (const std::wstring& path : cases) {
     Ref<IImage> image;
-    HRESULT hr = load(c.path, image.put());
-    EXPECT_TRUE(FAILED(hr)) << std::string(c.path.begin(), c.path.end());
-    if (c.fails_with_not_implemented) EXPECT_EQ(hr, E_NOTIMPL);
+    EXPECT_TRUE(FAILED(load(path, image.put()))) << std::string(path.begin(), path.end());
     EXPECT_FALSE(image);
   }
   DeleteFileW(garbage.c_str());

@@ -1,0 +1,199 @@
+// Times the picture decoders against their floors in the same run: PNG decoding
+// against zlib inflating the same compressed data alone (and libpng where the build
+// has it), BMP and RGX decoding against a memcpy of the same bytes. Prints ratios.
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "graphics/loaders/bmp_decoder.h"
+#include "graphics/loaders/png_decoder.h"
+#include "graphics/loaders/rgx_decoder.h"
+
+#ifdef KZ_BENCH_LIBPNG
+#include <png.h>
+#endif
+
+using Bytes = std::vector<uint8_t>;
+using namespace kz::loaders;
+
+namespace {
+
+constexpr uint32_t kSide = 2048;
+constexpr int kRounds = 5;
+
+// The best of a few rounds, in milliseconds.
+double best_ms(const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < kRounds; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms < best) best = ms;
+  }
+  return best;
+}
+
+void put_be32(Bytes& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+void chunk(Bytes& file, const char* type, const Bytes& data) {
+  put_be32(file, uint32_t(data.size()));
+  size_t start = file.size();
+  file.insert(file.end(), type, type + 4);
+  file.insert(file.end(), data.begin(), data.end());
+  put_be32(file, uint32_t(crc32(0, file.data() + start, uInt(file.size() - start))));
+}
+
+uint8_t paeth(int a, int b, int c) {
+  int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+struct Png {
+  Bytes file;
+  Bytes stream;  // the zlib stream of the IDAT chunks
+  size_t inflated = 0;
+};
+
+// samples: rows of pixel_bytes-byte pixels; each row filtered with Paeth (photographic)
+// or none (flat), as encoders usually choose for such pictures.
+Png make_png(const Bytes& samples, uint32_t pixel_bytes, uint8_t colour_type, bool paeth_rows, const Bytes& plte) {
+  const size_t row = size_t(kSide) * pixel_bytes;
+  Bytes raw;
+  raw.reserve((row + 1) * kSide);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    raw.push_back(paeth_rows ? 4 : 0);
+    const uint8_t* cur = samples.data() + y * row;
+    const uint8_t* up = y ? cur - row : nullptr;
+    for (size_t i = 0; i < row; ++i) {
+      if (!paeth_rows) {
+        raw.push_back(cur[i]);
+        continue;
+      }
+      int a = i >= pixel_bytes ? cur[i - pixel_bytes] : 0, b = up ? up[i] : 0,
+          c = up && i >= pixel_bytes ? up[i - pixel_bytes] : 0;
+      raw.push_back(uint8_t(cur[i] - paeth(a, b, c)));
+    }
+  }
+  Png png;
+  png.inflated = raw.size();
+  uLongf size = compressBound(uLong(raw.size()));
+  png.stream.resize(size);
+  compress2(png.stream.data(), &size, raw.data(), uLong(raw.size()), 6);
+  png.stream.resize(size);
+  png.file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  put_be32(header, kSide);
+  put_be32(header, kSide);
+  header.insert(header.end(), {8, colour_type, 0, 0, 0});
+  chunk(png.file, "IHDR", header);
+  if (!plte.empty()) chunk(png.file, "PLTE", plte);
+  for (size_t at = 0; at < png.stream.size(); at += 65536) {  // IDAT chunks of 64 KiB, as encoders write them
+    size_t n = std::min<size_t>(65536, png.stream.size() - at);
+    chunk(png.file, "IDAT", Bytes(png.stream.begin() + long(at), png.stream.begin() + long(at + n)));
+  }
+  chunk(png.file, "IEND", {});
+  return png;
+}
+
+#ifdef KZ_BENCH_LIBPNG
+struct Reader {
+  const Bytes* file;
+  size_t at;
+};
+void read_fn(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  std::memcpy(out, r->file->data() + r->at, n);
+  r->at += n;
+}
+void libpng_decode(const Bytes& file, Bytes& out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Reader reader{&file, 0};
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  png_set_read_fn(png, &reader, read_fn);
+  png_read_info(png, info);
+  png_read_update_info(png, info);
+  size_t row = png_get_rowbytes(png, info);
+  out.resize(row * kSide);
+  for (uint32_t y = 0; y < kSide; ++y) png_read_row(png, out.data() + y * row, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+#endif
+
+void bench_png(const char* name, const Png& png) {
+  Bytes inflated(png.inflated);
+  double inflate_ms = best_ms([&] {
+    uLongf size = uLongf(inflated.size());
+    if (uncompress(inflated.data(), &size, png.stream.data(), uLong(png.stream.size())) != Z_OK) std::abort();
+  });
+  double ours_ms = best_ms([&] {
+    DecodedImage image;
+    if (!decode_png(png.file.data(), png.file.size(), &image).ok()) std::abort();
+  });
+  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate)", name,
+              png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms);
+#ifdef KZ_BENCH_LIBPNG
+  Bytes out;
+  double libpng_ms = best_ms([&] { libpng_decode(png.file, out); });
+  std::printf(", libpng %7.2f ms (%.2fx inflate)", libpng_ms, libpng_ms / inflate_ms);
+#endif
+  std::printf("\n");
+}
+
+void bench_plain(const char* name, const Bytes& file, DecodeResult (*decode)(const uint8_t*, size_t, DecodedImage*),
+                 size_t copied) {
+  Bytes target(copied);
+  double copy_ms = best_ms([&] { std::memcpy(target.data(), file.data(), copied); });
+  double ours_ms = best_ms([&] {
+    DecodedImage image;
+    if (!decode(file.data(), file.size(), &image).ok()) std::abort();
+  });
+  std::printf("%-18s %6.1f MB file: memcpy %7.2f ms, decoder %7.2f ms (%.1fx memcpy)\n", name, file.size() / 1e6,
+              copy_ms, ours_ms, ours_ms / copy_ms);
+}
+
+}  // namespace
+
+int main() {
+  // A photograph-like picture: smooth gradients with noise; a flat one: large areas of
+  // few colours.
+  uint32_t seed = 12345;
+  auto noise = [&] { return (seed = seed * 1103515245 + 12345) >> 28; };
+  Bytes photo(size_t(kSide) * kSide * 3), flat(size_t(kSide) * kSide);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) {
+      uint8_t* p = &photo[(size_t(y) * kSide + x) * 3];
+      p[0] = uint8_t((x / 8 + y / 16) + noise());
+      p[1] = uint8_t((x / 4) ^ (y / 8)) + uint8_t(noise());
+      p[2] = uint8_t(y / 8 + noise());
+      flat[size_t(y) * kSide + x] = uint8_t(((x / 256) + (y / 128) * 3) % 7);
+    }
+  }
+  Bytes plte;
+  for (int i = 0; i < 7; ++i) plte.insert(plte.end(), {uint8_t(i * 30), uint8_t(200 - i * 20), uint8_t(i * 11)});
+  bench_png("photographic", make_png(photo, 3, 2, true, {}));
+  bench_png("flat", make_png(flat, 1, 3, false, plte));
+
+  // A 24-bit bitmap (rows of 6144 bytes) and a 2-bit RGX of literal bytes.
+  Bytes bmp(54, 0);
+  bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[26] = 1, bmp[28] = 24, bmp[10] = 54;
+  for (int i = 0; i < 4; ++i) bmp[18 + i] = bmp[22 + i] = uint8_t(kSide >> (8 * i));
+  bmp.insert(bmp.end(), photo.begin(), photo.end());
+  bench_plain("BMP 24-bit", bmp, decode_bmp, photo.size());
+  Bytes rgx(128, 0);
+  rgx[0] = 10, rgx[3] = 2;
+  rgx[8] = uint8_t((kSide * 4 - 1) & 0xFF), rgx[9] = uint8_t((kSide * 4 - 1) >> 8);
+  rgx[10] = uint8_t((kSide - 1) & 0xFF), rgx[11] = uint8_t((kSide - 1) >> 8);
+  rgx[66] = uint8_t(kSide & 0xFF), rgx[67] = uint8_t(kSide >> 8);
+  for (size_t i = 0; i < size_t(kSide) * kSide; ++i) rgx.push_back(uint8_t(photo[i] & 0x3F));  // literal bytes
+  bench_plain("RGX 2-bit", rgx, decode_rgx, size_t(kSide) * kSide);
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Loading a picture file with the module's own loaders (BMP, RGX, PNG), as the
+// shell's LoadImage does for those extensions.
+#include <windows.h>
+
+#include "kzcore.h"
+
+namespace kz {
+
+class Module;
+
+// Maps the file through the file manager, reads it with the loader of its extension
+// and makes an image of the result. path is a full path ending in .bmp, .rgx or .png.
+HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result);
+
+}  // namespace kz
