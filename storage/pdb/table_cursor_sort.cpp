@@ -26,11 +26,8 @@ bool starts_with_ignoring_case(const std::string& name, const std::string& prefi
 
 bool TableCursor::sort_now(const std::vector<uint16_t>& fields) {
   release_record();
-  RecordOrder order(*schema_, fields);
   try {
-    sort_records(file_->records, [&order](const RecordEntry& first, const RecordEntry& second) {
-      return order.compare(first, second);
-    });
+    sort_records(file_->records, *schema_, fields);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -46,7 +43,7 @@ void TableCursor::drop_sort() {
 bool TableCursor::restore_creation_order() {
   release_record();
   try {
-    sort_records(file_->records, compare_unique_ids);
+    sort_by_unique_id(file_->records);
   } catch (const std::bad_alloc&) {
     return false;
   }
