@@ -1,13 +1,16 @@
 #pragma once
 // How records compare under a sort definition, and the sorting itself. Fields
 // are compared where they lie in the records: nothing is allocated per record.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "storage/pdb/field_value.h"
+#include "storage/pdb/pdb_constants.h"
 #include "storage/pdb/pdb_file.h"
 #include "storage/pdb/schema.h"
 
@@ -21,10 +24,36 @@ struct FieldKey {
   double real = 0;      // single and double
 };
 
-// A record too short for the field reads as zero or the empty text.
-FieldKey field_key(const Schema& schema, const RecordEntry& record, uint16_t field);
+// Reads one field out of many records. When the fields before it all have
+// fixed sizes its offset is worked out once, not per record.
+class FieldReader {
+ public:
+  FieldReader(const Schema& schema, uint16_t field);
+  // A record too short for the field reads as zero or the empty text.
+  FieldKey key(const RecordEntry& record) const;
+  uint16_t type() const { return type_; }
+  // The field's offset when it is the same in every record.
+  std::optional<size_t> fixed_offset() const {
+    return offset_ == kVariable ? std::nullopt : std::optional<size_t>(offset_);
+  }
+
+ private:
+  static constexpr size_t kVariable = SIZE_MAX;
+  const Schema& schema_;
+  uint16_t field_;
+  uint16_t type_;
+  uint16_t length_;
+  size_t width_;
+  size_t offset_ = kVariable;
+};
+// The first record whose `field` equals `value` under RecordOrder's comparison
+// (deleted records equal nothing), or SIZE_MAX.
+size_t find_first_equal(const std::vector<RecordEntry>& records, const Schema& schema, uint16_t field,
+                        const FieldValue& value);
+// A value given to a find, as a key; it refers to the value's text.
+FieldKey value_key(const FieldValue& value);
 // Strings without regard to the case of A-Z; numbers by value.
-int compare_field_keys(uint16_t type, const FieldKey& first, const FieldKey& second);
+inline int compare_field_keys(uint16_t type, const FieldKey& first, const FieldKey& second);
 
 class RecordOrder {
  public:
@@ -49,6 +78,10 @@ class SortKeys {
            const std::vector<RecordEntry>& records);
   // As RecordOrder::compare, except that two deleted records are equal.
   int compare(uint32_t first, uint32_t second) const;
+  const FieldKey& first_key(uint32_t record) const { return keys_[record * types_.size()]; }
+  bool deleted(uint32_t record) const { return deleted_[record]; }
+  uint16_t first_type() const { return types_.front(); }
+  size_t field_count() const { return types_.size(); }
 
  private:
   std::vector<uint16_t> types_;
@@ -69,7 +102,49 @@ void sort_by_unique_id(std::vector<RecordEntry>& records);
 template <typename T, typename Compare>
 void bounded_quicksort(std::vector<T>& items, Compare compare);
 
-// --- Implementation of the template -----------------------------------------
+// --- Implementation of the inline parts -------------------------------------
+
+namespace sorting {
+
+inline const std::array<uint8_t, 256>& fold_table() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> values{};
+    for (int i = 0; i < 256; ++i) values[i] = static_cast<uint8_t>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    return values;
+  }();
+  return table;
+}
+
+inline int compare_text(const uint8_t* first, size_t first_length, const uint8_t* second,
+                        size_t second_length) {
+  const auto& fold = fold_table();
+  size_t common = first_length < second_length ? first_length : second_length;
+  for (size_t i = 0; i < common; ++i) {
+    int difference = fold[first[i]] - fold[second[i]];
+    if (difference != 0) return difference;
+  }
+  return first_length < second_length ? -1 : first_length > second_length ? 1 : 0;
+}
+
+template <typename T>
+int three_way(T first, T second) {
+  return first < second ? -1 : second < first ? 1 : 0;
+}
+
+}  // namespace sorting
+
+inline int compare_field_keys(uint16_t type, const FieldKey& first, const FieldKey& second) {
+  switch (type) {
+    case KZ_PDB_STRING_FIELD:
+      return sorting::compare_text(first.text, first.length, second.text, second.length);
+    case KZ_PDB_FLOAT_FIELD:
+    case KZ_PDB_DOUBLE_FIELD: return sorting::three_way(first.real, second.real);
+    case KZ_PDB_BOOLEAN_FIELD:
+      if (first.integer != 0 && second.integer != 0) return 0;
+      return static_cast<int>(first.integer - second.integer);
+    default: return sorting::three_way(first.integer, second.integer);
+  }
+}
 
 namespace sorting {
 

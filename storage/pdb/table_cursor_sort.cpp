@@ -158,10 +158,8 @@ bool TableCursor::find_binary(uint16_t field, const FieldValue& value) {
 }
 
 bool TableCursor::find_linear(uint16_t field, const FieldValue& value) {
-  RecordOrder order(*schema_, sort_fields_);
-  for (size_t i = 0; i < file_->records.size(); ++i)
-    if (order.compare_to_value(file_->records[i], field, value) == 0)
-      return goto_index(static_cast<int64_t>(i));
+  size_t found = find_first_equal(file_->records, *schema_, field, value);
+  if (found != SIZE_MAX) return goto_index(static_cast<int64_t>(found));
   return fail(KZ_PDB_ERR_CAN_NOT_FIND);
 }
 
