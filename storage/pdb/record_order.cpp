@@ -167,6 +167,7 @@ int SortKeys::compare(uint32_t first, uint32_t second) const {
 
 void sort_records(std::vector<RecordEntry>& records, const Schema& schema,
                   const std::vector<uint16_t>& fields) {
+  if (fields.empty() || records.size() < 2) return;  // nothing to order by, or nothing to order
   SortKeys keys(schema, fields, records);
   // Each item carries its first key, so most comparisons touch nothing else.
   struct Item {

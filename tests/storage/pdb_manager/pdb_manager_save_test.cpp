@@ -26,6 +26,9 @@ std::wstring environment(const WCHAR* name) {
 
 class PdbManagerSaving : public PdbManagerTest {
  protected:
+  // The child works in its parent's folder and may be killed: it makes no folder of its own.
+  PdbManagerSaving() { own_folder_ = environment(kChildDatabase).empty(); }
+
   // Another process holds the database only for moments: keep trying for a while.
   long open_when_free(const std::wstring& name) {
     Bstr full(name.c_str());
