@@ -112,6 +112,30 @@ size_t find_stored_integer(const std::vector<RecordEntry>& records, uint16_t typ
   }
 }
 
+// Strings at a fixed offset: each record's text is compared where it lies and
+// only as far as its first difference.
+size_t find_stored_text(const std::vector<RecordEntry>& records, size_t offset, uint16_t length,
+                        const std::string& wanted) {
+  const auto& fold = sorting::fold_table();
+  const auto* want = reinterpret_cast<const uint8_t*>(wanted.data());
+  size_t count = wanted.size();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const RecordEntry& record = records[i];
+    const Chunk* data = record.data.get();
+    size_t room = 0;
+    const uint8_t* text = nullptr;
+    if (data && data->size() >= offset && (length == 0 || data->size() - offset >= length)) {
+      text = data->data() + offset;
+      room = length != 0 ? length : data->size() - offset;
+    }
+    size_t k = 0;
+    while (k < count && k < room && text[k] != 0 && fold[text[k]] == fold[want[k]]) ++k;
+    if (k != count || (k < room && text[k] != 0)) continue;
+    if (!(record.attributes & KZ_PDB_RECORD_DELETE)) return i;
+  }
+  return SIZE_MAX;
+}
+
 bool is_stored_integer(uint16_t type, const FieldValue& value) {
   if (type != KZ_PDB_BYTE_FIELD && type != KZ_PDB_INTEGER_FIELD && type != KZ_PDB_LONG_FIELD &&
       type != KZ_PDB_DATE_FIELD && type != KZ_PDB_CURRENCY_FIELD)
@@ -132,6 +156,8 @@ size_t find_first_equal(const std::vector<RecordEntry>& records, const Schema& s
   std::optional<size_t> offset = reader.fixed_offset();
   if (offset && is_stored_integer(reader.type(), value))
     return find_stored_integer(records, reader.type(), *offset, value);
+  if (offset && reader.type() == KZ_PDB_STRING_FIELD && value.text)
+    return find_stored_text(records, *offset, schema.field(field).length, *value.text);
   FieldKey wanted = value_key(value);
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i].attributes & KZ_PDB_RECORD_DELETE) continue;

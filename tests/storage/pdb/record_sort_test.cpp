@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/pdb/record_order.h"
+#include "tests/storage/pdb/pdb_test_support.h"
 
 namespace kz::pdb::testing {
 namespace {
@@ -81,6 +82,48 @@ TEST(RecordSort, CraftedOrderCostsNoMoreThanNLogN) {
     // Partitioning down to depth 2 log2 n, then heap sorting what is left.
     double bound = 6.0 * static_cast<double>(n) * std::log2(static_cast<double>(n));
     EXPECT_LT(static_cast<double>(adversary.comparisons), bound);
+  }
+}
+
+}  // namespace
+}  // namespace kz::pdb::testing
+
+namespace kz::pdb::testing {
+namespace {
+
+RecordEntry record_of(std::vector<uint8_t> bytes, uint8_t attributes = 0) {
+  RecordEntry entry;
+  entry.attributes = attributes;
+  if (!bytes.empty()) entry.data = std::make_unique<Chunk>(bytes.data(), bytes.size());
+  return entry;
+}
+
+// The in-place scans of a linear find must agree with the comparison that the
+// sort and the binary search use, on every record shape that it treats apart.
+TEST(RecordFind, InPlaceScansAgreeWithTheComparison) {
+  Schema schema = Schema::with_fields(
+      "T", {{KZ_PDB_LONG_FIELD, 0, "id"}, {KZ_PDB_STRING_FIELD, 4, "code"}, {KZ_PDB_STRING_FIELD, 0, "name"},
+            {KZ_PDB_INTEGER_FIELD, 0, "after"}});
+  std::vector<RecordEntry> records;
+  records.push_back(record_of({}));                                         // no data: zero and empty
+  records.push_back(record_of({0, 0, 0, 7}));                               // too short for the strings
+  records.push_back(record_of({0, 0, 0, 7, 'A', 'b', 0, 0, 'A', 'p', 'p', 0, 0, 1}, KZ_PDB_RECORD_DELETE));
+  records.push_back(record_of({0, 0, 0, 7, 'a', 'B', 'c', 'd', 'a', 'P', 'P', 'l', 'e', 0, 0, 2}));
+  records.push_back(record_of({0, 0, 0, 7, 'a', 'b', 0, 0, 'a', 'p', 'p', 0, 0, 3}));
+  records.push_back(record_of({0xFF, 0xFF, 0xFF, 0xF9, 0, 0, 0, 0, 0, 0, 4}));
+  const std::pair<uint16_t, FieldValue> finds[] = {
+      {0, long_value(7)},          {0, long_value(0)},   {0, long_value(-7)},      {0, long_value(8)},
+      {1, text_value("AB")},       {1, text_value("abcd")}, {1, text_value("abc")}, {1, text_value("")},
+      {2, text_value("app")},      {2, text_value("APPLE")}, {2, text_value("ap")}, {2, text_value("")},
+      {3, integer_value(3)},       {3, integer_value(0)},
+  };
+  RecordOrder order(schema, {});
+  for (const auto& [field, value] : finds) {
+    SCOPED_TRACE(::testing::Message() << "field " << field << ", " << value.text.value_or("") << value.integer);
+    size_t expected = SIZE_MAX;
+    for (size_t i = 0; i < records.size() && expected == SIZE_MAX; ++i)
+      if (order.compare_to_value(records[i], field, value) == 0) expected = i;
+    EXPECT_EQ(find_first_equal(records, schema, field, value), expected);
   }
 }
 
