@@ -89,15 +89,17 @@ function(kz_gtest)
   endif()
 endfunction()
 
-# kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [DESKTOP])
+# kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [DESKTOP] [REGISTRY])
 # A GoogleTest program of the cross build, run by ctest through the Wine wrapper.
 # DESKTOP marks a program that depends on window activation or focus: such programs
-# share one desktop, so they run one at a time.
+# share one desktop, so they run one at a time. REGISTRY marks a program that
+# changes the registry, which every program of the Wine prefix shares: those run
+# one at a time too.
 function(kz_test name)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP;REGISTRY" "TIMEOUT" "LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -108,8 +110,15 @@ function(kz_test name)
   add_dependencies(${name} kzcore)
   add_test(NAME ${name} COMMAND ${KZ_WINE_EXEC} --timeout ${T_TIMEOUT} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KZ_BUILD_DIR=${CMAKE_BINARY_DIR};KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(locks)
   if(T_DESKTOP)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    list(APPEND locks desktop)
+  endif()
+  if(T_REGISTRY)
+    list(APPEND locks registry)
+  endif()
+  if(locks)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()
 

@@ -1,10 +1,13 @@
 // Times the engine on a database of the format's maximum size against plain
-// file calls moving the same bytes and, where node is present, palm-pdb.
+// file calls moving the same bytes, plain loops doing the same sorting and
+// comparing and, where node is present, palm-pdb.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,64 @@ PlainIo plain_io(const std::string& path, uintmax_t size) {
   return io;
 }
 
+uint8_t fold(char c) {
+  auto byte = static_cast<uint8_t>(c);
+  return byte >= 'A' && byte <= 'Z' ? static_cast<uint8_t>(byte + 32) : byte;
+}
+
+bool less_ignoring_case(const std::string& first, const std::string& second) {
+  size_t common = std::min(first.size(), second.size());
+  for (size_t i = 0; i < common; ++i)
+    if (fold(first[i]) != fold(second[i])) return fold(first[i]) < fold(second[i]);
+  return first.size() < second.size();
+}
+
+// std::sort over the names taken out of the records once.
+double plain_sort_ms() {
+  std::vector<std::string> names;
+  names.reserve(kRecords);
+  for (uint32_t i = 0; i < kRecords; ++i) names.push_back(item_name(i));
+  std::shuffle(names.begin(), names.end(), std::mt19937(1));
+  return milliseconds([&] { std::sort(names.begin(), names.end(), less_ignoring_case); });
+}
+
+// The records' bytes as the engine keeps them (one block per record), scanned
+// for the same values the finds look for, comparing the same bytes.
+struct PlainScan {
+  double long_ms;
+  double text_ms;
+};
+
+PlainScan plain_scan(TableCursor& cursor) {
+  std::vector<std::vector<uint8_t>> records;
+  for (uint32_t i = 0; i < kRecords; ++i) {
+    cursor.goto_index(i);
+    records.push_back(cursor.record_data()->bytes());
+  }
+  PlainScan scan{};
+  volatile size_t found = 0;
+  scan.long_ms = milliseconds([&] {
+    for (int i = 0; i < kFinds; ++i) {
+      auto wanted = static_cast<uint32_t>(i * 61);
+      uint8_t bytes[4] = {uint8_t(wanted >> 24), uint8_t(wanted >> 16), uint8_t(wanted >> 8), uint8_t(wanted)};
+      for (size_t r = 0; r < records.size(); ++r)
+        if (std::equal(bytes, bytes + 4, records[r].data())) { found = found + r; break; }
+    }
+  });
+  scan.text_ms = milliseconds([&] {
+    for (int i = 0; i < kFinds; ++i) {
+      std::string wanted = item_name(i * 61u);
+      for (size_t r = 0; r < records.size(); ++r) {
+        const auto* text = reinterpret_cast<const char*>(records[r].data() + 4);  // after the long
+        size_t k = 0;
+        while (k < wanted.size() && text[k] && fold(text[k]) == fold(wanted[k])) ++k;
+        if (k == wanted.size() && text[k] == 0) { found = found + r; break; }
+      }
+    }
+  });
+  return scan;
+}
+
 void report(const char* step, double ms, double baseline_ms, const char* baseline) {
   std::printf("%-28s %9.2f ms   %7.1fx %s\n", step, ms, baseline_ms > 0 ? ms / baseline_ms : 0.0, baseline);
 }
@@ -99,8 +160,7 @@ int main() {
   uintmax_t size = std::filesystem::file_size(path + ".pdb");
   PlainIo io = plain_io((folder / "plain.bin").string(), size);
   double open_ms = milliseconds([&] { cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE); });
-  double sort_ms = milliseconds([&] { cursor->set_sort("name"); });
-  double binary_ms = milliseconds([&] {
+  double text_linear_ms = milliseconds([&] {
     for (int i = 0; i < kFinds; ++i)
       if (!cursor->find_record_by_field(1, FieldValue::of_text(item_name(i * 61u)))) std::abort();
   });
@@ -108,6 +168,14 @@ int main() {
     for (int i = 0; i < kFinds; ++i)
       if (!cursor->find_record_by_field(0, FieldValue::of_integer(ValueType::Long, i * 61))) std::abort();
   });
+  // The plain scan walks the records in the same order as the finds above.
+  PlainScan scan = plain_scan(*cursor);
+  double sort_ms = milliseconds([&] { cursor->set_sort("name"); });
+  double binary_ms = milliseconds([&] {
+    for (int i = 0; i < kFinds; ++i)
+      if (!cursor->find_record_by_field(1, FieldValue::of_text(item_name(i * 61u)))) std::abort();
+  });
+  double std_sort_ms = plain_sort_ms();
   double resave_ms = milliseconds([&] { close(std::move(cursor)); });
 
   std::printf("%u records, %ju bytes; plain write %.2f ms, plain read %.2f ms\n", kRecords, size,
@@ -115,9 +183,10 @@ int main() {
   report("create (fill in memory)", create_ms, io.write_ms, "plain write");
   report("save", save_ms, io.write_ms, "plain write");
   report("open", open_ms, io.read_ms, "plain read");
-  report("sort by string", sort_ms, io.read_ms, "plain read");
+  report("sort by string", sort_ms, std_sort_ms, "std::sort of the extracted names");
   report("1000 binary finds", binary_ms, io.read_ms, "plain read");
-  report("1000 linear finds", linear_ms, io.read_ms, "plain read");
+  report("1000 linear finds (long)", linear_ms, scan.long_ms, "plain scan of the same bytes");
+  report("1000 linear finds (string)", text_linear_ms, scan.text_ms, "plain scan of the same bytes");
   report("save again (sorted)", resave_ms, io.write_ms, "plain write");
 #ifdef KZ_PDB_INTEROP_TOOL
   report_palm_pdb(path + ".pdb", open_ms, save_ms);

@@ -23,7 +23,8 @@ class FileObject : public PathProperties<Internal, Automation> {
     return to_long(ok, position, result);
   }
   STDMETHODIMP put_Position(LONG position) override {
-    if (position < 0) return E_INVALIDARG;
+    // A seek before the start fails like any failing seek.
+    if (position < 0) return E_FAIL;
     return file_.seek(position, FILE_BEGIN) ? S_OK : E_FAIL;
   }
   STDMETHODIMP Seek(LONG offset, KZFileSeekOriginConstants seekOrigin) override {
@@ -33,7 +34,7 @@ class FileObject : public PathProperties<Internal, Automation> {
     return file_.seek(offset, static_cast<DWORD>(seekOrigin)) ? S_OK : E_FAIL;
   }
   STDMETHODIMP SetSize(LONG newSize) override {
-    if (newSize < 0) return E_INVALIDARG;
+    if (newSize < 0) return E_FAIL;  // a failing size change, as the seek to it would be
     return file_.set_size(newSize) && file_.seek(0, FILE_BEGIN) ? S_OK : E_FAIL;
   }
 

@@ -1,5 +1,7 @@
 #include "storage/files/file_text.h"
 
+#include "module/code_page_text.h"
+
 namespace kz {
 
 std::wstring wide_of(HostString* text) {
@@ -9,29 +11,22 @@ std::wstring wide_of(HostString* text) {
   if (FAILED(text->GetChars(&chars, &wide)) || !chars) return {};
   UINT length = text->Length();
   if (wide) return std::wstring(static_cast<const WCHAR*>(chars), length);
-  return ansi_to_wide(std::string(static_cast<const char*>(chars), length));
+  std::wstring result;
+  // Decoding can fail only when memory runs out; the text then counts as missing.
+  if (!ansi_to_wide(std::string(static_cast<const char*>(chars), length), result)) return {};
+  return result;
 }
 
 HRESULT host_string_of(HostRuntime* host, const std::wstring& text, HostString** result) {
   return host->CreateStringW(text.c_str(), static_cast<UINT>(text.size()), result);
 }
 
-std::wstring ansi_to_wide(const std::string& text) {
-  if (text.empty()) return {};
-  int count = static_cast<int>(text.size());
-  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), count, wide.data(), length);
-  return wide;
+bool ansi_to_wide(const std::string& text, std::wstring& wide) {
+  return wide_of_ansi(text, wide) == TextConversion::Done;
 }
 
-std::string wide_to_ansi(const std::wstring& text) {
-  if (text.empty()) return {};
-  int count = static_cast<int>(text.size());
-  int length = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), count, ansi.data(), length, nullptr, nullptr);
-  return ansi;
+bool wide_to_ansi(const std::wstring& text, std::string& ansi) {
+  return ansi_of_wide(text, ansi) == TextConversion::Done;
 }
 
 }  // namespace kz

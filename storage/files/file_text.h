@@ -13,17 +13,22 @@ namespace kz {
 std::wstring wide_of(HostString* text);
 HRESULT host_string_of(HostRuntime* host, const std::wstring& text, HostString** result);
 
-std::wstring ansi_to_wide(const std::string& text);
-std::string wide_to_ansi(const std::wstring& text);
+// False when memory runs out.
+bool ansi_to_wide(const std::string& text, std::wstring& wide);
+// False when a character has no exact form in the code page (nothing is put in
+// its place) or memory runs out.
+bool wide_to_ansi(const std::wstring& text, std::string& ansi);
 
 // Identity for UTF-16 units, so text classes of both widths share their code.
-inline std::wstring to_wide(const std::string& units) { return ansi_to_wide(units); }
-inline std::wstring to_wide(const std::wstring& units) { return units; }
-template <class Unit>
-std::basic_string<Unit> from_wide(const std::wstring& text);
-template <>
-inline std::string from_wide<char>(const std::wstring& text) { return wide_to_ansi(text); }
-template <>
-inline std::wstring from_wide<wchar_t>(const std::wstring& text) { return text; }
+inline bool to_wide(const std::string& units, std::wstring& text) { return ansi_to_wide(units, text); }
+inline bool to_wide(const std::wstring& units, std::wstring& text) {
+  text = units;
+  return true;
+}
+inline bool from_wide(const std::wstring& text, std::string& units) { return wide_to_ansi(text, units); }
+inline bool from_wide(const std::wstring& text, std::wstring& units) {
+  units = text;
+  return true;
+}
 
 }  // namespace kz

@@ -20,8 +20,9 @@ class TextReading : public FileObject<Internal, Automation> {
     *result = -1;
     Unit unit = Unit();
     if (!units().peek(&unit)) return S_OK;
-    std::wstring character = to_wide(std::basic_string<Unit>(1, unit));
-    *result = character.size() == 1 ? static_cast<LONG>(character[0]) : static_cast<LONG>(unit);
+    std::wstring character;
+    bool read = to_wide(std::basic_string<Unit>(1, unit), character) && character.size() == 1;
+    *result = read ? static_cast<LONG>(character[0]) : static_cast<LONG>(unit);
     return S_OK;
   }
   STDMETHODIMP Read(LONG characters, HostString** result) override {
@@ -61,7 +62,9 @@ class TextReading : public FileObject<Internal, Automation> {
     try {
       std::basic_string<Unit> text;
       if (!operation(&text)) return E_FAIL;
-      return host_string_of(this->module()->host(), to_wide(text), result);
+      std::wstring wide;
+      if (!to_wide(text, wide)) return E_OUTOFMEMORY;
+      return host_string_of(this->module()->host(), wide, result);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }

@@ -28,9 +28,12 @@ class TextWriting : public TextReading<Unit, Internal, Automation> {
   using TextReading<Unit, Internal, Automation>::TextReading;
 
  private:
+  // Text that the file's encoding cannot hold exactly is refused, and nothing is written.
   HRESULT write_text(HostString* text, const WCHAR* ending) {
     try {
-      return this->units().write(from_wide<Unit>(wide_of(text) + ending)) ? S_OK : E_FAIL;
+      std::basic_string<Unit> units;
+      if (!from_wide(wide_of(text) + ending, units)) return E_INVALIDARG;
+      return this->units().write(units) ? S_OK : E_FAIL;
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }

@@ -158,20 +158,27 @@ bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t 
   }
   size_t width = fixed_field_size(type);
   if (width == 0 || width > size - offset) return false;
-  uint64_t bits = load_bits(record + offset, width);
+  int64_t integer = 0;
+  double real = 0;
+  decode_number(type, record + offset, integer, real);
+  if (type == KZ_PDB_FLOAT_FIELD || type == KZ_PDB_DOUBLE_FIELD) value = FieldValue::of_real(value_type_of(type), real);
+  else value = FieldValue::of_integer(value_type_of(type), integer);
+  return true;
+}
+
+void decode_number(uint16_t type, const uint8_t* at, int64_t& integer, double& real) {
+  size_t width = fixed_field_size(type);
+  uint64_t bits = load_bits(at, width);
   if (type == KZ_PDB_FLOAT_FIELD) {
     auto raw = static_cast<uint32_t>(bits);
-    float real;
-    std::memcpy(&real, &raw, sizeof real);
-    value = FieldValue::of_real(ValueType::Single, real);
+    float single;
+    std::memcpy(&single, &raw, sizeof single);
+    real = single;
   } else if (type == KZ_PDB_DOUBLE_FIELD) {
-    double real;
     std::memcpy(&real, &bits, sizeof real);
-    value = FieldValue::of_real(ValueType::Double, real);
   } else {
-    value = FieldValue::of_integer(value_type_of(type), from_bits(bits, width, is_signed_field(type)));
+    integer = from_bits(bits, width, is_signed_field(type));
   }
-  return true;
 }
 
 size_t encode_fixed(uint16_t type, const FieldValue& value, uint8_t* out) {

@@ -31,6 +31,10 @@ size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, 
 // Reads the field as its own type; fails when it runs past the record.
 bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t size,
                   size_t offset, FieldValue& value);
+// Reads a fixed-size field's value at `at` (fixed_field_size(type) bytes must be
+// there): integers, Booleans, dates and currency into `integer`, single and
+// double into `real`.
+void decode_number(uint16_t type, const uint8_t* at, int64_t& integer, double& real);
 // The stored bytes of a fixed-size value (not strings); returns the byte count.
 size_t encode_fixed(uint16_t type, const FieldValue& value, uint8_t* out);
 

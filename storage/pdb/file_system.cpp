@@ -1,13 +1,13 @@
 #include "storage/pdb/file_system.h"
 
-#include "storage/pdb/std_file_system.h"
+#include "storage/pdb/disk_file_system.h"
 
 namespace kz::pdb {
 
 namespace {
 
 FileSystem*& current_slot() {
-  static StdFileSystem disk;
+  static DiskFileSystem disk;
   static FileSystem* current = &disk;
   return current;
 }

@@ -9,9 +9,11 @@
 
 namespace kz::pdb {
 
-// ReadOnly and ReadWrite open an existing file and lock it: readers share,
-// a writer excludes everyone else. Replace creates or empties a file for writing.
-enum class FileAccess : uint8_t { ReadOnly, ReadWrite, Replace };
+// ReadOnly and ReadWrite open an existing file and lock it until the stream is
+// gone: readers share, a writer excludes everyone else. Replace creates or
+// empties a file for writing, alone; ReplacePrivate does the same and lets only
+// the file's owner read it, where the system knows owners.
+enum class FileAccess : uint8_t { ReadOnly, ReadWrite, Replace, ReplacePrivate };
 
 class FileStream {
  public:
@@ -20,6 +22,9 @@ class FileStream {
   virtual bool write(const void* in, size_t size) = 0;
   virtual bool seek(uint64_t position) = 0;
   virtual std::optional<uint64_t> length() = 0;
+  // Cuts (or extends) the file at `size`.
+  virtual bool truncate(uint64_t size) = 0;
+  // Returns once everything written is on the disk itself, not in a cache.
   virtual bool flush() = 0;
 };
 
@@ -29,8 +34,6 @@ class FileSystem {
   virtual std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
-  // Replaces `to` with `from`, which must be in the same folder.
-  virtual bool rename(const std::string& from, const std::string& to) = 0;
 
   static FileSystem& current();
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/pdb/pdb_constants.h"
+#include "storage/pdb/save_journal.h"
 
 namespace kz::pdb {
 
@@ -34,6 +35,28 @@ bool read_all(FileStream& stream, std::vector<uint8_t>& bytes) {
     return false;
   }
   return bytes.empty() || stream.read(bytes.data(), bytes.size());
+}
+
+// Finishes a save that was cut short. Holding the database's lock (shared or
+// not) means no save is running, so a journal found now is a leftover: a
+// complete one holds the saved database, written in place when this opener may
+// write and otherwise read from the journal; an incomplete one never touched
+// the database and goes.
+bool recover_journal(OpenedFile& opened, bool writable, std::vector<uint8_t>& bytes) {
+  FileSystem& disk = FileSystem::current();
+  std::string journal = journal_path(opened.path);
+  if (!disk.exists(journal)) return true;
+  std::optional<std::vector<uint8_t>> image = read_journal(disk, journal);
+  if (!image) {
+    disk.remove(journal);
+    return true;
+  }
+  if (writable) {
+    if (!write_in_place(*opened.stream, *image)) return false;
+    disk.remove(journal);
+  }
+  bytes = std::move(*image);
+  return true;
 }
 
 bool is_data_database(const PdbHeader& header) {
@@ -85,6 +108,7 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
   OpenedFile opened = open_file(path, read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite);
   std::vector<uint8_t> bytes;
   if (!opened.stream || !read_all(*opened.stream, bytes)) return nullptr;
+  if (!recover_journal(opened, !read_only, bytes)) return nullptr;
   std::unique_ptr<PdbFile> file;
   try {
     file = PdbFile::parse(bytes.data(), bytes.size());
@@ -104,6 +128,7 @@ std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint
   std::string file_path = has_pdb_extension(path) ? path : path + ".pdb";
   FileSystem& disk = FileSystem::current();
   if (disk.exists(file_path)) return nullptr;
+  disk.remove(journal_path(file_path));  // belongs to a database deleted by hand
   if (!write_new_database(file_path, name, type, creator)) {
     disk.remove(file_path);
     return nullptr;
@@ -122,7 +147,10 @@ bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
     found = opened.path;
   }
   if (!matches(creator, header.creator) || !matches(type, header.type)) return false;
-  return FileSystem::current().remove(found);
+  FileSystem& disk = FileSystem::current();
+  if (!disk.remove(found)) return false;
+  disk.remove(journal_path(found));  // a leftover must not revive into a new database of this name
+  return true;
 }
 
 bool close(std::unique_ptr<TableCursor> cursor) { return cursor && cursor->save(); }

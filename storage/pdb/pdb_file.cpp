@@ -1,6 +1,8 @@
 #include "storage/pdb/pdb_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "storage/pdb/big_endian.h"
 #include "storage/pdb/pdb_constants.h"
@@ -11,7 +13,7 @@ namespace {
 
 constexpr size_t kEntrySize = 8;
 constexpr uint32_t kUniqueIdMask = 0xFFFFFF;
-const uint8_t kGap[2] = {0, 0};
+constexpr size_t kGapSize = 2;  // two zero bytes after an empty record list
 
 std::unique_ptr<Chunk> chunk_of(const uint8_t* bytes, size_t begin, size_t end) {
   if (end <= begin) return nullptr;
@@ -20,8 +22,10 @@ std::unique_ptr<Chunk> chunk_of(const uint8_t* bytes, size_t begin, size_t end) 
 
 size_t chunk_size(const std::unique_ptr<Chunk>& chunk) { return chunk ? chunk->size() : 0; }
 
-bool write_chunk(FileStream& stream, const std::unique_ptr<Chunk>& chunk) {
-  return !chunk || stream.write(chunk->data(), chunk->size());
+uint8_t* copy_chunk(const std::unique_ptr<Chunk>& chunk, uint8_t* at) {
+  if (!chunk) return at;
+  std::memcpy(at, chunk->data(), chunk->size());
+  return at + chunk->size();
 }
 
 }  // namespace
@@ -102,7 +106,7 @@ RecordEntry PdbFile::remove_at(size_t position) {
 }
 
 uint64_t PdbFile::list_end() const {
-  return PdbHeader::kSize + kEntrySize * records.size() + (records.empty() ? sizeof kGap : 0);
+  return PdbHeader::kSize + kEntrySize * records.size() + (records.empty() ? kGapSize : 0);
 }
 
 uint64_t PdbFile::image_size() const {
@@ -126,24 +130,26 @@ std::vector<uint32_t> PdbFile::assign_offsets() {
   return offsets;
 }
 
-bool PdbFile::write_to(FileStream& stream) {
+bool PdbFile::build_image(std::vector<uint8_t>& image) {
   if (records.size() > kMaxRecords || image_size() > UINT32_MAX) return false;
   std::vector<uint32_t> offsets = assign_offsets();
-  uint8_t head[PdbHeader::kSize];
-  header.encode(head);
-  if (!stream.write(head, sizeof head)) return false;
-  std::vector<uint8_t> list(kEntrySize * records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    uint8_t* entry = list.data() + kEntrySize * i;
-    store_u32(entry, offsets[i]);
-    entry[4] = records[i].attributes;
-    store_u24(entry + 5, records[i].unique_id);
+  try {
+    image.assign(static_cast<size_t>(image_size()), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  if (!list.empty() && !stream.write(list.data(), list.size())) return false;
-  if (records.empty() && !stream.write(kGap, sizeof kGap)) return false;
-  if (!write_chunk(stream, app_info) || !write_chunk(stream, sort_info)) return false;
-  for (const auto& record : records)
-    if (!write_chunk(stream, record.data)) return false;
+  uint8_t* at = image.data();
+  header.encode(at);
+  at += PdbHeader::kSize;
+  for (size_t i = 0; i < records.size(); ++i, at += kEntrySize) {
+    store_u32(at, offsets[i]);
+    at[4] = records[i].attributes;
+    store_u24(at + 5, records[i].unique_id);
+  }
+  if (records.empty()) at += kGapSize;  // left zero
+  at = copy_chunk(app_info, at);
+  at = copy_chunk(sort_info, at);
+  for (const auto& record : records) at = copy_chunk(record.data, at);
   return true;
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "storage/pdb/chunk.h"
-#include "storage/pdb/file_system.h"
 #include "storage/pdb/pdb_header.h"
 
 namespace kz::pdb {
@@ -34,8 +33,9 @@ class PdbFile {
   void attach_at(size_t position, RecordEntry entry);
   RecordEntry remove_at(size_t position);
 
-  // The file image in save order, as a sequence of separate writes.
-  bool write_to(FileStream& stream);
+  // The whole file in save order; false when it exceeds the format's limits
+  // or memory runs out.
+  bool build_image(std::vector<uint8_t>& image);
   uint64_t image_size() const;
 
  private:

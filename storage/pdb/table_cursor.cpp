@@ -4,6 +4,7 @@
 #include <new>
 
 #include "storage/pdb/record_order.h"
+#include "storage/pdb/save_journal.h"
 #include "storage/pdb/sort_info.h"
 
 namespace kz::pdb {
@@ -58,22 +59,21 @@ bool TableCursor::adopt_schema() {
 
 bool TableCursor::save() {
   if (!can_write()) return succeed();  // a read-only database is never rewritten
+  std::vector<uint8_t> image;
+  try {
+    if (!file_->build_image(image)) return fail(KZ_PDB_ERR_MEM);
+  } catch (const std::bad_alloc&) {
+    return fail(KZ_PDB_ERR_MEM);
+  }
   FileSystem& disk = FileSystem::current();
-  std::string temporary = path_ + ".kzsave";
-  bool written = false;
-  {
-    auto out = disk.open(temporary, FileAccess::Replace);
-    written = out && file_->write_to(*out) && out->flush();
-  }
-  if (!written) {
-    disk.remove(temporary);
-    return fail(KZ_PDB_ERR_UNKNOWN);
-  }
-  stream_.reset();  // the original must be closed before it can be replaced everywhere
-  if (!disk.rename(temporary, path_)) {
-    disk.remove(temporary);
-    return fail(KZ_PDB_ERR_UNKNOWN);
-  }
+  std::string journal = journal_path(path_);
+  if (!write_journal(disk, journal, image)) return fail(KZ_PDB_ERR_UNKNOWN);
+  // The save has happened. The stream still holds the writer lock, so nobody
+  // can open the database before the new image is in place; should this
+  // fail, the next open writes the image from the journal.
+  if (!write_in_place(*stream_, image)) return fail(KZ_PDB_ERR_UNKNOWN);
+  // Left behind, a complete journal only repeats what the file already holds.
+  disk.remove(journal);
   return succeed();
 }
 

@@ -28,7 +28,10 @@ class TableCursor {
                                             std::unique_ptr<FileStream> stream, std::string path,
                                             uint32_t mode);
 
-  // Writes the database back through a temporary file; a read-only cursor writes nothing.
+  // Writes the database back into its file through the save journal
+  // (save_journal.h); a read-only cursor writes nothing. False when the new
+  // image did not reach the file: it is then either the old database, or the
+  // next open completes the new one from the journal.
   bool save();
 
   int32_t get_last_error() const { return last_error_; }

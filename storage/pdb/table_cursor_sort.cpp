@@ -26,11 +26,8 @@ bool starts_with_ignoring_case(const std::string& name, const std::string& prefi
 
 bool TableCursor::sort_now(const std::vector<uint16_t>& fields) {
   release_record();
-  RecordOrder order(*schema_, fields);
   try {
-    sort_records(file_->records, [&order](const RecordEntry& first, const RecordEntry& second) {
-      return order.compare(first, second);
-    });
+    sort_records(file_->records, *schema_, fields);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -46,7 +43,7 @@ void TableCursor::drop_sort() {
 bool TableCursor::restore_creation_order() {
   release_record();
   try {
-    sort_records(file_->records, compare_unique_ids);
+    sort_by_unique_id(file_->records);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -161,10 +158,8 @@ bool TableCursor::find_binary(uint16_t field, const FieldValue& value) {
 }
 
 bool TableCursor::find_linear(uint16_t field, const FieldValue& value) {
-  RecordOrder order(*schema_, sort_fields_);
-  for (size_t i = 0; i < file_->records.size(); ++i)
-    if (order.compare_to_value(file_->records[i], field, value) == 0)
-      return goto_index(static_cast<int64_t>(i));
+  size_t found = find_first_equal(file_->records, *schema_, field, value);
+  if (found != SIZE_MAX) return goto_index(static_cast<int64_t>(found));
   return fail(KZ_PDB_ERR_CAN_NOT_FIND);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "module/automation.h"
+#include "module/code_page_text.h"
 #include "storage/pdb/pdb_engine.h"
 
 namespace kz {
@@ -16,8 +17,15 @@ uint32_t effective_mode(uint32_t mode) {
 }
 
 // Paths always go through the code page: the file system reads them that way.
-bool path_of(BSTR name, std::string& path) {
-  return narrow_bstr(name, TextEncoding::AnsiCodePage, path);
+// A name without an exact form there is refused: a look-alike would name
+// another file (fullwidth dots and backslashes even another folder).
+HRESULT path_of(BSTR name, std::string& path) {
+  switch (ansi_of_wide(name, SysStringLen(name), path)) {
+    case TextConversion::Done: return S_OK;
+    case TextConversion::NoExactForm: return E_INVALIDARG;
+    case TextConversion::Failed: break;
+  }
+  return E_OUTOFMEMORY;
 }
 
 // Text for the database; "could not convert" when a character has no byte.
@@ -60,7 +68,7 @@ STDMETHODIMP CPDBManager::Open(OpenStylesConstants, BSTR dbName, long, long, lon
       return S_OK;
     }
     std::string path;
-    if (!path_of(dbName, path)) return E_OUTOFMEMORY;
+    if (HRESULT hr = path_of(dbName, path); FAILED(hr)) return hr;
     uint32_t opened_mode = effective_mode(static_cast<uint32_t>(mode));
     return remember(pdb::open(path, wanted_type, wanted_creator, opened_mode), name, wanted_creator,
                     wanted_type, opened_mode, db);
@@ -73,7 +81,7 @@ STDMETHODIMP CPDBManager::CreateDatabase(BSTR dbName, long type, long creator, l
   if (!SysStringLen(dbName)) return E_INVALIDARG;
   return with_text(module(), dbName, [&](HostString* name) {
     std::string path;
-    if (!path_of(dbName, path)) return E_OUTOFMEMORY;
+    if (HRESULT hr = path_of(dbName, path); FAILED(hr)) return hr;
     auto wanted_type = static_cast<uint32_t>(type);
     auto wanted_creator = static_cast<uint32_t>(creator);
     return remember(pdb::create(path, wanted_type, wanted_creator, KZ_PDB_OPEN_MODE_READ_WRITE), name,
@@ -95,7 +103,7 @@ STDMETHODIMP CPDBManager::DeleteDatabase(BSTR dbName, long creator, long type, V
   *rtn = VARIANT_FALSE;
   if (!SysStringLen(dbName)) return E_INVALIDARG;
   std::string path;
-  if (!path_of(dbName, path)) return E_OUTOFMEMORY;
+  if (HRESULT hr = path_of(dbName, path); FAILED(hr)) return hr;
   bool deleted = pdb::delete_database(path, static_cast<uint32_t>(creator), static_cast<uint32_t>(type));
   *rtn = deleted ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

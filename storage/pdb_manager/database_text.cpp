@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "module/code_page_text.h"
 #include "storage/pdb/pdb_constants.h"
 
 namespace kz {
@@ -17,22 +18,6 @@ bool narrow_bytes(const WCHAR* text, size_t length, std::string& result) {
   return true;
 }
 
-bool narrow_code_page(const WCHAR* text, size_t length, std::string& result) {
-  auto count = static_cast<int>(length);
-  int size = WideCharToMultiByte(CP_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  result.resize(static_cast<size_t>(size));
-  return WideCharToMultiByte(CP_ACP, 0, text, count, &result[0], size, nullptr, nullptr) == size;
-}
-
-bool widen_code_page(const std::string& text, std::wstring& result) {
-  auto count = static_cast<int>(text.size());
-  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
-  if (size <= 0) return false;
-  result.resize(static_cast<size_t>(size));
-  return MultiByteToWideChar(CP_ACP, 0, text.data(), count, &result[0], size) == size;
-}
-
 }  // namespace
 
 TextEncoding text_encoding_of_mode(uint32_t open_mode) {
@@ -45,8 +30,8 @@ bool narrow_text(const WCHAR* text, size_t length, TextEncoding encoding, std::s
   if (length == 0) return true;
   if (length > INT32_MAX) return false;
   try {
-    return encoding == TextEncoding::Bytes ? narrow_bytes(text, length, result)
-                                           : narrow_code_page(text, length, result);
+    if (encoding == TextEncoding::Bytes) return narrow_bytes(text, length, result);
+    return ansi_of_wide(text, length, result) == TextConversion::Done;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -61,7 +46,7 @@ bool widen_text(const std::string& text, TextEncoding encoding, std::wstring& re
   if (text.empty()) return true;
   if (text.size() > INT32_MAX) return false;
   try {
-    if (encoding == TextEncoding::AnsiCodePage) return widen_code_page(text, result);
+    if (encoding == TextEncoding::AnsiCodePage) return wide_of_ansi(text, result) == TextConversion::Done;
     for (char c : text) result.push_back(static_cast<WCHAR>(static_cast<uint8_t>(c)));
     return true;
   } catch (const std::bad_alloc&) {

@@ -15,7 +15,8 @@ enum class TextEncoding : uint8_t {
 
 TextEncoding text_encoding_of_mode(uint32_t open_mode);
 
-// False when a character has no byte (Bytes only) or memory runs out.
+// False when a character has no byte of its own (no look-alike, no default
+// character is put in its place) or memory runs out.
 bool narrow_text(const WCHAR* text, size_t length, TextEncoding encoding, std::string& result);
 bool narrow_bstr(BSTR text, TextEncoding encoding, std::string& result);
 bool widen_text(const std::string& text, TextEncoding encoding, std::wstring& result);

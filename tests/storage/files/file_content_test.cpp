@@ -124,8 +124,17 @@ TEST_F(FileManagerTest, SetSizeCutsOrExtendsAndReturnsToTheStart) {
     EXPECT_EQ(position, 0) << newSize;
     EXPECT_EQ(size, newSize);
   }
-  EXPECT_EQ(file->SetSize(-1), E_INVALIDARG);
+  // Failing seeks and size changes answer E_FAIL and leave the file as it was.
+  ASSERT_EQ(file->put_Position(3), S_OK);
+  EXPECT_EQ(file->SetSize(-1), E_FAIL);
+  EXPECT_EQ(file->put_Position(-1), E_FAIL);
   EXPECT_EQ(file->Seek(-5, kzFileSeekBegin), E_FAIL);
+  long position = -1;
+  long size = -1;
+  file->get_Position(&position);
+  file->get_Size(&size);
+  EXPECT_EQ(position, 3);
+  EXPECT_EQ(size, 100);
   EXPECT_EQ(file->Seek(0, static_cast<KZFileSeekOriginConstants>(3)), E_INVALIDARG);
 }
 
@@ -263,6 +272,31 @@ TEST_F(FileManagerTest, EightBitTextGoesThroughTheAnsiCodePage) {
     EXPECT_EQ(file->Write(Text(L"two")), S_OK);
   }
   EXPECT_EQ(file_bytes(in_scratch(L"ansi.txt")), (Bytes{'o', 'n', 'e', '\r', '\n', 't', 'w', 'o'}));
+}
+
+// A character the code page has no byte for is not written as a look-alike or
+// as '?': the write is refused and the file keeps what it had.
+TEST_F(FileManagerTest, EightBitTextWithoutAnExactFormIsRefused) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are those of code page 1252; this system uses " << GetACP();
+  struct Case {
+    const wchar_t* text;
+    HRESULT expected;
+    Bytes written;
+  };
+  const Case cases[] = {
+      {L"caf\u00e9", S_OK, {'c', 'a', 'f', 0xE9}},
+      {L"a\u65e5b", E_INVALIDARG, {}},   // no byte at all
+      {L"\u03a9m", E_INVALIDARG, {}},    // best fit would write "Om"
+      {L"\uff0e\uff0e", E_INVALIDARG, {}},  // best fit would write ".."
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+    Ref<IFileTextWritable> file;
+    ASSERT_EQ(files_->OpenAsText(Text(L"exact.txt"), kzFileModeCreate, file.put()), S_OK);
+    EXPECT_EQ(file->Write(Text(c.text)), c.expected);
+    file.reset();
+    EXPECT_EQ(file_bytes(in_scratch(L"exact.txt")), c.written);
+  }
 }
 
 TEST_F(FileManagerTest, SettingOneAttributeLeavesTheOthers) {

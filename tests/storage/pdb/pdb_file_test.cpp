@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "storage/pdb/big_endian.h"
+#include "storage/pdb/save_journal.h"
 #include "tests/storage/pdb/pdb_test_support.h"
 
 namespace kz::pdb::testing {
@@ -196,8 +197,15 @@ TEST_F(PdbFileTest, HoldsAtMost65535Records) {
   EXPECT_EQ(cursor->dbase_record_get_unique_id(), kMaxRecords);
 }
 
-// A save that fails at any point leaves the original file exactly as it was.
-TEST_F(PdbFileTest, InterruptedSaveKeepsTheOriginal) {
+size_t files_in(const std::filesystem::path& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                           std::filesystem::directory_iterator()));
+}
+
+// A save that fails at any step, or whose process dies there, leaves the old
+// database or the new one, whole, once the next open has run; and it answers
+// true only when the new one is in the file.
+TEST_F(PdbFileTest, InterruptedSaveLeavesTheOldOrTheNewDatabase) {
   auto cursor = create_db();
   ASSERT_TRUE(cursor->create_table("T", "name string, n long"));
   add_records(*cursor, 3);
@@ -207,40 +215,95 @@ TEST_F(PdbFileTest, InterruptedSaveKeepsTheOriginal) {
     auto changed = open(scratch.path("Test"), 0, 0, kReadWrite);
     EXPECT_TRUE(changed);
     EXPECT_TRUE(changed->create_record_by_schema());
-    EXPECT_TRUE(changed->write_field(0, -1, text_value("one more")));
+    EXPECT_TRUE(changed->write_field(0, -1, text_value("one more, and longer than the rest")));
     EXPECT_TRUE(changed->update_record());
     return changed;
   };
   FaultInjectingFileSystem faults;
-  ScopedFileSystem guard(faults);
-  int total_writes = 0;
+  std::vector<uint8_t> saved;
+  int total_steps = 0;
   {
-    auto probe = change();
-    faults.writes = 0;
-    ASSERT_TRUE(probe->save());
-    total_writes = faults.writes;
-    write_bytes(file(), original);
+    ScopedFileSystem guard(faults);
+    faults.reset(0, false);
+    ASSERT_TRUE(close(change()));
+    total_steps = faults.steps;
+    saved = read_bytes(file());
   }
-  ASSERT_GT(total_writes, 5);
-  for (int failing = 1; failing <= total_writes; ++failing) {
-    auto changed = change();
-    faults.writes = 0;
-    faults.fail_write_number = failing;
-    EXPECT_FALSE(close(std::move(changed))) << "write " << failing;
-    EXPECT_EQ(read_bytes(file()), original) << "write " << failing;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.folder()),
-                            std::filesystem::directory_iterator()), 1)
-        << "no temporary file is left behind";
+  ASSERT_NE(saved, original);
+  ASSERT_GE(total_steps, 8) << "journal: write, flush, trailer, flush; in place: write, cut, flush; removal";
+  for (bool dies : {false, true}) {
+    for (int failing = 1; failing <= total_steps; ++failing) {
+      SCOPED_TRACE(::testing::Message() << (dies ? "dies at" : "fails at") << " step " << failing);
+      write_bytes(file(), original);
+      bool closed = false;
+      {
+        ScopedFileSystem guard(faults);
+        auto changed = change();
+        faults.reset(failing, dies);
+        closed = close(std::move(changed));
+      }
+      // The next opener, on a working disk, finishes or discards the save.
+      EXPECT_TRUE(open(scratch.path("Test"), 0, 0, kReadWrite));
+      std::vector<uint8_t> after = read_bytes(file());
+      EXPECT_TRUE(after == original || after == saved);
+      if (closed) EXPECT_EQ(after, saved);
+      EXPECT_EQ(files_in(scratch.folder()), 1u) << "no journal is left behind";
+    }
   }
-  faults.fail_write_number = 0;
-  for (bool* failure : {&faults.fail_flush, &faults.fail_rename}) {
-    *failure = true;
-    EXPECT_FALSE(close(change()));
-    EXPECT_EQ(read_bytes(file()), original);
-    *failure = false;
+}
+
+// What the next open makes of a journal that a save left behind.
+TEST_F(PdbFileTest, OpenFinishesOrDiscardsALeftoverJournal) {
+  auto cursor = create_db();
+  add_records(*cursor, 2);
+  ASSERT_TRUE(close(std::move(cursor)));
+  const std::vector<uint8_t> old_image = read_bytes(file());
+  cursor = open(scratch.path("Test"), 0, 0, kReadWrite);
+  add_records(*cursor, 5, 9);
+  std::vector<uint8_t> new_image;
+  ASSERT_TRUE(cursor->save());
+  cursor.reset();
+  new_image = read_bytes(file());
+  std::vector<uint8_t> complete;
+  {
+    FaultInjectingFileSystem faults;
+    ScopedFileSystem guard(faults);
+    ASSERT_TRUE(write_journal(faults, journal_path(file()), new_image));
+    complete = read_bytes(journal_path(file()));
   }
-  EXPECT_TRUE(close(change()));
-  EXPECT_NE(read_bytes(file()), original);
+  std::vector<uint8_t> torn(complete.begin(), complete.end() - 3);
+  std::vector<uint8_t> damaged = complete;
+  damaged[100] ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> journal;
+    uint32_t mode;
+    size_t records;     // what the open shows
+    bool file_is_new;   // the database file afterwards
+    bool journal_kept;
+  };
+  const Case cases[] = {
+      {"complete, writer", complete, kReadWrite, 7, true, false},
+      {"complete, reader", complete, KZ_PDB_OPEN_MODE_READ, 7, false, true},
+      {"trailer cut off", torn, kReadWrite, 2, false, false},
+      {"image damaged", damaged, kReadWrite, 2, false, false},
+      {"a bare copy without trailer", new_image, KZ_PDB_OPEN_MODE_READ, 2, false, false},
+      {"empty", {}, kReadWrite, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> torn_database(old_image.begin(), old_image.begin() + 90);
+    // A writer that died in place left a torn database; otherwise the old one stands.
+    write_bytes(file(), c.journal == complete ? torn_database : old_image);
+    write_bytes(journal_path(file()), c.journal);
+    auto reopened = open(scratch.path("Test"), 0, 0, c.mode);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->record_count(), c.records);
+    reopened.reset();
+    if (c.file_is_new) EXPECT_EQ(read_bytes(file()), new_image);
+    else if (c.journal != complete) EXPECT_EQ(read_bytes(file()), old_image);
+    EXPECT_EQ(std::filesystem::exists(journal_path(file())), c.journal_kept);
+  }
 }
 
 }  // namespace

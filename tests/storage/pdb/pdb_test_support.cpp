@@ -46,16 +46,15 @@ class FaultInjectingStream : public FileStream {
       : inner_(std::move(inner)), owner_(owner) {}
   bool read(void* out, size_t size) override { return inner_->read(out, size); }
   bool write(const void* in, size_t size) override {
-    if (++owner_.writes == owner_.fail_write_number) {
-      // A torn write: half the bytes reach the file, as on a full disk.
-      inner_->write(in, size / 2);
-      return false;
-    }
-    return inner_->write(in, size);
+    bool failing = owner_.steps + 1 == owner_.fail_step;
+    if (owner_.step()) return inner_->write(in, size);
+    if (failing) inner_->write(in, size / 2);  // a torn write, as on a full disk or at a crash
+    return false;
   }
   bool seek(uint64_t position) override { return inner_->seek(position); }
   std::optional<uint64_t> length() override { return inner_->length(); }
-  bool flush() override { return !owner_.fail_flush && inner_->flush(); }
+  bool truncate(uint64_t size) override { return owner_.step() && inner_->truncate(size); }
+  bool flush() override { return owner_.step() && inner_->flush(); }
 
  private:
   std::unique_ptr<FileStream> inner_;
@@ -64,14 +63,16 @@ class FaultInjectingStream : public FileStream {
 
 }  // namespace
 
+bool FaultInjectingFileSystem::step() {
+  ++steps;
+  if (fail_step == 0) return true;
+  return dies_ ? steps < fail_step : steps != fail_step;
+}
+
 std::unique_ptr<FileStream> FaultInjectingFileSystem::open(const std::string& path, FileAccess access) {
   auto stream = disk_.open(path, access);
   if (!stream) return nullptr;
   return std::make_unique<FaultInjectingStream>(std::move(stream), *this);
-}
-
-bool FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
-  return !fail_rename && disk_.rename(from, to);
 }
 
 }  // namespace kz::pdb::testing

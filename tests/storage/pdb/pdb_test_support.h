@@ -27,22 +27,30 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The shared folder of real files made by other software, empty when absent.
 std::filesystem::path shared_testdata(const std::string& sub_folder);
 
-// Passes everything to the disk, but fails the Nth write (counted from 1 over
-// all streams opened for writing) or the rename, when asked to.
+// Passes everything to the disk, but fails the Nth step of changing it when
+// asked to: steps are every write, flush, truncation and removal, counted from
+// 1 over all streams and files. A failing write is torn: half its bytes land.
+// With `dies` set the failure is the process dying: no later step reaches the disk.
 class FaultInjectingFileSystem : public FileSystem {
  public:
   std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) override;
   bool exists(const std::string& path) override { return disk_.exists(path); }
-  bool remove(const std::string& path) override { return disk_.remove(path); }
-  bool rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override { return step() && disk_.remove(path); }
 
-  int fail_write_number = 0;  // 0: never
-  bool fail_flush = false;
-  bool fail_rename = false;
-  int writes = 0;
+  // True when this step may go ahead; counts it.
+  bool step();
+  void reset(int failing_step, bool dies) {
+    steps = 0;
+    fail_step = failing_step;
+    dies_ = dies;
+  }
+
+  int fail_step = 0;  // 0: never
+  int steps = 0;
 
  private:
   FileSystem& disk_ = FileSystem::current();
+  bool dies_ = false;
 };
 
 }  // namespace kz::pdb::testing

@@ -4,12 +4,20 @@ namespace pdbtest {
 
 void PdbManagerTest::SetUp() {
   ModuleTest::SetUp();
-  WCHAR temp[MAX_PATH];
-  ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-  static int sequence = 0;
-  folder_ = std::wstring(temp) + L"kz-pdbm-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++sequence);
-  ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+  if (own_folder_) {
+    WCHAR temp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    // Process ids come back: a folder left by a killed process may carry this one's.
+    static int sequence = 0;
+    bool made = false;
+    for (int attempt = 0; attempt < 1000 && !made; ++attempt) {
+      folder_ = std::wstring(temp) + L"kz-pdbm-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++sequence);
+      made = CreateDirectoryW(folder_.c_str(), nullptr) != 0;
+      if (!made && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    ASSERT_TRUE(made) << "no scratch folder";
+  }
   make_manager();
 }
 
@@ -20,6 +28,7 @@ void PdbManagerTest::make_manager() {
 // The manager goes first: it holds the files open.
 void PdbManagerTest::TearDown() {
   manager_.reset();
+  if (!own_folder_ || folder_.empty()) return;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(path(L"*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {

@@ -53,6 +53,8 @@ class PdbManagerTest : public kztest::ModuleTest {
   void make_manager();
 
   kztest::Ref<IPDBManager> manager_;
+  // False for a test that works only on databases named from outside.
+  bool own_folder_ = true;
 
  private:
   std::wstring folder_;

@@ -1,6 +1,8 @@
 // The manager's handles, its error rules, typed fields and text conversion.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "tests/storage/pdb_manager/pdb_manager_fixture.h"
 
 namespace pdbtest {
@@ -227,6 +229,53 @@ TEST_F(PdbManagerText, StringsGoThroughTheCodePageUnlessTheDatabaseKeepsBytes) {
   EXPECT_EQ(first_byte(db), 0x80) << "a refused text changes nothing";
   ASSERT_TRUE(yes(manager_->WriteFieldAsString(db, 0, y_umlaut.get(), &rtn), rtn));
   EXPECT_EQ(first_byte(db), 0xFF);
+}
+
+// A look-alike byte would name another file or store other text: names and
+// texts without an exact form in the code page are refused instead.
+TEST_F(PdbManagerText, NamesAndTextsWithoutAnExactFormAreRefused) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are those of code page 1252; this system uses " << GetACP();
+  ASSERT_TRUE(close(create(L"Om")));
+  ASSERT_TRUE(CreateDirectoryW(path(L"inner").c_str(), nullptr));
+  const WCHAR* names[] = {
+      L"inner\\\uFF0E\uFF0E\uFF3Cescaped",  // best fit: inner\..\escaped
+      L"\u03A9m",                            // best fit: Om, which exists
+      L"a\u65E5b",                           // no byte at all
+  };
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(::testing::Message() << "name " << i);
+    Bstr full(path(names[i]).c_str());
+    long db = -1;
+    EXPECT_EQ(manager_->CreateDatabase(full.get(), kType, kCreator, &db), E_INVALIDARG);
+    EXPECT_EQ(db, 0);
+    db = -1;
+    EXPECT_EQ(manager_->Open(KZ_PDB_OPEN_STYLE_BY_FILENAME, full.get(), 0, 0, 0, 0, KZ_PDB_OPEN_MODE_READ, &db),
+              E_INVALIDARG);
+    EXPECT_EQ(db, 0);
+    VARIANT_BOOL rtn = VARIANT_TRUE;
+    EXPECT_EQ(manager_->DeleteDatabase(full.get(), 0, 0, &rtn), E_INVALIDARG);
+    EXPECT_EQ(rtn, VARIANT_FALSE);
+  }
+  EXPECT_EQ(GetFileAttributesW(path(L"escaped.pdb").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing made one folder up";
+  EXPECT_NE(GetFileAttributesW(path(L"Om.pdb").c_str()), INVALID_FILE_ATTRIBUTES) << "the look-alike was not deleted";
+  RemoveDirectoryW(path(L"inner").c_str());
+
+  long db = create(L"texts");
+  start_record(db, L"word string");
+  Bstr plain(L"ab");
+  VARIANT_BOOL rtn = VARIANT_FALSE;
+  ASSERT_TRUE(yes(manager_->WriteFieldAsString(db, 0, plain.get(), &rtn), rtn));
+  for (const WCHAR* text : {L"a\u65E5b", L"\u03A9m"}) {
+    SCOPED_TRACE(::testing::Message() << "text " << static_cast<int>(text[1]));
+    Bstr refused(text);
+    EXPECT_HRESULT_SUCCEEDED(manager_->WriteFieldAsString(db, 0, refused.get(), &rtn));
+    EXPECT_EQ(rtn, VARIANT_FALSE);
+    EXPECT_EQ(last_error(db), KZ_PDB_ERR_COULD_NOT_CONVERT_STRING);
+    EXPECT_EQ(word(db), L"ab") << "a refused text changes nothing";
+    EXPECT_HRESULT_SUCCEEDED(manager_->FindRecordByFieldAsString(db, 0, refused.get(), &rtn));
+    EXPECT_EQ(rtn, VARIANT_FALSE);
+    EXPECT_EQ(last_error(db), KZ_PDB_ERR_COULD_NOT_CONVERT_STRING);
+  }
 }
 
 }  // namespace
