@@ -8,6 +8,7 @@
 #include "graphics/image/palette.h"
 #include "shell/frame/frame.h"
 #include "shell/shell/canvas_link.h"
+#include "shell/timer/timer_manager.h"
 #include "shell/window/window.h"
 
 namespace kz {
@@ -875,7 +876,7 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
   });
 }
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
-STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
+STDMETHODIMP CShell::CreateTimer(ITimer** timer) { return create_timer(module(), timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
 STDMETHODIMP CShell::GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) {
   return temp_buffer_.canvas_for(module(), paintCanvas, tmpCanvas);
