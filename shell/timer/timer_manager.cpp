@@ -34,6 +34,7 @@ void CTimerManager::timer_gone(ScheduleEntry& entry) {
 void CALLBACK CTimerManager::on_system_timer(HWND, UINT, UINT_PTR id, DWORD) {
   for (CTimerManager* manager : live_managers()) {
     if (manager->system_timer_ == id) {
+      manager->next_expiry_ += manager->interval_;  // a thread timer goes off again one interval on
       manager->tick();
       return;
     }
@@ -49,8 +50,15 @@ void CTimerManager::tick() {
 uint32_t CTimerManager::now() { return module()->host()->Milliseconds(); }
 
 void CTimerManager::arm(int32_t delay) {
+  const uint32_t due = schedule_.last_tick() + static_cast<uint32_t>(delay);
+  // A thread timer already set to go off at that moment is left as it is: set again, it
+  // would count from now, and a period no longer than the shortest interval Win32 allows
+  // would then lose each delivery's lateness for good.
+  if (system_timer_ && due == next_expiry_) return;
   if (system_timer_) KillTimer(nullptr, system_timer_);
   system_timer_ = SetTimer(nullptr, 0, static_cast<UINT>(delay), on_system_timer);
+  interval_ = std::max<uint32_t>(static_cast<uint32_t>(delay), USER_TIMER_MINIMUM);
+  next_expiry_ = now() + interval_;
   if (shell_ || !system_timer_) return;
   // Made here if need be: a loop started after the timers would otherwise not wait for them.
   Ref<IShellInternal> shell;

@@ -59,6 +59,8 @@ class CTimerManager : public ITimerManagerInternal,
   void fire(ScheduleEntry& entry) override;
 
   UINT_PTR system_timer_ = 0;
+  uint32_t interval_ = 0;     // of the thread timer, which repeats until killed
+  uint32_t next_expiry_ = 0;  // host milliseconds when it goes off next
   TimerSchedule schedule_{*this};
   long timer_count_ = 0;
   Ref<IShellInternal> shell_;  // while armed: the shell that lists the manager as an event source

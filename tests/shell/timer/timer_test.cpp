@@ -109,31 +109,40 @@ class TimerTest : public ModuleTest {
   Ref<ITimerManager> manager_;
 };
 
-TEST_F(TimerTest, FiresThroughTheShellLoopWithoutDrift) {
-  constexpr LONG kPeriod = 20, kRun = 5000;
-  TriggerSink sink(shell_.get());
-  Ref<ITimer> timer;
-  make(timer, kPeriod, false);
-  listen(timer.get(), sink);
-  const LONG started = now();
-  sink.on_trigger = [&](ITimer*) {
-    if (sink.times.back() - started >= kRun) events_->Terminate();
-  };
-  timer->Start();
-  EXPECT_EQ(kLoopTerminated, events_->Loop());
-  EXPECT_EQ(TriggerSink::identity(timer.get()), sink.last_timer) << "Trigger passes the timer itself";
+struct DriftCase {
+  LONG period;
+  LONG run;  // ms
+};
 
-  const LONG count = static_cast<LONG>(sink.times.size());
-  for (LONG n = 1; n <= count; ++n) {
-    // The start read the clock at most a millisecond before the timer did.
-    ASSERT_GE(sink.times[n - 1] - started, n * kPeriod - 1) << "firing " << n << " came early";
+TEST_F(TimerTest, FiresThroughTheShellLoopWithoutDrift) {
+  // 10 ms is also the shortest interval of a Win32 thread timer.
+  for (const DriftCase& c : {DriftCase{10, 2000}, DriftCase{20, 3000}}) {
+    SCOPED_TRACE(c.period);
+    TriggerSink sink(shell_.get());
+    Ref<ITimer> timer;
+    make(timer, c.period, false);
+    listen(timer.get(), sink);
+    const LONG started = now();
+    sink.on_trigger = [&](ITimer*) {
+      if (sink.times.back() - started >= c.run) events_->Terminate();
+    };
+    timer->Start();
+    EXPECT_EQ(kLoopTerminated, events_->Loop());
+    timer->Stop();
+    EXPECT_EQ(TriggerSink::identity(timer.get()), sink.last_timer) << "Trigger passes the timer itself";
+
+    const LONG count = static_cast<LONG>(sink.times.size());
+    for (LONG n = 1; n <= count; ++n) {
+      // The start read the clock at most a millisecond before the timer did.
+      ASSERT_GE(sink.times[n - 1] - started, n * c.period - 1) << "firing " << n << " came early";
+    }
+    // A timer set again for one period after each firing loses every firing's lateness for
+    // good (under Wine about 0.4 ms each, over five periods in these runs); this one keeps
+    // to its grid, so its count follows the clock. Only a stall of more than two periods
+    // costs a firing.
+    const LONG elapsed = sink.times.back() - started;
+    EXPECT_GE(count, elapsed / c.period - 3) << count << " firings in " << elapsed << " ms";
   }
-  // A timer re-armed for one period after each firing loses every firing's lateness for
-  // good (under Wine about half a millisecond each, six periods over this run); this one
-  // keeps to its grid, so its count follows the clock. Only a stall of more than two
-  // periods costs a firing.
-  const LONG elapsed = sink.times.back() - started;
-  EXPECT_GE(count, elapsed / kPeriod - 3) << count << " firings in " << elapsed << " ms";
 }
 
 enum class InTrigger { Stop, StopAndStart, Start, Period50 };
