@@ -3,6 +3,7 @@
 #include "kzcore.h"
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
+#include "shell/timer/timer_manager.h"
 #include "shell/window/hosted_window.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
@@ -41,7 +42,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
     {CLSID_CSerialManager, L"CSerialManager", nullptr},
-    {CLSID_CTimerManager, L"CTimerManager", nullptr},
+    {CLSID_CTimerManager, L"CTimerManager", create<CTimerManager>},
     {CLSID_CInputBox, L"CInputBox", nullptr},
     {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
     {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},

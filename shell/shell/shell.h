@@ -87,7 +87,7 @@ class CShell : public IShellInternal,
                            LONG greenMask, LONG blueMask, IImage** image) override;
   STDMETHODIMP get_FontManager(IDispatch** value) override;
   STDMETHODIMP GetTimeMS(LONG* ms) override;
-  STDMETHODIMP CreateTimer(IDispatch** timer) override;
+  STDMETHODIMP CreateTimer(ITimer** timer) override;
   STDMETHODIMP get_LogicalPalette(IPalette** value) override;
   STDMETHODIMP putref_LogicalPalette(IPalette* value) override;
   STDMETHODIMP TranslateColor(LONG inColor, LONG* outColor) override;

@@ -8,6 +8,7 @@
 #include "graphics/loaders/picture_file.h"
 #include "shell/shell/canvas_link.h"
 #include "shell/shell/shell.h"
+#include "shell/timer/timer_manager.h"
 
 namespace kz {
 
@@ -129,7 +130,7 @@ STDMETHODIMP CShell::SetDisplayMode(short Width, short Height, short Depth) {
 }
 
 // ---- Services of other classes -----------------------------------------------------------
-// GAP: the font manager and the timer manager are not built yet; their entries fail with
+// GAP: the font manager is not built yet; its entry fails with
 // E_NOTIMPL rather than pretend to succeed.
 
 namespace {
@@ -208,7 +209,7 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
   });
 }
 STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
-STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
+STDMETHODIMP CShell::CreateTimer(ITimer** timer) { return create_timer(module(), timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
 STDMETHODIMP CShell::GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) {
   return temp_buffer_.canvas_for(module(), paintCanvas, tmpCanvas);

@@ -261,8 +261,10 @@ TEST_F(Frames, ForwardingOperations) {
   EXPECT_EQ(shell_->LoadImage(name, image.put()), E_FAIL);  // the file manager cannot open it
   SysFreeString(name);
   EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
-  EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);
   EXPECT_FALSE(out);
+  Ref<ITimer> timer;
+  EXPECT_HRESULT_SUCCEEDED(shell_->CreateTimer(timer.put()));
+  EXPECT_TRUE(timer);
   EXPECT_FALSE(image);
   ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(8, 4, 24, VARIANT_FALSE, 0, 0, 0, image.put()));
   out.reset();

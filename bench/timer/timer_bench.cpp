@@ -1,0 +1,152 @@
+// How closely a 10 ms timer keeps to n x period over many periods: the module's timer
+// through the shell's loop against bare Win32 thread-timer loops in the same run. All
+// times come from the performance counter.
+#include <windows.h>
+#include <ocidl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "tests/test_host.h"
+
+namespace {
+
+double now_ms() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+struct Run {
+  double started = 0;
+  std::vector<double> times;
+};
+
+void report(const char* name, const Run& run, int period) {
+  size_t n = run.times.size();
+  if (n < 2) {
+    std::printf("%-40s no firings\n", name);
+    return;
+  }
+  double mean = 0, squares = 0;
+  for (size_t i = 1; i < n; ++i) mean += run.times[i] - run.times[i - 1];
+  mean /= double(n - 1);
+  for (size_t i = 1; i < n; ++i) {
+    double d = run.times[i] - run.times[i - 1] - mean;
+    squares += d * d;
+  }
+  double last_drift = run.times[n - 1] - run.started - double(n) * period;
+  std::printf("%-40s %zu firings  drift of the last %8.1f ms  mean interval %6.2f ms  jitter %5.2f ms\n", name, n,
+              last_drift, mean, std::sqrt(squares / double(n - 1)));
+}
+
+Run* g_bare = nullptr;
+int g_period = 0;
+size_t g_wanted = 0;
+UINT_PTR g_bare_id = 0;
+bool g_rearm = false;
+
+void CALLBACK bare_timer(HWND, UINT, UINT_PTR, DWORD) {
+  g_bare->times.push_back(now_ms());
+  if (g_bare->times.size() >= g_wanted) {
+    KillTimer(nullptr, g_bare_id);
+    g_bare_id = 0;
+    PostQuitMessage(0);
+  } else if (g_rearm) {
+    KillTimer(nullptr, g_bare_id);
+    g_bare_id = SetTimer(nullptr, 0, g_period, bare_timer);
+  }
+}
+
+Run bare_loop(int period, size_t wanted, bool rearm) {
+  Run run;
+  g_bare = &run;
+  g_period = period;
+  g_wanted = wanted;
+  g_rearm = rearm;
+  run.started = now_ms();
+  g_bare_id = SetTimer(nullptr, 0, period, bare_timer);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return run;
+}
+
+class Recorder : public ITimerEvents {
+ public:
+  Recorder(Run& run, IEventManager2* events, size_t wanted) : run_(run), events_(events), wanted_(wanted) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITimerEvents)) {
+      *out = static_cast<ITimerEvents*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Trigger(ITimer* timer) override {
+    run_.times.push_back(now_ms());
+    if (run_.times.size() >= wanted_) {
+      timer->Stop();
+      events_->Terminate();
+    }
+    return S_OK;
+  }
+
+ private:
+  Run& run_;
+  IEventManager2* events_;
+  size_t wanted_;
+};
+
+Run module_loop(kztest::ModuleHost& host, int period, size_t wanted) {
+  Run run;
+  kztest::Ref<IShell2> shell;
+  kztest::Ref<IEventManager2> events;
+  kztest::Ref<ITimer> timer;
+  if (FAILED(host.create(L"CShell", shell.put())) || FAILED(shell->QueryInterface(IID_IEventManager2, events.put_void())) ||
+      FAILED(shell->CreateTimer(timer.put()))) {
+    return run;
+  }
+  Recorder recorder(run, events.get(), wanted);
+  kztest::Ref<IConnectionPointContainer> container;
+  kztest::Ref<IConnectionPoint> point;
+  DWORD cookie = 0;
+  timer->QueryInterface(IID_IConnectionPointContainer, container.put_void());
+  container->FindConnectionPoint(DIID__ITimerEvents_dispatch, point.put());
+  point->Advise(&recorder, &cookie);
+  timer->put_Period(period);
+  run.started = now_ms();
+  timer->Start();
+  events->Loop();
+  point->Unadvise(cookie);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CoInitialize(nullptr);
+  const size_t wanted = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 1000;
+  {
+    kztest::ModuleHost host;
+    if (FAILED(host.status())) {
+      std::printf("cannot load the module\n");
+      return 1;
+    }
+    for (int period : {10, 20, 50}) {
+      std::printf("period %d ms, %zu periods\n", period, wanted);
+      report("  module timer through the shell's loop", module_loop(host, period, wanted), period);
+      report("  bare thread timer, re-armed each firing", bare_loop(period, wanted, true), period);
+      report("  bare thread timer, periodic", bare_loop(period, wanted, false), period);
+    }
+  }
+  CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,367 @@
+// Timers of the module as an application uses them: made by the timer manager or the
+// shell, firing through the shell's own loop from the one Win32 thread timer. Times
+// are read from the host's clock through the shell; only lower bounds are asserted on
+// them (a busy machine makes every firing later, never earlier).
+#include <windows.h>
+#include <ocidl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "tests/test_host.h"
+
+namespace kztest {
+namespace {
+
+constexpr HRESULT kLoopTerminated = 0x00040064;
+
+class TriggerSink : public ITimerEvents {
+ public:
+  explicit TriggerSink(IShell2* clock) : clock_(clock) {}
+  ULONG refs = 1;
+  std::vector<LONG> times;  // host milliseconds of each firing
+  IUnknown* last_timer = nullptr;  // compared only
+  std::function<void(ITimer*)> on_trigger;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITimerEvents)) {
+      *out = static_cast<ITimerEvents*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP Trigger(ITimer* timer) override {
+    LONG now = 0;
+    clock_->GetTimeMS(&now);
+    times.push_back(now);
+    last_timer = identity(timer);
+    if (on_trigger) on_trigger(timer);
+    return S_OK;
+  }
+  static IUnknown* identity(IUnknown* object) {
+    IUnknown* unknown = nullptr;
+    object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown));
+    unknown->Release();
+    return unknown;
+  }
+
+ private:
+  IShell2* clock_;
+};
+
+class TimerTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(host_.create(L"CShell", shell_.put()));
+    ASSERT_HRESULT_SUCCEEDED(shell_->QueryInterface(IID_IEventManager2, events_.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
+  }
+
+  LONG now() {
+    LONG ms = 0;
+    shell_->GetTimeMS(&ms);
+    return ms;
+  }
+  void make(Ref<ITimer>& timer, LONG period, bool running) {
+    ASSERT_HRESULT_SUCCEEDED(manager_->CreateTimer(period, running ? VARIANT_TRUE : VARIANT_FALSE, timer.put()));
+  }
+  static void listen(ITimer* timer, TriggerSink& sink) {
+    Ref<IConnectionPointContainer> container;
+    ASSERT_HRESULT_SUCCEEDED(timer->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
+    Ref<IConnectionPoint> point;
+    ASSERT_HRESULT_SUCCEEDED(container->FindConnectionPoint(DIID__ITimerEvents_dispatch, point.put()));
+    DWORD cookie = 0;
+    ASSERT_HRESULT_SUCCEEDED(point->Advise(&sink, &cookie));
+    EXPECT_NE(0u, cookie);
+  }
+  // Runs the shell's loop until a timer of its own has fired once, ms from now.
+  HRESULT run_for(LONG ms) {
+    Ref<ITimer> watch;
+    TriggerSink sink(shell_.get());
+    sink.on_trigger = [&](ITimer* timer) {
+      timer->Stop();
+      events_->Terminate();
+    };
+    make(watch, ms, false);
+    listen(watch.get(), sink);
+    watch->Start();
+    return events_->Loop();
+  }
+  static bool running(ITimer* timer) {
+    VARIANT_BOOL value = VARIANT_FALSE;
+    EXPECT_HRESULT_SUCCEEDED(timer->get_Running(&value));
+    return value == VARIANT_TRUE;
+  }
+  LONG timer_count() {
+    LONG count = -1;
+    EXPECT_HRESULT_SUCCEEDED(manager_->get_TimerCount(&count));
+    return count;
+  }
+
+  Ref<IShell2> shell_;
+  Ref<IEventManager2> events_;
+  Ref<ITimerManager> manager_;
+};
+
+struct DriftCase {
+  LONG period;
+  LONG run;  // ms
+};
+
+TEST_F(TimerTest, FiresThroughTheShellLoopWithoutDrift) {
+  // 10 ms is also the shortest interval of a Win32 thread timer.
+  for (const DriftCase& c : {DriftCase{10, 2000}, DriftCase{20, 3000}}) {
+    SCOPED_TRACE(c.period);
+    TriggerSink sink(shell_.get());
+    Ref<ITimer> timer;
+    make(timer, c.period, false);
+    listen(timer.get(), sink);
+    const LONG started = now();
+    sink.on_trigger = [&](ITimer*) {
+      if (sink.times.back() - started >= c.run) events_->Terminate();
+    };
+    timer->Start();
+    EXPECT_EQ(kLoopTerminated, events_->Loop());
+    timer->Stop();
+    EXPECT_EQ(TriggerSink::identity(timer.get()), sink.last_timer) << "Trigger passes the timer itself";
+
+    const LONG count = static_cast<LONG>(sink.times.size());
+    for (LONG n = 1; n <= count; ++n) {
+      // The start read the clock at most a millisecond before the timer did.
+      ASSERT_GE(sink.times[n - 1] - started, n * c.period - 1) << "firing " << n << " came early";
+    }
+    // A timer set again for one period after each firing loses every firing's lateness for
+    // good (under Wine about 0.4 ms each, over five periods in these runs); this one keeps
+    // to its grid, so its count follows the clock. Only a stall of more than two periods
+    // costs a firing.
+    const LONG elapsed = sink.times.back() - started;
+    EXPECT_GE(count, elapsed / c.period - 3) << count << " firings in " << elapsed << " ms";
+  }
+}
+
+enum class InTrigger { Stop, StopAndStart, Start, Period50 };
+
+struct TriggerCase {
+  InTrigger action;
+  bool fires_again;
+  LONG gap;  // at least this many ms from the first firing to the second
+};
+
+TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
+  constexpr LONG kPeriod = 20, kListenerTakes = 15;
+  const TriggerCase cases[] = {
+      {InTrigger::Stop, false, 0},
+      {InTrigger::StopAndStart, true, kListenerTakes + kPeriod},  // a full period after the listener
+      {InTrigger::Start, true, kListenerTakes + kPeriod},
+      {InTrigger::Period50, true, kListenerTakes + 50},
+  };
+  for (const TriggerCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    TriggerSink sink(shell_.get());
+    Ref<ITimer> timer;
+    make(timer, kPeriod, false);
+    listen(timer.get(), sink);
+    sink.on_trigger = [&](ITimer* fired) {
+      if (sink.times.size() != 1) return;
+      Sleep(kListenerTakes);
+      switch (c.action) {
+        case InTrigger::Stop: fired->Stop(); break;
+        case InTrigger::StopAndStart: fired->Stop(); fired->Start(); break;
+        case InTrigger::Start: fired->Start(); break;
+        case InTrigger::Period50: fired->put_Period(50); break;
+      }
+    };
+    timer->Start();
+    EXPECT_EQ(kLoopTerminated, run_for(300));
+    EXPECT_EQ(c.fires_again, running(timer.get()));
+    if (!c.fires_again) {
+      EXPECT_EQ(1u, sink.times.size());
+      continue;
+    }
+    ASSERT_GE(sink.times.size(), 2u);
+    EXPECT_GE(sink.times[1] - sink.times[0], c.gap);
+  }
+}
+
+TEST_F(TimerTest, ATimerReleasedWhileScheduledNeverFiresAgain) {
+  TriggerSink sink(shell_.get());
+  {
+    Ref<ITimer> timer;
+    make(timer, 10, true);
+    listen(timer.get(), sink);
+    EXPECT_EQ(1, timer_count());
+  }
+  EXPECT_EQ(0, timer_count());
+  EXPECT_EQ(1u, sink.refs) << "the timer let go of its listener";
+  EXPECT_EQ(kLoopTerminated, run_for(100));
+  EXPECT_TRUE(sink.times.empty());
+}
+
+enum class Releases { Timer, TimerAndManager };
+
+TEST_F(TimerTest, AListenerMayReleaseTheLastReferencesInsideTrigger) {
+  for (Releases what : {Releases::Timer, Releases::TimerAndManager}) {
+    SCOPED_TRACE(static_cast<int>(what));
+    TriggerSink sink(shell_.get());
+    Ref<ITimer> timer, other;
+    make(timer, 10, true);
+    make(other, 10, true);  // due in the same tick, after the released one
+    listen(timer.get(), sink);
+    listen(other.get(), sink);
+    sink.on_trigger = [&](ITimer*) {
+      if (sink.times.size() != 1) return;
+      timer.reset();
+      other.reset();
+      if (what == Releases::TimerAndManager) manager_.reset();
+      events_->Terminate();
+    };
+    EXPECT_EQ(kLoopTerminated, events_->Loop());
+    EXPECT_EQ(1u, sink.times.size()) << "the other timer was released before its turn";
+    EXPECT_EQ(1u, sink.refs);
+    // The thread timer and its callback still work for the manager that follows.
+    if (!manager_) {
+      ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
+    }
+    EXPECT_EQ(0, timer_count());
+    EXPECT_EQ(kLoopTerminated, run_for(30));
+  }
+}
+
+enum class Then { StopsTheLast, StopsOneOfTwo, StartsPeriod0, ReleasesTheLast };
+
+struct ThreadTimerCase {
+  Then action;
+  bool armed;
+};
+
+TEST_F(TimerTest, TheThreadTimerLivesOnlyWhileATimerIsScheduled) {
+  constexpr LONG kPeriod = 20;
+  const ThreadTimerCase cases[] = {
+      {Then::StopsTheLast, false},
+      {Then::StopsOneOfTwo, true},
+      {Then::StartsPeriod0, false},
+      {Then::ReleasesTheLast, false},
+  };
+  for (const ThreadTimerCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    Ref<ITimer> first, second;
+    make(first, kPeriod, true);
+    switch (c.action) {
+      case Then::StopsTheLast: first->Stop(); break;
+      case Then::StopsOneOfTwo: make(second, kPeriod * 2, true); first->Stop(); break;
+      case Then::StartsPeriod0: first->Stop(); make(second, 0, true); break;
+      case Then::ReleasesTheLast: first.reset(); break;
+    }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    Sleep(kPeriod * 5);
+    EXPECT_EQ(c.armed, PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE);
+    if (second) second->Stop();
+    if (first) first->Stop();
+  }
+}
+
+enum class Running { None, TerminatesAfter3, StopsItselfAfter2 };
+
+struct LoopCase {
+  Running timer;
+  HRESULT result;
+  size_t firings;
+};
+
+TEST_F(TimerTest, TheShellLoopWaitsForTimersOnlyWhileOneIsScheduled) {
+  const LoopCase cases[] = {
+      {Running::None, S_FALSE, 0},
+      {Running::TerminatesAfter3, kLoopTerminated, 3},
+      {Running::StopsItselfAfter2, S_FALSE, 2},  // nothing is left that could make an event
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.timer));
+    TriggerSink sink(shell_.get());
+    Ref<ITimer> timer;
+    make(timer, 10, false);
+    listen(timer.get(), sink);
+    sink.on_trigger = [&](ITimer* fired) {
+      if (c.timer == Running::TerminatesAfter3 && sink.times.size() == 3) events_->Terminate();
+      if (c.timer == Running::StopsItselfAfter2 && sink.times.size() == 2) fired->Stop();
+    };
+    if (c.timer != Running::None) {
+      timer->Start();
+    }
+    EXPECT_EQ(c.result, events_->Loop());
+    EXPECT_EQ(c.firings, sink.times.size());
+    timer->Stop();
+  }
+}
+
+struct Creation {
+  LONG period;
+  bool running;
+  LONG new_period;  // put after creation when not -1
+  LONG period_read;
+  bool running_read;
+};
+
+TEST_F(TimerTest, PeriodAndStartDecideWhetherATimerRuns) {
+  const Creation cases[] = {
+      {100, true, -1, 100, true},
+      {100, false, -1, 100, false},
+      {0, true, -1, 0, false},    // a period of 0 is never scheduled
+      {-5, true, -1, 0, false},   // a negative period counts as 0
+      {100, true, 0, 0, false},   // so does a new period of 0 on a running timer
+      {100, false, 50, 50, false},  // a new period does not start a stopped timer
+      {100, true, 50, 50, true},
+      {0, true, 30, 30, false},
+  };
+  for (const Creation& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.period << " " << c.running << " " << c.new_period);
+    Ref<ITimer> timer;
+    make(timer, c.period, c.running);
+    if (c.new_period != -1) {
+      EXPECT_HRESULT_SUCCEEDED(timer->put_Period(c.new_period));
+    }
+    LONG period = -1;
+    EXPECT_HRESULT_SUCCEEDED(timer->get_Period(&period));
+    EXPECT_EQ(c.period_read, period);
+    EXPECT_EQ(c.running_read, running(timer.get()));
+  }
+}
+
+TEST_F(TimerTest, TheShellMakesStoppedTimersOfTheOneManager) {
+  Ref<ITimerManager> again;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", again.put()));
+  EXPECT_EQ(TriggerSink::identity(manager_.get()), TriggerSink::identity(again.get()));
+
+  Ref<ITimer> timer, kept;
+  ASSERT_HRESULT_SUCCEEDED(shell_->CreateTimer(timer.put()));
+  make(kept, 50, false);
+  EXPECT_EQ(2, timer_count());
+  LONG period = -1;
+  timer->get_Period(&period);
+  EXPECT_EQ(0, period);
+  EXPECT_FALSE(running(timer.get()));
+
+  TriggerSink sink(shell_.get());
+  listen(timer.get(), sink);
+  sink.on_trigger = [&](ITimer* fired) {
+    fired->Stop();
+    events_->Terminate();
+  };
+  timer->put_Period(10);
+  timer->Start();
+  EXPECT_EQ(kLoopTerminated, events_->Loop());
+  EXPECT_EQ(1u, sink.times.size());
+  timer.reset();
+  EXPECT_EQ(1, timer_count());
+  EXPECT_EQ(E_POINTER, shell_->CreateTimer(nullptr));
+}
+
+}  // namespace
+}  // namespace kztest
