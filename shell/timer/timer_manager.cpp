@@ -62,7 +62,7 @@ void CTimerManager::arm(int32_t delay) {
   if (shell_ || !system_timer_) return;
   // Made here if need be: a loop started after the timers would otherwise not wait for them.
   Ref<IShellInternal> shell;
-  if (FAILED(module()->create_object(CLSID_CShell, IID_IShellInternal, shell.put_void()))) return;
+  if (FAILED(module()->create_object(CLSID_CShell, __uuidof(IShellInternal), shell.put_void()))) return;
   if (SUCCEEDED(shell->RegisterEventSource(static_cast<ITimerManagerInternal*>(this)))) shell_ = shell;
 }
 
