@@ -21,7 +21,7 @@ HRESULT ScriptEventSink::GetTypeInfo(UINT index, LCID, ITypeInfo** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (index != 0) return TYPE_E_ELEMENTNOTFOUND;
-  return events_.CopyTo(result);
+  return kz::copy_out(events_, result);
 }
 
 HRESULT ScriptEventSink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

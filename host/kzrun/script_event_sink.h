@@ -17,7 +17,8 @@ class ScriptEventSink : public IDispatch {
 
   // events: the type information of the event interface, which names each member id.
   ScriptEventSink(IDispatch* script, const std::wstring& prefix, ITypeInfo* events, REFIID eventsIid)
-      : script_(script), prefix_(prefix), events_(events), events_iid_(eventsIid) {}
+      : script_(kz::Ref<IDispatch>::share(script)), prefix_(prefix), events_(kz::Ref<ITypeInfo>::share(events)),
+        events_iid_(eventsIid) {}
   virtual ~ScriptEventSink() = default;
 
   // The sink answers its event interface too, as a connection point may ask for it.
@@ -32,9 +33,9 @@ class ScriptEventSink : public IDispatch {
   // The script's member id for the handler of member; false when there is none.
   bool find_handler(DISPID member, DISPID* handler);
 
-  ComPtr<IDispatch> script_;
+  kz::Ref<IDispatch> script_;
   std::wstring prefix_;
-  ComPtr<ITypeInfo> events_;
+  kz::Ref<ITypeInfo> events_;
   IID events_iid_;
 };
 

@@ -27,13 +27,13 @@ int ScriptRunner::run() {
     write_error_line(L"kzrun: " + problem);
     return 1;
   }
-  ComPtr<IActiveScript> engine;
-  HRESULT hr = create_engine(engine.GetAddressOf());
+  kz::Ref<IActiveScript> engine;
+  HRESULT hr = create_engine(engine.put());
   if (FAILED(hr)) {
     write_error_line(L"kzrun: cannot start the VBScript engine (" + hresult_text(hr) + L")");
     return 1;
   }
-  hr = execute(engine.Get(), text);
+  hr = execute(engine.get(), text);
   // The script's objects (and so its frames) live until the engine closes.
   if (!command_.capture_path().empty() && !capture_current_frame(catalog_, command_.capture_path())) outcome_.fail();
   // Sinks hold the script's global object: drop them before the engine goes.
@@ -48,16 +48,16 @@ int ScriptRunner::run() {
 }
 
 HRESULT ScriptRunner::execute(IActiveScript* engine, const std::wstring& text) {
-  ComPtr<IActiveScriptParse> parser;
-  HRESULT hr = engine->QueryInterface(__uuidof(IActiveScriptParse), reinterpret_cast<void**>(parser.GetAddressOf()));
+  kz::Ref<IActiveScriptParse> parser;
+  HRESULT hr = engine->QueryInterface(__uuidof(IActiveScriptParse), parser.put_void());
   if (FAILED(hr)) return hr;
   ScriptSite::NamedItems items = {
       {L"WScript", make<IDispatch, WScript>(command_, catalog_, connections_, outcome_)},
       {L"Host", make<IDispatch, HostObject>(blocks_)}};
-  if (FAILED(hr = prepare(engine, parser.Get(), items))) return hr;
-  ComPtr<IDispatch> global;
-  if (FAILED(hr = engine->GetScriptDispatch(nullptr, global.GetAddressOf()))) return hr;
-  connections_.attach(global.Get());
+  if (FAILED(hr = prepare(engine, parser.get(), items))) return hr;
+  kz::Ref<IDispatch> global;
+  if (FAILED(hr = engine->GetScriptDispatch(nullptr, global.put()))) return hr;
+  connections_.attach(global.get());
   EXCEPINFO exception{};
   hr = parser->ParseScriptText(text.c_str(), nullptr, nullptr, nullptr, 0, 0, 0, nullptr, &exception);
   SysFreeString(exception.bstrSource);
@@ -71,9 +71,9 @@ HRESULT ScriptRunner::prepare(IActiveScript* engine, IActiveScriptParse* parser,
   for (const ScriptSite::NamedItem& item : items) {
     if (!item.object) return E_OUTOFMEMORY;
   }
-  ComPtr<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, items, outcome_);
+  kz::Ref<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, items, outcome_);
   if (!site) return E_OUTOFMEMORY;
-  HRESULT hr = engine->SetScriptSite(site.Get());
+  HRESULT hr = engine->SetScriptSite(site.get());
   if (SUCCEEDED(hr)) hr = parser->InitNew();
   for (const ScriptSite::NamedItem& item : items) {
     if (SUCCEEDED(hr)) hr = engine->AddNamedItem(item.name, SCRIPTITEM_ISVISIBLE);

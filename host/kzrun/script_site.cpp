@@ -50,7 +50,7 @@ HRESULT ScriptSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITy
   if (info) *info = nullptr;
   if (!name) return TYPE_E_ELEMENTNOTFOUND;
   for (const NamedItem& named : items_) {
-    if (_wcsicmp(name, named.name) == 0) return describe_item(named.object.Get(), mask, item, info);
+    if (_wcsicmp(name, named.name) == 0) return describe_item(named.object.get(), mask, item, info);
   }
   return TYPE_E_ELEMENTNOTFOUND;
 }

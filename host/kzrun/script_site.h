@@ -14,7 +14,7 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
  public:
   struct NamedItem {
     const WCHAR* name;
-    ComPtr<IDispatch> object;
+    kz::Ref<IDispatch> object;
   };
   using NamedItems = std::vector<NamedItem>;
 

@@ -85,14 +85,14 @@ HRESULT WScript::CreateObject(BSTR name, BSTR prefix, IDispatch** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outcome_.stopped()) return kStopped;
-  ComPtr<IDispatch> created;
-  HRESULT hr = catalog_.create(name, created.GetAddressOf());
+  kz::Ref<IDispatch> created;
+  HRESULT hr = catalog_.create(name, created.put());
   if (FAILED(hr)) return hr;
   if (SysStringLen(prefix) > 0) {
-    hr = connections_.connect(created.Get(), prefix);
+    hr = connections_.connect(created.get(), prefix);
     if (FAILED(hr)) return hr;
   }
-  *object = created.Detach();
+  *object = created.detach();
   return S_OK;
 }
 
