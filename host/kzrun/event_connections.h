@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "host/kzrun/com_object.h"
+#include "host/kzrun/run_outcome.h"
 
 namespace kzrun {
 
 class EventConnections {
  public:
-  EventConnections() = default;
+  explicit EventConnections(const RunOutcome& outcome) : outcome_(outcome) {}
   EventConnections(const EventConnections&) = delete;
   EventConnections& operator=(const EventConnections&) = delete;
   ~EventConnections() { disconnect_all(); }
@@ -32,6 +33,7 @@ class EventConnections {
   };
   HRESULT connect_point(IUnknown* identity, ITypeLib* library, IConnectionPoint* point, const std::wstring& prefix);
 
+  const RunOutcome& outcome_;
   kz::Ref<IDispatch> script_;
   std::vector<Connection> connections_;
 };

@@ -1,4 +1,4 @@
-// kzrun [--capture FILE.bmp] SCRIPT [ARGS...]: runs a VBScript application against the module that
+// kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]: runs a VBScript application against the module that
 // lies beside the program.
 #include <windows.h>
 #include <shellapi.h>
@@ -47,7 +47,7 @@ int run(const kzrun::ScriptCommand& command) {
 int main() {
   kzrun::ScriptCommand command;
   if (!command.parse(program_arguments())) {
-    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...]");
+    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]");
     return 2;
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
