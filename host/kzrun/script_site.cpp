@@ -67,6 +67,16 @@ HRESULT ScriptSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITy
   return TYPE_E_ELEMENTNOTFOUND;
 }
 
+bool ScriptSite::constant_named(const std::wstring& name) const {
+  for (const NamedItem& named : items_) {
+    if (!(named.flags & SCRIPTITEM_GLOBALMEMBERS)) continue;
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+    if (SUCCEEDED(named.object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return true;
+  }
+  return false;
+}
+
 kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
   for (const NamedItem& named : items_) {
     if (_wcsicmp(name.c_str(), named.name) == 0) return named.object;
@@ -90,6 +100,14 @@ kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
 
 std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring description, unsigned line) const {
   if (description.empty()) description = engine_error_description(code, compiling, text_.explicit_names());
+  if (code == E_FAIL && !compiling && text_.explicit_names()) {
+    // The engine does not say which name; the statement's only name that nothing declares is it.
+    std::vector<std::wstring> known;
+    for (const NamedItem& named : items_) known.push_back(named.name);
+    std::vector<std::wstring> names = text_.undeclared_names(text_.line(line), known);
+    if (names.size() == 1 && !constant_named(names[0])) return description + L": " + names[0];
+    return description;
+  }
   if (compiling || !(is_missing_member(code) || is_unbuilt_member(code))) return description;
   std::vector<std::wstring> known;
   for (const MemberUse& use : ScriptText::member_uses(text_.line(line))) {

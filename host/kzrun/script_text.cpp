@@ -100,15 +100,16 @@ std::vector<std::wstring> ScriptText::declared_names() const {
     std::wstring code = line(n);
     bool declaring = false;  // inside a declaring statement
     bool expecting = false;  // a declared name may come next
+    bool procedure = false;  // a Sub, Function or Property, whose parameters are declared too
     int depth = 0;
     size_t skip_to = 0;
     walk_code(code, [&](size_t i) {
       wchar_t c = code[i];
       if (i < skip_to) return true;
-      if (c == L':') declaring = expecting = false;
-      if (c == L'(') ++depth;
+      if (c == L':') declaring = expecting = procedure = false;
+      if (c == L'(' && ++depth == 1 && procedure) expecting = true;
       if (c == L')') --depth;
-      if (c == L',' && declaring && depth == 0) expecting = true;
+      if (c == L',' && declaring && depth == (procedure ? 1 : 0)) expecting = true;
       if (c == L'=') expecting = false;
       if (!name_start(c) || (i > 0 && (name_part(code[i - 1]) || code[i - 1] == L'.'))) return true;
       size_t end = i;
@@ -118,6 +119,9 @@ std::vector<std::wstring> ScriptText::declared_names() const {
       for (const wchar_t* k : kDeclaring) keyword = keyword || same_name(name, k);
       if (keyword) {
         declaring = expecting = true;
+        procedure = procedure || same_name(name, L"sub") || same_name(name, L"function") || same_name(name, L"property");
+      } else if (expecting && (same_name(name, L"byval") || same_name(name, L"byref") || same_name(name, L"optional"))) {
+        return true;
       } else if (expecting) {
         names.push_back(name);
         expecting = false;
@@ -125,6 +129,70 @@ std::vector<std::wstring> ScriptText::declared_names() const {
       return true;
     });
   }
+  return names;
+}
+
+namespace {
+
+// Keywords, operators, literals and built-in functions and constants of the language.
+const wchar_t* const kLanguageWords[] = {
+    L"and", L"as", L"byref", L"byval", L"call", L"case", L"class", L"const", L"dim", L"do", L"each", L"else",
+    L"elseif", L"empty", L"end", L"eqv", L"erase", L"error", L"exit", L"explicit", L"false", L"for", L"function",
+    L"get", L"goto", L"if", L"imp", L"in", L"is", L"let", L"loop", L"me", L"mod", L"new", L"next", L"not",
+    L"nothing", L"null", L"on", L"option", L"or", L"preserve", L"private", L"property", L"public", L"randomize",
+    L"redim", L"rem", L"resume", L"select", L"set", L"step", L"stop", L"sub", L"then", L"to", L"true", L"until",
+    L"wend", L"while", L"with", L"xor", L"default",
+    L"abs", L"array", L"asc", L"ascb", L"ascw", L"atn", L"cbool", L"cbyte", L"ccur", L"cdate", L"cdbl", L"chr",
+    L"chrb", L"chrw", L"cint", L"clng", L"cos", L"createobject", L"csng", L"cstr", L"date", L"dateadd",
+    L"datediff", L"datepart", L"dateserial", L"datevalue", L"day", L"err", L"escape", L"eval", L"execute",
+    L"executeglobal", L"exp", L"filter", L"fix", L"formatcurrency", L"formatdatetime", L"formatnumber",
+    L"formatpercent", L"getlocale", L"getobject", L"getref", L"hex", L"hour", L"inputbox", L"instr", L"instrb",
+    L"instrrev", L"int", L"isarray", L"isdate", L"isempty", L"isnull", L"isnumeric", L"isobject", L"join",
+    L"lbound", L"lcase", L"left", L"leftb", L"len", L"lenb", L"loadpicture", L"log", L"ltrim", L"mid", L"midb",
+    L"minute", L"month", L"monthname", L"msgbox", L"now", L"oct", L"replace", L"rgb", L"right", L"rightb",
+    L"rnd", L"round", L"rtrim", L"scriptengine", L"scriptenginebuildversion", L"scriptenginemajorversion",
+    L"scriptengineminorversion", L"second", L"setlocale", L"sgn", L"sin", L"space", L"split", L"sqr",
+    L"strcomp", L"string", L"strreverse", L"tan", L"time", L"timer", L"timeserial", L"timevalue", L"trim",
+    L"typename", L"ubound", L"ucase", L"unescape", L"vartype", L"weekday", L"weekdayname", L"year",
+    L"vbcr", L"vbcrlf", L"vblf", L"vbnewline", L"vbnullchar", L"vbnullstring", L"vbtab", L"vbtrue", L"vbfalse",
+    L"vbobjecterror", L"vbempty", L"vbnull", L"vbinteger", L"vblong", L"vbsingle", L"vbdouble", L"vbstring",
+    L"vbobject", L"vbboolean", L"vbvariant", L"vbarray", L"vbbyte", L"vbbinarycompare", L"vbtextcompare",
+};
+
+bool language_word(const std::wstring& name) {
+  for (const wchar_t* word : kLanguageWords) {
+    if (same_name(name, word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
+                                                       const std::vector<std::wstring>& known) const {
+  std::vector<std::wstring> declared = declared_names();
+  declared.insert(declared.end(), known.begin(), known.end());
+  std::vector<std::wstring> names;
+  size_t skip_to = 0;
+  walk_code(line, [&](size_t i) {
+    if (i < skip_to || !name_start(line[i]) || (i > 0 && (name_part(line[i - 1]) || line[i - 1] == L'.'))) {
+      return true;
+    }
+    // A number's exponent or a hexadecimal literal is no name.
+    if (i > 0 && (iswdigit(line[i - 1]) || line[i - 1] == L'&')) return true;
+    size_t end = i;
+    std::wstring name = name_at(line, &end);
+    skip_to = end;
+    if (language_word(name)) return true;
+    for (const std::wstring& d : declared) {
+      if (same_name(d, name)) return true;
+    }
+    for (const std::wstring& n : names) {
+      if (same_name(n, name)) return true;
+    }
+    names.push_back(name);
+    return true;
+  });
   return names;
 }
 

@@ -33,6 +33,10 @@ class ScriptText {
   // The names the script declares itself (Const, Dim, ReDim, Private, Public, Sub,
   // Function, Class, Property), which take the place of a type library's constant.
   std::vector<std::wstring> declared_names() const;
+  // The plain names of a line that are neither the language's words nor declared by the
+  // script (nor in known, the names the host supplies): where Option Explicit refuses a
+  // name, the one the statement cannot have declared.
+  std::vector<std::wstring> undeclared_names(const std::wstring& line, const std::vector<std::wstring>& known) const;
   // The "object.member" uses of a line, outside strings and comments, first to last;
   // only the first member of a chain, whose object is a plain name.
   static std::vector<MemberUse> member_uses(const std::wstring& line);
