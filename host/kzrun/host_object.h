@@ -18,7 +18,8 @@ class HostObject : public kz::Dispatch<IHost>, private DescribedFailure {
       {IID_IDispatch, kz::as<HostObject, IHost>},
       {IID_IHost, kz::as<HostObject, IHost>}};
 
-  HostObject(ScriptBlocks& blocks, ObjectCatalog& catalog) : DescribedFailure(L"Host"), blocks_(blocks), input_(catalog) {}
+  HostObject(ScriptBlocks& blocks, ObjectCatalog& catalog)
+      : DescribedFailure(L"Host"), blocks_(blocks), input_(catalog) {}
 
   STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                       EXCEPINFO* exception, UINT* argError) override;

@@ -92,7 +92,10 @@ HRESULT ScriptConstants::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID
 
 HRESULT ScriptConstants::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                 EXCEPINFO*, UINT*) {
-  if (params && params->cArgs > 0) return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? E_ACCESSDENIED : DISP_E_BADPARAMCOUNT;
+  // A constant takes no arguments, and no value: assigning to it is refused.
+  if (params && params->cArgs > 0) {
+    return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? E_ACCESSDENIED : DISP_E_BADPARAMCOUNT;
+  }
   if (member == kEndId) {
     *body_ended_ = true;
     return S_OK;

@@ -19,7 +19,11 @@ class WScript : public kz::Dispatch<IWScript>, private DescribedFailure {
       {IID_IWScript, kz::as<WScript, IWScript>}};
 
   WScript(const ScriptCommand& command, ObjectCatalog& catalog, EventConnections& connections, RunOutcome& outcome)
-      : DescribedFailure(L"WScript"), command_(command), catalog_(catalog), connections_(connections), outcome_(outcome) {}
+      : DescribedFailure(L"WScript"),
+        command_(command),
+        catalog_(catalog),
+        connections_(connections),
+        outcome_(outcome) {}
 
   // Echo with no arguments prints an empty line; the type information's Invoke
   // refuses a vararg member called without any.

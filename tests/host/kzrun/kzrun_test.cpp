@@ -78,7 +78,7 @@ const ScriptCase kCases[] = {
     {L"member_not_built.vbs", {}, 1, "2\n", {"member_not_built.vbs(3, 1) ", "IHostTest.Unbuilt is not available in this build"}},
     {L"handler_error.vbs", {}, 1, "before\n", {"handler_error.vbs(3, 3) ", "Division by zero"}},
     // The type libraries' constants by name.
-    {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n", {}},
+    {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n70 4\n", {}},
     {L"constants_declared.vbs", {}, 0, "7 8 9 2\n", {}},  // the script's own names come first
     // Input through the Host object, by the system's messages.
     {L"input.vbs", {}, 0, "down 5 5\nmove 10 10\nup 10 10\nkeydown 37\nkeyup 37\nkeypress 97\nend\n", {}},
