@@ -110,7 +110,9 @@ std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring des
   }
   if (compiling || !(is_missing_member(code) || is_unbuilt_member(code))) return description;
   std::vector<std::wstring> known;
+  bool uncertain = false;  // a call the runner cannot see (further down a chain) may be the one
   for (const MemberUse& use : ScriptText::member_uses(text_.line(line))) {
+    uncertain = uncertain || use.continues;
     kz::Ref<IDispatch> object = object_named(use.object);
     if (!object) continue;
     bool found = has_member(object.get(), use.member);
@@ -120,7 +122,7 @@ std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring des
   // A member that is there and refuses as not implemented is one this build lacks;
   // named only when the statement uses just one.
   if (is_unbuilt_member(code)) {
-    return known.size() == 1 ? known[0] + L" is not available in this build"
+    return known.size() == 1 && !uncertain ? known[0] + L" is not available in this build"
                              : L"A member used here is not available in this build";
   }
   return description;

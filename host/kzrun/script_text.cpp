@@ -209,7 +209,18 @@ std::vector<MemberUse> ScriptText::member_uses(const std::wstring& line) {
     if (end + 1 < line.size() && line[end] == L'.' && name_start(line[end + 1])) {
       size_t member_end = end + 1;
       std::wstring member = name_at(line, &member_end);
-      uses.push_back(MemberUse{object, member});
+      // Past the member's arguments, if any: a dot there goes on with the result.
+      size_t after = member_end;
+      if (after < line.size() && line[after] == L'(') {
+        int depth = 0;
+        for (; after < line.size(); ++after) {
+          if (line[after] == L'(') ++depth;
+          if (line[after] == L')' && --depth == 0) break;
+        }
+        ++after;
+      }
+      bool continues = after + 1 < line.size() && line[after] == L'.' && name_start(line[after + 1]);
+      uses.push_back(MemberUse{object, member, continues});
       skip_to = member_end;
     }
     return true;

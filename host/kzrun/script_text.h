@@ -10,6 +10,7 @@ namespace kzrun {
 struct MemberUse {
   std::wstring object;  // the name before the dot, as written
   std::wstring member;
+  bool continues = false;  // more of the chain follows (a.member.other)
 };
 
 struct TextPosition {

@@ -76,6 +76,8 @@ const ScriptCase kCases[] = {
     {L"no_such_class.vbs", {}, 1, "", {"There is no class named CNoSuchClass"}},
     {L"misspelt_member.vbs", {}, 1, "2\n", {"misspelt_member.vbs(3, 1) ", "doesn't support this property or method: IHostTest.Twise"}},
     {L"member_not_built.vbs", {}, 1, "2\n", {"member_not_built.vbs(3, 1) ", "IHostTest.Unbuilt is not available in this build"}},
+    // Beside a chain, whose later calls the runner cannot see, no member is blamed.
+    {L"member_not_built_in_chain.vbs", {}, 1, "2\n", {"(3, 1) ", ": A member used here is not available in this build"}},
     {L"handler_error.vbs", {}, 1, "before\n", {"handler_error.vbs(3, 3) ", "Division by zero"}},
     // The type libraries' constants by name.
     {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n70 4\n", {}},

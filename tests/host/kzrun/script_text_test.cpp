@@ -19,7 +19,8 @@ TEST(ScriptText, MemberUsesSkipStringsCommentsAndChains) {
   const MemberCase cases[] = {
       {L"s.Frobnicate 1", {{L"s", L"Frobnicate"}}},
       {L"x = a.B(1) + c.D", {{L"a", L"B"}, {L"c", L"D"}}},
-      {L"a.b.c", {{L"a", L"b"}}},                       // only the first member of a chain
+      {L"a.b.c", {{L"a", L"b", true}}},                 // only the first member of a chain
+      {L"a.b(1, (2)).c + d.E(3)", {{L"a", L"b", true}, {L"d", L"E"}}},
       {L"WScript.Echo \"t.Twise\" ' u.V", {{L"WScript", L"Echo"}}},
       {L"x = \"say \"\"q.r\"\"\" & y.Z", {{L"y", L"Z"}}},  // doubled quotes stay inside the literal
       {L"Rem a.B", {}},
@@ -31,6 +32,7 @@ TEST(ScriptText, MemberUsesSkipStringsCommentsAndChains) {
     for (size_t i = 0; i < uses.size(); ++i) {
       EXPECT_EQ(c.uses[i].object, uses[i].object) << c.line;
       EXPECT_EQ(c.uses[i].member, uses[i].member) << c.line;
+      EXPECT_EQ(c.uses[i].continues, uses[i].continues) << c.line;
     }
   }
 }
