@@ -98,7 +98,15 @@ kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
   return kz::Ref<IDispatch>();
 }
 
-std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring description, unsigned line) const {
+std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring description, unsigned line,
+                                  bool past_end) const {
+  if (description.empty() && compiling && code == E_FAIL) {
+    // The engine names no compilation error; the two it finds most often show in the text.
+    if (past_end) {
+      return L"Expected 'End': a block (If, For, Do, While, Select, With, Sub, Function, Class) is not closed";
+    }
+    if (ScriptText::opens_string(text_.line(line))) return L"Unterminated string constant";
+  }
   if (description.empty()) description = engine_error_description(code, compiling, text_.explicit_names());
   if (code == E_FAIL && !compiling && text_.explicit_names()) {
     // The engine does not say which name; the statement's only name that nothing declares is it.
@@ -138,7 +146,8 @@ HRESULT ScriptSite::OnScriptError(IActiveScriptError* error) {
   error->GetSourcePosition(&context, &line, &column);
   // An error found past the last line (an If never closed) is shown at the script's own
   // end, not on the statement the runner appends.
-  if (line >= text_.line_count()) {
+  bool past_end = line >= text_.line_count();
+  if (past_end) {
     line = text_.line_count() - 1;
     column = 0;
   }
@@ -149,7 +158,7 @@ HRESULT ScriptSite::OnScriptError(IActiveScriptError* error) {
   std::wstring source = text_of(info.bstrSource);
   // The engine names the source of a compilation error and leaves its code unspecified.
   bool compiling = code == E_FAIL && !source.empty();
-  std::wstring description = describe(code, compiling, text_of(info.bstrDescription), line);
+  std::wstring description = describe(code, compiling, text_of(info.bstrDescription), line, past_end);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrHelpFile);

@@ -50,7 +50,8 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
 
  private:
   // Words for the error, with the member or class the statement at line shows.
-  std::wstring describe(HRESULT code, bool compiling, std::wstring description, unsigned line) const;
+  // past_end: the engine placed the error after the script's last line.
+  std::wstring describe(HRESULT code, bool compiling, std::wstring description, unsigned line, bool past_end) const;
   // Whether a global-members item (the type libraries' constants) knows name.
   bool constant_named(const std::wstring& name) const;
   // The object a plain name of the statement stands for, when reading it runs no script code.

@@ -18,9 +18,9 @@ bool same_name(const std::wstring& a, const std::wstring& b) {
 }
 
 // Walks one line's code, skipping string literals and stopping at a comment; calls
-// visit(index) for every character outside strings.
+// visit(index) for every character outside strings. True when a literal is never closed.
 template <class Visit>
-void walk_code(const std::wstring& line, Visit visit) {
+bool walk_code(const std::wstring& line, Visit visit) {
   for (size_t i = 0; i < line.size(); ++i) {
     wchar_t c = line[i];
     if (c == L'"') {
@@ -29,15 +29,17 @@ void walk_code(const std::wstring& line, Visit visit) {
         if (line[i] == L'"' && !(i + 1 < line.size() && line[i + 1] == L'"')) break;
         if (line[i] == L'"') ++i;
       }
+      if (i >= line.size()) return true;
       continue;
     }
-    if (c == L'\'') return;
+    if (c == L'\'') return false;
     if ((c == L'R' || c == L'r') && (i == 0 || !name_part(line[i - 1])) && i + 3 <= line.size() &&
         same_name(line.substr(i, 3), L"rem") && (i + 3 == line.size() || !name_part(line[i + 3]))) {
-      return;
+      return false;
     }
-    if (!visit(i)) return;
+    if (!visit(i)) return false;
   }
+  return false;
 }
 
 std::wstring name_at(const std::wstring& line, size_t* i) {
@@ -194,6 +196,10 @@ std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
     return true;
   });
   return names;
+}
+
+bool ScriptText::opens_string(const std::wstring& line) {
+  return walk_code(line, [](size_t) { return true; });
 }
 
 std::vector<MemberUse> ScriptText::member_uses(const std::wstring& line) {

@@ -38,6 +38,8 @@ class ScriptText {
   // script (nor in known, the names the host supplies): where Option Explicit refuses a
   // name, the one the statement cannot have declared.
   std::vector<std::wstring> undeclared_names(const std::wstring& line, const std::vector<std::wstring>& known) const;
+  // Whether a string literal of the line is never closed.
+  static bool opens_string(const std::wstring& line);
   // The "object.member" uses of a line, outside strings and comments, first to last;
   // only the first member of a chain, whose object is a plain name.
   static std::vector<MemberUse> member_uses(const std::wstring& line);

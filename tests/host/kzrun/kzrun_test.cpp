@@ -64,9 +64,9 @@ const ScriptCase kCases[] = {
     {L"host_file_buffer.vbs", {}, 0, "6 1 2 3 4 KZ 0\n", {}},
     {L"host_stream_buffer.vbs", {}, 0, "1 2 3 4 4\n", {}},
     // Errors: words for each, the member or class where the statement shows it, exit 1.
-    {L"syntax_unclosed_if.vbs", {}, 1, "", {"syntax_unclosed_if.vbs(4, 1) ", "compilation error: Syntax error"}},
+    {L"syntax_unclosed_if.vbs", {}, 1, "", {"syntax_unclosed_if.vbs(4, 1) ", "compilation error: Expected 'End'"}},
     {L"syntax_expression.vbs", {}, 1, "", {"syntax_expression.vbs(1, ", "Syntax error"}},
-    {L"syntax_string.vbs", {}, 1, "", {"syntax_string.vbs(1, ", "Syntax error"}},
+    {L"syntax_string.vbs", {}, 1, "", {"syntax_string.vbs(1, ", "Unterminated string constant"}},
     {L"undeclared_variable.vbs", {}, 1, "start\n", {"undeclared_variable.vbs(5, 1) ", "Variable is undefined: unknown"}},
     {L"undeclared_in_sub.vbs", {}, 1, "total 9 1\n", {"undeclared_in_sub.vbs(7, 3) ", "Variable is undefined: totl"}},
     {L"stray_hash.vbs", {}, 1, "", {"stray_hash.vbs(2, 1) ", "Syntax error: '#'"}},

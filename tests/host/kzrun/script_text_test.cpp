@@ -78,6 +78,17 @@ TEST(ScriptText, UndeclaredNamesLeaveOutWordsDeclaredAndKnown) {
   EXPECT_EQ((Names{L"Host"}), text.undeclared_names(text.line(3), {L"totl"}));
 }
 
+TEST(ScriptText, OpenStringsAreTheUnclosedOnes) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"x = \"open", true},
+      {L"x = \"closed\" & \"a \"\"quoted\"\" word\"", false},
+      {L"x = \"ends in a doubled quote\"\"", true},
+      {L"x = 1 ' \"in a comment", false},
+      {L"", false},
+  };
+  for (const auto& [line, open] : cases) EXPECT_EQ(open, ScriptText::opens_string(line)) << line;
+}
+
 TEST(ScriptText, ExplicitNamesOnlyWithTheOption) {
   EXPECT_FALSE(ScriptText(L"' Option Explicit\nx = 1\n").explicit_names());
   EXPECT_FALSE(ScriptText(L"Option Base 1\n").explicit_names());
