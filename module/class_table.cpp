@@ -4,6 +4,7 @@
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
 #include "shell/window/hosted_window.h"
+#include "fonts/wrap/wrapped_string.h"
 #include "graphics/factory/image_factory.h"
 #include "storage/files/c_file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
@@ -22,7 +23,7 @@ const ClassEntry kClasses[] = {
     {CLSID_KZSysInfo, L"KZSysInfo", nullptr},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
-    {CLSID_CWrappedString, L"CWrappedString", nullptr},
+    {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
     {CLSID_CGridBase, L"CGridBase", nullptr},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", nullptr},

@@ -874,7 +874,10 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
     return f->CreateImageFromDevice(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(deviceBitmap)), made);
   });
 }
-STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
+STDMETHODIMP CShell::get_FontManager(IDispatch** value) {
+  HRESULT font_manager(Module* module, REFIID iid, void** result);  // fonts/manager/font_services.h
+  return font_manager(module(), IID_IDispatch, reinterpret_cast<void**>(value));
+}
 STDMETHODIMP CShell::CreateTimer(IDispatch** timer) { return not_yet(timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
 STDMETHODIMP CShell::GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) {
