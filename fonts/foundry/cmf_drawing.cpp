@@ -6,6 +6,26 @@ namespace kz {
 
 namespace {
 
+// +1 when row 0 of the bits is the top row, -1 when it is the bottom one, 0 when
+// that cannot be told. GDI does not always report the sign of a DIB section's
+// height, so one pixel inside the clip is changed in memory, read back through
+// the device context and put back.
+int row_order(HDC dc, uint8_t* bits, long stride, int height, int bytes_per_pixel, const RECT& clip) {
+  for (int y = clip.top; y < clip.bottom && y < clip.top + 2; ++y) {
+    if (2 * y + 1 == height) continue;  // the middle row lies in the same place either way
+    uint8_t* top_down = bits + static_cast<long>(y) * stride + static_cast<long>(clip.left) * bytes_per_pixel;
+    GdiFlush();
+    COLORREF before = GetPixel(dc, clip.left, y);
+    if (before == CLR_INVALID) return 0;
+    uint8_t saved = *top_down;
+    *top_down ^= 0xFF;
+    COLORREF after = GetPixel(dc, clip.left, y);
+    *top_down = saved;
+    return after != before ? 1 : -1;
+  }
+  return 0;
+}
+
 // The bits of the DIB section selected into dc, when plain pixel writes give what
 // GDI would: 24 or 32 bit RGB, no mapping, a rectangular clip.
 bool direct_target(HDC dc, cmf::PixelTarget* target) {
@@ -36,9 +56,12 @@ bool direct_target(HDC dc, cmf::PixelTarget* target) {
   }
   DeleteObject(region);
   if (has_region < 0 || !simple) return false;
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return false;
   long stride = dib.dsBm.bmWidthBytes;
   uint8_t* bits = static_cast<uint8_t*>(dib.dsBm.bmBits);
-  bool bottom_up = dib.dsBmih.biHeight > 0;
+  int order = row_order(dc, bits, stride, height, bpp / 8, clip);
+  if (order == 0) return false;
+  bool bottom_up = order < 0;
   target->top_row = bottom_up ? bits + static_cast<long>(height - 1) * stride : bits;
   target->pitch = bottom_up ? -stride : stride;
   target->bytes_per_pixel = bpp / 8;
@@ -91,7 +114,9 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
     });
     return S_OK;
   }
-  if (loaded.pixel_path) {
+  // Colour indices are not masks, so the blits below would not keep the destination
+  // of a palette device: such devices (and fonts without a strip) go pixel by pixel.
+  if (loaded.pixel_path || palette_device(dc)) {
     each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t, int at) {
       for (int row = 0; row < height; ++row) {
         const uint8_t* bits = glyph.bits + static_cast<size_t>(row) * glyph.row_bytes;
@@ -106,14 +131,7 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
   if (!memory) return E_FAIL;
   HGDIOBJ saved = SelectObject(memory, loaded.strip);
   COLORREF saved_text = GetTextColor(dc), saved_back = GetBkColor(dc);
-  if (palette_device(dc)) {
-    // Colour indices are not masks: only the masked copy keeps the destination exactly.
-    SetBkColor(dc, target.pen);
-    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t index, int at) {
-      MaskBlt(dc, at, y, glyph.width, height, memory, loaded.strip_x[index], 0, loaded.strip, loaded.strip_x[index], 0,
-              MAKEROP4(SRCCOPY, 0x00AA0029));
-    });
-  } else {
+  {
     // Ink (1) first clears the destination, then takes the pen colour; 0 keeps it.
     each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t index, int at) {
       int sx = loaded.strip_x[index];

@@ -1,7 +1,8 @@
 #pragma once
 // Draws CMF text onto a canvas's device context: straight into the bits of a 24 or
 // 32 bit DIB section when the device context allows it (same pixels as the blits,
-// far faster), else one blit pair per glyph from the strip, else pixel by pixel.
+// far faster), else one blit pair per glyph from the strip, else (palette devices,
+// fonts without a strip) pixel by pixel.
 #include <windows.h>
 
 #include "fonts/foundry/canvas_target.h"

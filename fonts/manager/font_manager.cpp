@@ -166,7 +166,7 @@ STDMETHODIMP CFontManager::FontSupportsRange(long handle, long minChar, long max
 
 STDMETHODIMP CFontManager::SetFontSize(long handle, long size, long* result) {
   if (!result) return E_POINTER;
-  *result = handle;
+  *result = 0;
   long local = 0, sized = 0;
   IFontFoundryInternal* f = foundry(handle, &local);
   if (!f) return E_FAIL;
@@ -228,7 +228,11 @@ STDMETHODIMP CFontManager::GetFont2(HostString* name, long family, TriBooleanCon
   if (handle != 0) {
     long font_size = 0;
     // A font of any size is set to the size asked for (a size of -1 asks for none).
-    if (SUCCEEDED(GetFontSize(handle, &font_size)) && font_size == 0 && size > 0) SetFontSize(handle, size, &handle);
+    long sized = 0;
+    if (SUCCEEDED(GetFontSize(handle, &font_size)) && font_size == 0 && size > 0 &&
+        SUCCEEDED(SetFontSize(handle, size, &sized))) {
+      handle = sized;
+    }
   }
   *result = handle;
   return S_OK;

@@ -17,8 +17,10 @@ HRESULT make_default_font(Module* module, long* font) {
   hr = manager->GetFont2(name.get(), -1, KZ_TRI_DONTCARE, KZ_TRI_FALSE, KZ_TRI_FALSE, 11, 32, 127, &handle);
   if (FAILED(hr)) return hr;
   long size = 0;
-  if (handle != 0 && SUCCEEDED(manager->GetFontSize(handle, &size)) && size == 0) {
-    manager->SetFontSize(handle, 11, &handle);
+  long sized = 0;
+  if (handle != 0 && SUCCEEDED(manager->GetFontSize(handle, &size)) && size == 0 &&
+      SUCCEEDED(manager->SetFontSize(handle, 11, &sized))) {
+    handle = sized;
   }
   *font = handle;
   return S_OK;
