@@ -5,7 +5,7 @@
 
 #include "module/class_factory.h"
 #include "module/class_table.h"
-#include "fonts/manager/font_services.h"
+#include "fonts/manager/font_description.h"
 
 namespace kz {
 
@@ -105,7 +105,7 @@ STDMETHODIMP Module::RegisterClasses() {
 
 STDMETHODIMP Module::Shutdown() { return S_OK; }
 
-// Fonts are looked up through the font manager's internal interface (fonts/manager/font_services.cpp).
+// Fonts are looked up through the font manager's internal interface (fonts/manager/font_description.h).
 STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
                                           long* size, long* style, long* fontHandle) {
   return apply_font_description(fontManager, control, name, size, style, fontHandle);

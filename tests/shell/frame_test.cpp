@@ -206,7 +206,8 @@ TEST_F(Frames, ForwardingOperations) {
   BSTR name = SysAllocString(L"x.bmp");
   EXPECT_EQ(shell_->LoadImage(name, image.put()), E_NOTIMPL);
   SysFreeString(name);
-  EXPECT_EQ(shell_->get_FontManager(out.put()), E_NOTIMPL);
+  ASSERT_HRESULT_SUCCEEDED(shell_->get_FontManager(out.put()));
+  EXPECT_TRUE(out);
   EXPECT_EQ(shell_->CreateTimer(out.put()), E_NOTIMPL);
   EXPECT_FALSE(out);
   EXPECT_FALSE(image);

@@ -1,16 +1,27 @@
-#include "fonts/manager/font_services.h"
+#pragma once
+// The module's font services, reached only through interfaces (so the module's
+// object file needs nothing else of this folder): the default font, asked of the
+// shell's font manager, and the font descriptions of controls.
+#include <windows.h>
 
+#include "fonts/manager/font_manager_internal.h"
 #include "module/module.h"
 #include "module/ref.h"
 
 namespace kz {
 
-HRESULT make_default_font(Module* module, long* font) {
+// "Tahoma", any family and pitch, not bold, not italic, 11 pixels, characters 32 to
+// 127; a font of any size is set to 11.
+inline HRESULT make_default_font(Module* module, long* font) {
   if (!font) return E_POINTER;
   *font = -1;
-  Ref<IFontManagerInternal> manager;
-  HRESULT hr = font_manager(module, manager.put());
+  Ref<IShell> shell;
+  HRESULT hr = module->create_object(CLSID_CShell, IID_IShell, shell.put_void());
   if (FAILED(hr)) return hr;
+  Ref<IDispatch> fonts;
+  if (FAILED(hr = shell->get_FontManager(fonts.put()))) return hr;
+  Ref<IFontManagerInternal> manager;
+  if (FAILED(hr = fonts->QueryInterface(__uuidof(IFontManagerInternal), manager.put_void()))) return hr;
   Ref<HostString> name;
   if (FAILED(hr = module->host()->CreateStringA("Tahoma", name.put()))) return hr;
   long handle = 0;
@@ -26,18 +37,21 @@ HRESULT make_default_font(Module* module, long* font) {
   return S_OK;
 }
 
-namespace {
-Ref<IFontManagerInternal> manager_of(IUnknown* object) {
+inline HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                     long* style, long* fontHandle);
+
+namespace font_detail {
+inline Ref<IFontManagerInternal> manager_of(IUnknown* object) {
   Ref<IFontManagerInternal> manager;
   if (object) object->QueryInterface(__uuidof(IFontManagerInternal), manager.put_void());
   return manager;
 }
-}  // namespace
+}  // namespace font_detail
 
-HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
+inline HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
                                long* fontHandle) {
   if (!name || !size || !style || !fontHandle) return E_POINTER;
-  Ref<IFontManagerInternal> manager = manager_of(fontManager);
+  Ref<IFontManagerInternal> manager = font_detail::manager_of(fontManager);
   if (!manager) return E_INVALIDARG;
   // Pitch is left open: asking for fixed pitch here would turn every control font
   // into a typewriter face wherever no font has the name.
@@ -47,10 +61,10 @@ HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, HostStr
   return read_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
-HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
+inline HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
                               long* fontHandle) {
   if (!name || !size || !style || !fontHandle) return E_POINTER;
-  Ref<IFontManagerInternal> manager = manager_of(fontManager);
+  Ref<IFontManagerInternal> manager = font_detail::manager_of(fontManager);
   if (!manager) return E_INVALIDARG;
   long font_size = 0, font_style = 0;
   Ref<HostString> font_name;
