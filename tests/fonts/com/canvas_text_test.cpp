@@ -75,6 +75,16 @@ TEST_F(CanvasText, ClippedOffsetAndRanged) {
   }
 }
 
+TEST_F(CanvasText, WideTextThroughWindows1252) {
+  kz::cmf::Font font = builtin(1);
+  Ref<ICanvas2> canvas(this->canvas(20, 12));
+  canvas->put_CurrentFont(kRegular);
+  BSTR quoted = SysAllocString(L"\u2018H\u4E00\u2019");  // the CJK character has no glyph and no width
+  ASSERT_HRESULT_SUCCEEDED(canvas->DrawText(1, 0, quoted));
+  SysFreeString(quoted);
+  expect_text(canvas.get(), font, "\x91H\x92", 1, 0, 20, 12, kBlack, kWhite);
+}
+
 TEST_F(CanvasText, OnTheScreenCanvas) {
   kz::cmf::Font font = builtin(1);
   Ref<ICanvas> screen;

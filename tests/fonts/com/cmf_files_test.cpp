@@ -25,6 +25,7 @@ class InstalledFonts : public FontsTest {
     root_ = std::wstring(temp) + L"kz_fonts_test";
     CreateDirectoryW(root_.c_str(), nullptr);
     CreateDirectoryW((root_ + L"\\fonts").c_str(), nullptr);
+    remove_fonts();
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                               &key_, nullptr),
               ERROR_SUCCESS);
@@ -44,10 +45,21 @@ class InstalledFonts : public FontsTest {
       }
       RegCloseKey(key_);
     }
-    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+    rescan();  // later tests see the built-in fonts only, and the files are unmapped
+    remove_fonts();
     RemoveDirectoryW((root_ + L"\\fonts").c_str());
     RemoveDirectoryW(root_.c_str());
-    rescan();  // later tests see the built-in fonts only
+  }
+  // Font files of this or an earlier run.
+  void remove_fonts() {
+    WIN32_FIND_DATAW found;
+    std::wstring folder = root_ + L"\\fonts\\";
+    HANDLE search = FindFirstFileW((folder + L"*.cmf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
   }
   void write(const wchar_t* name, const std::vector<uint8_t>& data) {
     std::wstring path = root_ + L"\\fonts\\" + name;
@@ -56,7 +68,6 @@ class InstalledFonts : public FontsTest {
     DWORD written = 0;
     WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
     CloseHandle(file);
-    files_.push_back(path);
   }
   void rescan() {
     Ref<IFontScanner> scanner;
@@ -80,7 +91,6 @@ class InstalledFonts : public FontsTest {
   }
 
   std::wstring root_;
-  std::vector<std::wstring> files_;
   HKEY key_ = nullptr;
   bool had_value_ = false;
   WCHAR saved_[MAX_PATH + 1] = {};
@@ -117,6 +127,30 @@ TEST_F(InstalledFonts, GoodFilesLoadFirstAndDamagedOnesAreSkipped) {
   const char* rows[] = {".#.###..", ".##..#..", ".#.#....", "........"};
   for (short y = 0; y < 4; ++y)
     for (short x = 0; x < 8; ++x) EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
+}
+
+TEST_F(InstalledFonts, FromVersionThreeTheLeadingCounts) {
+  kz::cmf::testing::FontSpec spec = tiny_font();
+  spec.version = 3;
+  spec.leading = 2;
+  write(L"leading.cmf", build_cmf(spec));
+  rescan();
+  ASSERT_EQ(cmf_names().size(), 4u);
+  long size = 0;
+  ASSERT_HRESULT_SUCCEEDED(fonts_->GetFontSize(0x01000000, &size));
+  EXPECT_EQ(size, 5);
+  Ref<HostString> a(text("A"));
+  long w = 0, h = 0;
+  ASSERT_HRESULT_SUCCEEDED(internal_->GetStringBounds(0x01000000, a.get(), 0, -1, &w, &h));
+  EXPECT_EQ(h, 5);
+  Ref<ICanvas2> canvas(this->canvas(4, 6));
+  canvas->put_CurrentFont(0x01000000);
+  BSTR value = SysAllocString(L"A");
+  ASSERT_HRESULT_SUCCEEDED(canvas->DrawText(0, 0, value));
+  SysFreeString(value);
+  const char* rows[] = {"....", "....", "#...", "##..", "#...", "...."};  // 2 rows lower
+  for (short y = 0; y < 6; ++y)
+    for (short x = 0; x < 4; ++x) EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
 }
 
 TEST_F(InstalledFonts, WithoutTheFolderOnlyTheBuiltInFonts) {
