@@ -15,6 +15,13 @@ namespace kz {
 inline HRESULT make_default_font(Module* module, long* font) {
   if (!font) return E_POINTER;
   *font = -1;
+  // A shell that resets a canvas while it is being made would ask again from inside.
+  static bool asking = false;
+  if (asking) return E_PENDING;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+  } scope;
   Ref<IShell> shell;
   HRESULT hr = module->create_object(CLSID_CShell, IID_IShell, shell.put_void());
   if (FAILED(hr)) return hr;
