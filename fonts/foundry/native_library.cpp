@@ -50,7 +50,7 @@ int CALLBACK add_family(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD,
     if (std::strncmp(known.name, font->lfFaceName, LF_FACESIZE) == 0) return 1;
   }
   NativeFamily family;
-  std::strncpy(family.name, font->lfFaceName, LF_FACESIZE - 1);
+  std::memcpy(family.name, font->lfFaceName, LF_FACESIZE - 1);  // the last byte stays 0
   family.first_char = static_cast<uint8_t>(metrics->tmFirstChar);
   family.last_char = static_cast<uint8_t>(metrics->tmLastChar);
   e->families->push_back(family);
