@@ -153,8 +153,13 @@ struct TriggerCase {
   LONG gap;  // at least this many ms from the first firing to the second
 };
 
+// The host's millisecond clock may step in ticks of up to this many ms under Wine.
+constexpr LONG kClockStep = 16;
+
 TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
-  constexpr LONG kPeriod = 20, kListenerTakes = 15;
+  // The listener takes longer than a clock step plus a period, so a restart counted from
+  // the tick's start (too early) and one counted from the listener's end stay apart.
+  constexpr LONG kPeriod = 20, kListenerTakes = 40;
   const TriggerCase cases[] = {
       {InTrigger::Stop, false, 0},
       {InTrigger::StopAndStart, true, kListenerTakes + kPeriod},  // a full period after the listener
@@ -185,7 +190,7 @@ TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
       continue;
     }
     ASSERT_GE(sink.times.size(), 2u);
-    EXPECT_GE(sink.times[1] - sink.times[0], c.gap);
+    EXPECT_GE(sink.times[1] - sink.times[0], c.gap - kClockStep);
   }
 }
 
