@@ -1,5 +1,6 @@
 #include "devices/audio/audio_buffer.h"
 
+#include <cstring>
 #include <new>
 #include "module/automation.h"
 
@@ -116,6 +117,8 @@ STDMETHODIMP CAudioBuffer::Stop() {
 
 void CAudioBuffer::refill(int k) {
   unsigned long session = session_;
+  // What the handler leaves unwritten sounds as silence, not as the block's last content.
+  memset(data_[k].get(), format_.wBitsPerSample == 8 ? 0x80 : 0, block_size_);
   long size = static_cast<long>(block_size_);
   point_.sinks().fire(KZ_EVENT(IAudioBufferEvents, NeedMoreData), static_cast<IAudioBuffer*>(this),
                       static_cast<long>(reinterpret_cast<INT_PTR>(data_[k].get())), &size);
