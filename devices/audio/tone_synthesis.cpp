@@ -24,9 +24,12 @@ std::vector<uint8_t> sine_samples(int32_t frequency, size_t count, int amplitude
 }
 
 size_t rising_crossing_length(const std::vector<uint8_t>& block) {
-  // A crossing at the first sample would leave nothing to loop (a block of exactly one
-  // period, such as 441 samples of 100 Hz, rises only there): it counts as none.
-  for (size_t i = block.size(); i-- > 2;) {
+  // Only a crossing after the wave has once been above the middle ends a whole period: the
+  // first rise of a block that holds one period (441 samples of 100 Hz) or a slow one (1 Hz)
+  // would cut it to nothing or to a flat stretch.
+  size_t first_high = 0;
+  while (first_high < block.size() && block[first_high] < 128) ++first_high;
+  for (size_t i = block.size(); i-- > first_high + 2;) {
     if (block[i - 1] >= 119 && block[i - 1] <= 127 && block[i] >= 128) return i - 1;
   }
   return block.size();

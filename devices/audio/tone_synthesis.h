@@ -31,8 +31,8 @@ int tone_amplitude(int volume);
 std::vector<uint8_t> sine_samples(int32_t frequency, size_t count, int amplitude);
 
 // The length that ends the block at its last rising crossing: i - 1 for the last i whose
-// predecessor lies in 119..127 while it is 128 or more; the whole block when there is none
-// (a crossing at the first sample, which would leave an empty block, counts as none).
+// predecessor lies in 119..127 while it is 128 or more; the whole block when there is none.
+// Crossings of the first rise, before any sample was 128 or more, count as none.
 size_t rising_crossing_length(const std::vector<uint8_t>& block);
 
 // The 10 ms fade-out after a looped block: the sine with an amplitude falling to 0.

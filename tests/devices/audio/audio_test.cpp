@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -164,6 +165,16 @@ class AudioTest : public kztest::ModuleTest {
     std::string bytes = read_file(capture_);
     size_t end = bytes.find_last_not_of(silence);
     return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
+  }
+  // Every object of the module holds the module: its count shows objects left alive.
+  ULONG module_references() {
+    host_.module()->AddRef();
+    return host_.module()->Release();
+  }
+  static DWORD handle_count() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
   }
   // The system starts audio threads of its own on first use and keeps them: a tone and a
   // buffer play once before threads are counted.
@@ -378,8 +389,56 @@ TEST_F(AudioTest, ABufferStreamArrivesWholeAndInOrder) {
   }
 }
 
+// The master volume and the buffer's own multiply on the device's volume.
+TEST_F(AudioTest, VolumesScaleWhatABufferPlays) {
+  if (!have_capture()) return;
+  auto peak_played = [&](unsigned char master, unsigned char own) {
+    EXPECT_EQ(audio_->put_Volume(master), S_OK);
+    Ref<IAudioBuffer> buffer;
+    EXPECT_EQ(audio_->CreateAudioBuffer(22050, 16, 1, 2000, buffer.put()), S_OK);
+    if (!buffer) return -1;
+    EXPECT_EQ(buffer->put_Volume(own), S_OK);
+    int blocks = 0, done = 0;
+    Connection events(buffer.get(), DIID__IAudioBufferEvents_dispatch, [&](DISPID id, DISPPARAMS* params) {
+      if (id != kNeedMoreData) {
+        ++done;
+        return;
+      }
+      auto* samples = reinterpret_cast<short*>(static_cast<INT_PTR>(params->rgvarg[1].lVal));
+      if (blocks++ >= 3) {
+        *params->rgvarg[0].plVal = 0;
+        return;
+      }
+      for (int i = 0; i < 1000; ++i) samples[i] = i % 2 ? 16000 : -16000;
+    });
+    EXPECT_EQ(buffer->Start(), S_OK);
+    EXPECT_TRUE(run_loop_until([&] { return done > 0; }));
+    std::string got = read_file(capture_);
+    int peak = 0;
+    for (size_t i = 0; i + 1 < got.size(); i += 2) {
+      short sample = 0;
+      memcpy(&sample, got.data() + i, 2);
+      peak = std::max(peak, std::abs(int(sample)));
+    }
+    return peak;
+  };
+  int full = peak_played(100, 100);
+  ASSERT_GT(full, 0);
+  struct Case {
+    unsigned char master, own;
+    double ratio;
+  };
+  for (const Case& c : {Case{100, 50, 0.5}, Case{50, 100, 0.5}, Case{50, 50, 0.25}, Case{100, 0, 0}, Case{0, 100, 0}}) {
+    SCOPED_TRACE(testing::Message() << "master " << int(c.master) << ", own " << int(c.own));
+    EXPECT_NEAR(peak_played(c.master, c.own), full * c.ratio, full * 0.02 + 1);
+  }
+  audio_->put_Volume(100);
+}
+
 TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
   int baseline = warm_up();
+  ULONG references = module_references();
+  DWORD handles = handle_count();
   struct Case {
     const char* name;
     int blocks;            // blocks the stream gives
@@ -429,6 +488,39 @@ TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
     connection.reset();
     buffer.reset();
     EXPECT_TRUE(threads_back_to(baseline)) << thread_count() << " threads, " << baseline << " before";
+    EXPECT_EQ(module_references(), references) << "every buffer is gone";
+    EXPECT_EQ(handle_count(), handles);
+  }
+}
+
+TEST_F(AudioTest, ATonesDoneHandlerStartsItAgainAndReleasesIt) {
+  int baseline = warm_up();
+  ULONG references = module_references();
+  struct Case {
+    const char* name;
+    VARIANT_BOOL blocking_restart;
+  };
+  for (const Case& c : {Case{"restarted without waiting", VARIANT_FALSE}, Case{"restarted and waited for", VARIANT_TRUE}}) {
+    SCOPED_TRACE(c.name);
+    Ref<ITone> t = tone(440, 20);
+    ITone* raw = t.get();
+    int dones = 0;
+    std::unique_ptr<Connection> connection;
+    connection = std::make_unique<Connection>(raw, DIID__IToneEvents_dispatch, [&](DISPID, DISPPARAMS*) {
+      if (++dones < 3) {
+        EXPECT_EQ(raw->Start(c.blocking_restart), S_OK);
+      } else {
+        connection.reset();
+        t.reset();  // the last reference goes inside the tone's own event
+      }
+    });
+    ASSERT_EQ(raw->Start(VARIANT_FALSE), S_OK);
+    EXPECT_TRUE(run_loop_until([&] { return dones >= 3; }));
+    run_loop_until([] { return false; }, 50);
+    EXPECT_EQ(dones, 3);
+    EXPECT_FALSE(t);
+    EXPECT_TRUE(threads_back_to(baseline)) << thread_count() << " threads, " << baseline << " before";
+    EXPECT_EQ(module_references(), references) << "the tone is gone";
   }
 }
 

@@ -32,7 +32,7 @@ TEST(TonePlan, BlockSizesLoopsAndTheCut) {
       {"no duration plays nothing", 440, 0, 100, false, 0, 0, 0},
       {"a negative duration plays nothing", 440, -20, 100, false, 0, 0, 0},
       {"0 Hz takes the 250 and stays flat", 0, 1000, 100, true, 250, 176, 250},
-      {"a negative frequency takes the 250", -440, 1000, 100, true, 250, 176, 250},
+      {"a negative frequency takes the 250", -440, 1000, 100, true, 250, 176, 150},
       {"1 Hz: a block longer than the tone loops no time", 1, 500, 100, true, 44100, 0, 44100},
       {"the longest duration does not overflow", 44100, 2000000000, 100, true, 250, 352800000, 250},
   };
@@ -110,6 +110,9 @@ TEST(RisingCrossing, LengthEndsBeforeTheLastRise) {
       {"and ends at 127", {200, 127, 128, 50}, 1},
       {"the rise must reach 128", {200, 127, 127, 50}, 4},
       {"a rise at the first sample alone leaves the whole block", {127, 128, 200, 100}, 4},
+      {"so does a slow first rise", {127, 127, 127, 128, 130, 100}, 6},
+      {"the rise after the first counts", {127, 127, 127, 128, 130, 127, 128}, 5},
+      {"a wave that starts high", {130, 120, 128, 100}, 1},
       {"no rise at all", {130, 140, 150}, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(rising_crossing_length(c.block), c.length) << c.name;
