@@ -286,10 +286,16 @@ TEST_F(AudioTest, ToneDoneArrivesOnTheCreatingThread) {
   });
   struct Case {
     const char* name;
+    long duration;
     VARIANT_BOOL blocking;
   };
-  for (const Case& c : {Case{"blocking: before Start returns", VARIANT_TRUE}, Case{"through the loop", VARIANT_FALSE}}) {
+  const Case cases[] = {{"blocking: before Start returns", 30, VARIANT_TRUE},
+                        {"through the loop", 30, VARIANT_FALSE},
+                        {"a long tone through the loop", 200, VARIANT_FALSE},
+                        {"nothing to sound still ends", 0, VARIANT_TRUE}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(t->put_Duration(c.duration), S_OK);
     done_threads.clear();
     ASSERT_EQ(t->Start(c.blocking), S_OK);
     if (c.blocking) {
