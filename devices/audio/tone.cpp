@@ -105,9 +105,12 @@ STDMETHODIMP CTone::Start(VARIANT_BOOL blocking) {
   ++sounding_;
   ++started_;
   Playback* owned = playback.release();
-  for (WAVEHDR& header : owned->headers) {
-    header.dwUser = reinterpret_cast<DWORD_PTR>(owned);
-    if (FAILED(worker_.write(&header))) block_played(this, &header);  // counts it as played
+  for (WAVEHDR& header : owned->headers) header.dwUser = reinterpret_cast<DWORD_PTR>(owned);
+  // The worker frees the playback with its last block: nothing of it is read after that write.
+  WAVEHDR* headers = owned->headers.data();
+  size_t count = owned->headers.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (FAILED(worker_.write(&headers[k]))) block_played(this, &headers[k]);  // counts it as played
   }
   if (blocking) {
     pump_until([&] { return !sounding(); });

@@ -14,7 +14,7 @@ DWORD WINAPI WaveWorker::run(void* self) {
   MSG message;
   // The queue exists before open() goes on, so no completion can be lost.
   PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-  SetEvent(worker->idle_);
+  SetEvent(worker->ready_);
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message != MM_WOM_DONE) continue;
     auto* header = reinterpret_cast<WAVEHDR*>(message.lParam);
@@ -25,16 +25,14 @@ DWORD WINAPI WaveWorker::run(void* self) {
   return 0;
 }
 
-void WaveWorker::finished_one() {
-  if (--queued_ == 0) SetEvent(idle_);
-}
+void WaveWorker::finished_one() { --queued_; }
 
 HRESULT WaveWorker::open(const WAVEFORMATEX& format) {
   if (device_) return S_OK;
-  idle_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!idle_) return E_FAIL;
+  ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!ready_) return E_FAIL;
   thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
-  if (!thread_ || WaitForSingleObject(idle_, kDrainMs) != WAIT_OBJECT_0 ||
+  if (!thread_ || WaitForSingleObject(ready_, kDrainMs) != WAIT_OBJECT_0 ||
       waveOutOpen(&device_, WAVE_MAPPER, &format, thread_id_, 0, CALLBACK_THREAD) != MMSYSERR_NOERROR) {
     device_ = nullptr;
     close();
@@ -46,7 +44,7 @@ HRESULT WaveWorker::open(const WAVEFORMATEX& format) {
 HRESULT WaveWorker::write(WAVEHDR* header) {
   if (!device_) return E_FAIL;
   if (waveOutPrepareHeader(device_, header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return E_FAIL;
-  if (queued_++ == 0) ResetEvent(idle_);
+  ++queued_;
   if (waveOutWrite(device_, header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
     waveOutUnprepareHeader(device_, header, sizeof(WAVEHDR));
     finished_one();
@@ -58,7 +56,9 @@ HRESULT WaveWorker::write(WAVEHDR* header) {
 void WaveWorker::close() {
   if (device_) {
     waveOutReset(device_);
-    WaitForSingleObject(idle_, kDrainMs);
+    // The worker takes each block back (unpreparing it) before the device may close.
+    DWORD start = GetTickCount();
+    while (queued_ > 0 && GetTickCount() - start < kDrainMs) Sleep(1);
     waveOutClose(device_);
     device_ = nullptr;
   }
@@ -71,9 +71,9 @@ void WaveWorker::close() {
     thread_ = nullptr;
     thread_id_ = 0;
   }
-  if (idle_) {
-    CloseHandle(idle_);
-    idle_ = nullptr;
+  if (ready_) {
+    CloseHandle(ready_);
+    ready_ = nullptr;
   }
   queued_ = 0;
 }
