@@ -347,7 +347,7 @@ TEST_F(AudioTest, StoppedOrReleasedPlayersLeaveNoThread) {
 // The handler of a buffer fills blocks with a running count of 16-bit samples.
 class Stream {
  public:
-  Stream(IAudioBuffer* buffer, int blocks) : buffer_(buffer), blocks_(blocks) {}
+  explicit Stream(int blocks) : blocks_(blocks) {}
   void need_more_data(DISPPARAMS* params) {
     EXPECT_EQ(params->cArgs, 3u);
     EXPECT_EQ(params->rgvarg[0].vt, VT_BYREF | VT_I4);
@@ -362,7 +362,6 @@ class Stream {
     for (long i = 0; i < count; ++i) samples[i] = static_cast<short>(next++ * 7);
     ++given;
   }
-  IAudioBuffer* buffer_;
   int blocks_;
   int given = 0, requests = 0, done = 0;
   long next = 0;
@@ -372,7 +371,7 @@ TEST_F(AudioTest, ABufferStreamArrivesWholeAndInOrder) {
   if (!have_capture()) return;
   Ref<IAudioBuffer> buffer;
   ASSERT_EQ(audio_->CreateAudioBuffer(22050, 16, 1, 1000, buffer.put()), S_OK);
-  Stream stream(buffer.get(), 12);
+  Stream stream(12);
   std::vector<DWORD> threads;
   Connection events(buffer.get(), DIID__IAudioBufferEvents_dispatch, [&](DISPID id, DISPPARAMS* params) {
     threads.push_back(GetCurrentThreadId());
@@ -387,12 +386,19 @@ TEST_F(AudioTest, ABufferStreamArrivesWholeAndInOrder) {
   EXPECT_EQ(buffer->Stop(), S_FALSE) << "no longer playing";
   for (DWORD thread : threads) EXPECT_EQ(thread, GetCurrentThreadId());
   std::string got = played('\0');
-  ASSERT_EQ(got.size(), 12u * 1000);
-  for (size_t i = 0; i < got.size() / 2; ++i) {
+  size_t i = 0;
+  for (; i < got.size() / 2; ++i) {
     short sample = 0;
     memcpy(&sample, got.data() + 2 * i, 2);
-    ASSERT_EQ(sample, static_cast<short>(i * 7)) << "sample " << i;
+    if (sample != static_cast<short>(i * 7)) break;
   }
+  EXPECT_EQ(i, 6000u) << "samples in order, from the first";
+  ASSERT_GE(got.size(), 12000u);
+  // The driver may write its last period again after rewinding over it, which a file device
+  // cannot take back: anything after the stream must be a copy of the stream's own end.
+  std::string extra = got.substr(12000);
+  EXPECT_TRUE(extra.size() <= 2000 && got.compare(12000 - extra.size(), extra.size(), extra) == 0)
+      << extra.size() << " bytes after the stream that are not a copy of its end";
 }
 
 // The master volume and the buffer's own multiply on the device's volume.
@@ -463,7 +469,7 @@ TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
     SCOPED_TRACE(c.name);
     Ref<IAudioBuffer> buffer;
     ASSERT_EQ(audio_->CreateAudioBuffer(8000, 8, 1, 800, buffer.put()), S_OK);
-    Stream stream(buffer.get(), c.blocks);
+    Stream stream(c.blocks);
     int restarts = 0;
     bool released = false;
     IAudioBuffer* raw = buffer.get();
@@ -577,7 +583,7 @@ TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
   std::wstring good = make(folder_ + L"good.wav", wave(samples));
   make(folder_ + L"text.wav", "this is not a sound");
   make(folder_ + L"cut.wav", wave(samples).substr(0, 30));
-  std::wstring beside_module = make(kztest::program_folder() + L"\\kz_audio_beside_module.wav", wave(samples));
+  make(kztest::program_folder() + L"\\kz_audio_beside_module.wav", wave(samples));  // beside kzcore.dll
   struct Case {
     const char* name;
     std::wstring file;
@@ -600,7 +606,6 @@ TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
       EXPECT_NE(read_file(capture_).find(samples), std::string::npos) << "the file's samples reach the device";
     }
   }
-  (void)beside_module;
 }
 
 }  // namespace
