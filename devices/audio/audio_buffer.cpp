@@ -17,7 +17,8 @@ bool speaker_volume(DWORD* volume) {
     MIXERLINEW line = {};
     line.cbStruct = sizeof(line);
     line.dwDestination = destination;
-    if (mixerGetLineInfoW(mixer, &line, MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_DESTINATION) != MMSYSERR_NOERROR) break;
+    if (mixerGetLineInfoW(mixer, &line, MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_DESTINATION) != MMSYSERR_NOERROR)
+      break;
     if (line.dwComponentType != MIXERLINE_COMPONENTTYPE_DST_SPEAKERS) continue;
     MIXERCONTROLW control = {};
     control.cbStruct = sizeof(control);
@@ -28,7 +29,9 @@ bool speaker_volume(DWORD* volume) {
     controls.cControls = 1;
     controls.cbmxctrl = sizeof(control);
     controls.pamxctrl = &control;
-    if (mixerGetLineControlsW(mixer, &controls, MIXER_OBJECTF_MIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) != MMSYSERR_NOERROR) return false;
+    if (mixerGetLineControlsW(mixer, &controls, MIXER_OBJECTF_MIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
+        MMSYSERR_NOERROR)
+      return false;
     MIXERCONTROLDETAILS_UNSIGNED value = {};
     MIXERCONTROLDETAILS details = {};
     details.cbStruct = sizeof(details);
@@ -36,7 +39,9 @@ bool speaker_volume(DWORD* volume) {
     details.cChannels = 1;
     details.cbDetails = sizeof(value);
     details.paDetails = &value;
-    if (mixerGetControlDetailsW(mixer, &details, MIXER_OBJECTF_MIXER | MIXER_GETCONTROLDETAILSF_VALUE) != MMSYSERR_NOERROR) return false;
+    if (mixerGetControlDetailsW(mixer, &details, MIXER_OBJECTF_MIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
+        MMSYSERR_NOERROR)
+      return false;
     *volume = value.dwValue > 0xFFFF ? 0xFFFF : value.dwValue;
     return true;
   }

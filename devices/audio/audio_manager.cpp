@@ -35,8 +35,8 @@ std::wstring module_folder() {
 // Whether the file exists and starts as a wave file that can be played, so that a
 // missing or damaged file fails here instead of silently on the player's own thread.
 bool playable_wave_file(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
   std::string head(audio::kWaveHeaderBytes, '\0');
@@ -92,7 +92,8 @@ STDMETHODIMP CAudioManager::PlaySoundFromFile(BSTR filename, VARIANT_BOOL blocki
       return S_OK;
     }
   }
-  report_process_error(L"AudioManager", E_FAIL, L"The sound file cannot be played (missing, or not a wave file): " + name);
+  report_process_error(L"AudioManager", E_FAIL,
+                       L"The sound file cannot be played (missing, or not a wave file): " + name);
   return E_FAIL;
 }
 
@@ -113,9 +114,9 @@ STDMETHODIMP CAudioManager::CreateAudioBuffer(long samplingRate, short bitsPerSa
   // The device is opened when the buffer starts; a format it cannot play fails now.
   if (waveOutOpen(nullptr, WAVE_MAPPER, &format, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR) return E_FAIL;
   Ref<IAudioBuffer> buffer;
-  HRESULT hr = create_object<CAudioBuffer>(module(), nullptr, IID_IAudioBuffer, buffer.put_void(),
-                                           static_cast<IAudioManagerInternal*>(this), format,
-                                           static_cast<DWORD>(bufferSize));
+  HRESULT hr =
+      create_object<CAudioBuffer>(module(), nullptr, IID_IAudioBuffer, buffer.put_void(),
+                                  static_cast<IAudioManagerInternal*>(this), format, static_cast<DWORD>(bufferSize));
   if (FAILED(hr)) return hr;
   Ref<IAudioBufferInternal> internal;
   buffer->QueryInterface(__uuidof(IAudioBufferInternal), internal.put_void());

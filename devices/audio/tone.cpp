@@ -68,12 +68,10 @@ STDMETHODIMP CTone::put_Volume(unsigned char value) {
   return S_OK;
 }
 
-STDMETHODIMP CTone::Start(VARIANT_BOOL blocking) {
-  if (!window_.valid()) return E_FAIL;
-  // A handler run while this call waits may release the last reference to the tone.
-  Ref<ITone> keep = Ref<ITone>::share(this);
+// The headers of one Start, or null when its samples cannot be held.
+std::unique_ptr<CTone::Playback> CTone::make_playback() const {
   std::unique_ptr<Playback> playback(new (std::nothrow) Playback);
-  if (!playback) return S_OK;
+  if (!playback) return nullptr;
   try {
     audio::TonePlan plan = audio::plan_tone(frequency_, duration_, volume_);
     size_t block = plan.block.size();
@@ -81,13 +79,15 @@ STDMETHODIMP CTone::Start(VARIANT_BOOL blocking) {
     if (plan.looped && block > 0 && plan.loops > 0) {
       per_write = std::min<size_t>(plan.loops, std::max<size_t>(1, kSamplesPerWrite / block));
       playback->repeated.reserve(per_write * block);
-      for (size_t k = 0; k < per_write; ++k) playback->repeated.insert(playback->repeated.end(), plan.block.begin(), plan.block.end());
+      for (size_t k = 0; k < per_write; ++k) {
+        playback->repeated.insert(playback->repeated.end(), plan.block.begin(), plan.block.end());
+      }
       full_writes = plan.loops / per_write;
       rest = plan.loops % per_write;
     }
     playback->tail = plan.looped ? std::move(plan.fade) : std::move(plan.block);
     playback->headers.resize(full_writes + (rest ? 1 : 0) + 1, WAVEHDR{});
-    for (size_t k = 0; k < playback->headers.size() - 1; ++k) {
+    for (size_t k = 0; k + 1 < playback->headers.size(); ++k) {
       size_t repeats = k < full_writes ? per_write : rest;
       playback->headers[k].lpData = reinterpret_cast<LPSTR>(playback->repeated.data());
       playback->headers[k].dwBufferLength = static_cast<DWORD>(repeats * block);
@@ -96,8 +96,17 @@ STDMETHODIMP CTone::Start(VARIANT_BOOL blocking) {
     last.lpData = reinterpret_cast<LPSTR>(playback->tail.data());
     last.dwBufferLength = static_cast<DWORD>(playback->tail.size());
   } catch (const std::bad_alloc&) {
-    return S_OK;  // nothing to play: a tone without memory stays silent
+    return nullptr;
   }
+  return playback;
+}
+
+STDMETHODIMP CTone::Start(VARIANT_BOOL blocking) {
+  if (!window_.valid()) return E_FAIL;
+  // A handler run while this call waits may release the last reference to the tone.
+  Ref<ITone> keep = Ref<ITone>::share(this);
+  std::unique_ptr<Playback> playback = make_playback();
+  if (!playback) return S_OK;  // a tone without memory for its samples stays silent
   if (FAILED(worker_.open(kToneFormat))) return E_FAIL;
   playback->tone = this;
   playback->session = session_;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 #include "devices/audio/owner_window.h"
 #include "devices/audio/wave_worker.h"
@@ -40,6 +41,7 @@ class CTone : public ObjectBase, public Dispatch<ITone>, public ErrorSupport<ITo
   static void block_played(void* self, WAVEHDR* header);
   static void on_message(void* self, UINT message, WPARAM wparam, LPARAM lparam);
   bool sounding() const { return sounding_ > 0; }
+  std::unique_ptr<Playback> make_playback() const;
   void end_session();
 
   long frequency_;

@@ -39,7 +39,7 @@ class WaveWorker {
   HWAVEOUT device_ = nullptr;
   HANDLE thread_ = nullptr;
   DWORD thread_id_ = 0;
-  HANDLE ready_ = nullptr;  // set when the thread has its message queue
+  HANDLE ready_ = nullptr;       // set when the thread has its message queue
   std::atomic<long> queued_{0};  // blocks written and not yet taken back
 };
 

@@ -30,8 +30,8 @@ std::wstring capture_path() {
 }
 
 std::string read_file(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::string();
   std::string bytes;
   char chunk[65536];
@@ -205,10 +205,23 @@ TEST_F(AudioTest, VolumesAboveOneHundredAreRefusedAndKeepTheValue) {
   };
   const Case cases[] = {
       {"manager", [&](unsigned char v) { return audio_->put_Volume(v); },
-       [&] { unsigned char v = 0; audio_->get_Volume(&v); return v; }},
-      {"tone", [&](unsigned char v) { return t->put_Volume(v); }, [&] { unsigned char v = 0; t->get_Volume(&v); return v; }},
+       [&] {
+         unsigned char v = 0;
+         audio_->get_Volume(&v);
+         return v;
+       }},
+      {"tone", [&](unsigned char v) { return t->put_Volume(v); },
+       [&] {
+         unsigned char v = 0;
+         t->get_Volume(&v);
+         return v;
+       }},
       {"buffer", [&](unsigned char v) { return buffer->put_Volume(v); },
-       [&] { unsigned char v = 0; buffer->get_Volume(&v); return v; }},
+       [&] {
+         unsigned char v = 0;
+         buffer->get_Volume(&v);
+         return v;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,12 +248,18 @@ TEST_F(AudioTest, AudioBufferFormatsAreChecked) {
     long size;
     HRESULT result;
   };
-  const Case cases[] = {{44100, 8, 1, 1, S_OK},         {8000, 16, 2, 4096, S_OK},  {0, 16, 1, 1024, E_INVALIDARG},
-                        {-1, 16, 1, 1024, E_INVALIDARG}, {22050, 0, 1, 1024, E_INVALIDARG},
-                        {22050, 12, 1, 1024, E_INVALIDARG}, {22050, 16, 0, 1024, E_INVALIDARG},
-                        {22050, 16, 1, 0, E_INVALIDARG}, {22050, 16, 1, -5, E_INVALIDARG}};
+  const Case cases[] = {{44100, 8, 1, 1, S_OK},
+                        {8000, 16, 2, 4096, S_OK},
+                        {0, 16, 1, 1024, E_INVALIDARG},
+                        {-1, 16, 1, 1024, E_INVALIDARG},
+                        {22050, 0, 1, 1024, E_INVALIDARG},
+                        {22050, 12, 1, 1024, E_INVALIDARG},
+                        {22050, 16, 0, 1024, E_INVALIDARG},
+                        {22050, 16, 1, 0, E_INVALIDARG},
+                        {22050, 16, 1, -5, E_INVALIDARG}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bits << " bits, " << c.channels << " channels, " << c.size);
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bits << " bits, " << c.channels << " channels, "
+                                    << c.size);
     Ref<IAudioBuffer> buffer;
     EXPECT_EQ(audio_->CreateAudioBuffer(c.rate, c.bits, c.channels, c.size, buffer.put()), c.result);
     EXPECT_EQ(bool(buffer), c.result == S_OK);
@@ -474,27 +493,29 @@ TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
     bool released = false;
     IAudioBuffer* raw = buffer.get();
     std::unique_ptr<Connection> connection;
-    connection = std::make_unique<Connection>(raw, DIID__IAudioBufferEvents_dispatch, [&](DISPID id, DISPPARAMS* params) {
-      if (id == kNeedMoreData) {
-        stream.need_more_data(params);
-        if (stream.requests == c.stop_at_request) {
-          EXPECT_EQ(raw->Stop(), S_OK);
-        }
-        return;
-      }
-      ++stream.done;
-      if (restarts < c.restarts) {
-        ++restarts;
-        stream.given = 0;
-        EXPECT_EQ(raw->Start(), S_OK);
-      } else if (c.release_in_done && !released) {
-        released = true;
-        connection.reset();
-        buffer.reset();
-      }
-    });
+    connection =
+        std::make_unique<Connection>(raw, DIID__IAudioBufferEvents_dispatch, [&](DISPID id, DISPPARAMS* params) {
+          if (id == kNeedMoreData) {
+            stream.need_more_data(params);
+            if (stream.requests == c.stop_at_request) {
+              EXPECT_EQ(raw->Stop(), S_OK);
+            }
+            return;
+          }
+          ++stream.done;
+          if (restarts < c.restarts) {
+            ++restarts;
+            stream.given = 0;
+            EXPECT_EQ(raw->Start(), S_OK);
+          } else if (c.release_in_done && !released) {
+            released = true;
+            connection.reset();
+            buffer.reset();
+          }
+        });
     ASSERT_EQ(raw->Start(), S_OK);
-    run_loop_until([&] { return stream.done >= c.dones && (c.dones > 0 || stream.requests >= c.stop_at_request); }, 5000);
+    run_loop_until([&] { return stream.done >= c.dones && (c.dones > 0 || stream.requests >= c.stop_at_request); },
+                   5000);
     run_loop_until([] { return false; }, 100);
     EXPECT_EQ(stream.done, c.dones);
     connection.reset();
@@ -512,7 +533,8 @@ TEST_F(AudioTest, ATonesDoneHandlerStartsItAgainAndReleasesIt) {
     const char* name;
     VARIANT_BOOL blocking_restart;
   };
-  for (const Case& c : {Case{"restarted without waiting", VARIANT_FALSE}, Case{"restarted and waited for", VARIANT_TRUE}}) {
+  for (const Case& c :
+       {Case{"restarted without waiting", VARIANT_FALSE}, Case{"restarted and waited for", VARIANT_TRUE}}) {
     SCOPED_TRACE(c.name);
     Ref<ITone> t = tone(440, 20);
     ITone* raw = t.get();
@@ -562,7 +584,8 @@ class SoundFileTest : public AudioTest {
   static std::string u32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
   // A wave file of 8-bit mono samples at 44100 per second.
   static std::string wave(const std::string& samples) {
-    std::string format = std::string("\x01\x00\x01\x00", 4) + u32(44100) + u32(44100) + std::string("\x01\x00\x08\x00", 4);
+    std::string format =
+        std::string("\x01\x00\x01\x00", 4) + u32(44100) + u32(44100) + std::string("\x01\x00\x08\x00", 4);
     return "RIFF" + u32(static_cast<uint32_t>(4 + 8 + format.size() + 8 + samples.size())) + "WAVE" + "fmt " +
            u32(static_cast<uint32_t>(format.size())) + format + "data" + u32(static_cast<uint32_t>(samples.size())) +
            samples;

@@ -55,9 +55,9 @@ TEST(TonePlan, SamplesAreTheTruncatedSine) {
     int value;
   };
   // 100 Hz peaks near sample 110 (253.99: truncated, not rounded) and dips near 330.
-  const Sample cases[] = {{100, 100, 0, 127}, {100, 100, 1, 128}, {100, 100, 110, 253}, {100, 100, 220, 127},
-                          {100, 100, 330, 0},  {100, 50, 110, 189},  {100, 50, 330, 64},   {440, 100, 1, 134},
-                          {440, 100, 5, 166}};
+  const Sample cases[] = {{100, 100, 0, 127},   {100, 100, 1, 128}, {100, 100, 110, 253},
+                          {100, 100, 220, 127}, {100, 100, 330, 0}, {100, 50, 110, 189},
+                          {100, 50, 330, 64},   {440, 100, 1, 134}, {440, 100, 5, 166}};
   for (const Sample& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frequency << " Hz, volume " << c.volume << ", sample " << c.index);
     EXPECT_EQ(plan_tone(c.frequency, 500, c.volume).block.at(c.index), c.value);

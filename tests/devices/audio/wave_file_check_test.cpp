@@ -16,7 +16,9 @@ std::string format_body(uint16_t tag = 1, uint16_t channels = 1, uint32_t rate =
   return std::string{char(tag), char(tag >> 8), char(channels), char(channels >> 8)} + u32(rate) + u32(rate * align) +
          std::string{char(align), char(align >> 8), 8, 0};
 }
-std::string riff(const std::string& chunks) { return "RIFF" + u32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string riff(const std::string& chunks) {
+  return "RIFF" + u32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 bool playable(const std::string& bytes, uint64_t file_size = 0) {
   return kz::audio::is_playable_wave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
