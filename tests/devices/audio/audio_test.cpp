@@ -49,6 +49,25 @@ void write_file(const std::wstring& path, const std::string& bytes) {
   CloseHandle(file);
 }
 
+// Wine picks its first working audio driver; the file device is ALSA's, so the test asks for
+// ALSA before anything of the process opens a device (a sound server on the machine would
+// otherwise take the samples).
+class AlsaDriver : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (capture_path().empty()) return;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Drivers", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    static const WCHAR kAlsa[] = L"alsa";
+    RegSetValueExW(key, L"Audio", 0, REG_SZ, reinterpret_cast<const BYTE*>(kAlsa), sizeof(kAlsa));
+    RegCloseKey(key);
+  }
+};
+const ::testing::Environment* const kAlsaDriver = ::testing::AddGlobalTestEnvironment(new AlsaDriver);
+
 int thread_count() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry = {};
