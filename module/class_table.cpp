@@ -7,6 +7,7 @@
 #include "shell/window/hosted_window.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
+#include "devices/audio/audio_manager.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/system_info/system_info.h"
@@ -37,7 +38,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
     {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},
-    {CLSID_CAudioManager, L"CAudioManager", nullptr},
+    {CLSID_CAudioManager, L"CAudioManager", create<CAudioManager>},
     {CLSID_CLocalizationManager, L"CLocalizationManager", create<CLocalizationManager>},
     {CLSID_CFileManager, L"CFileManager", create<CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
