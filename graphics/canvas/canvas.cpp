@@ -166,7 +166,7 @@ STDMETHODIMP CCanvas::get_Pixel(short x, short y, long* result) {
 }
 
 STDMETHODIMP CCanvas::put_Pixel(short x, short y, long value) {
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   SetPixel(dc_, device_x(x), device_y(y), static_cast<COLORREF>(value));
   return S_OK;
 }
@@ -174,7 +174,7 @@ STDMETHODIMP CCanvas::put_Pixel(short x, short y, long value) {
 // Primitives.
 
 HRESULT CCanvas::draw_polyline(short x1, short y1, short x2, short y2) {
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPen)) return E_FAIL;
   const POINT points[2] = {{device_x(x1), device_y(y1)}, {device_x(x2), device_y(y2)}};
   Polyline(dc_, points, 2);
   return S_OK;
@@ -186,7 +186,7 @@ STDMETHODIMP CCanvas::DrawVerticalLine(short x, short y1, short y2) { return dra
 
 STDMETHODIMP CCanvas::DrawEllipse(short x, short y, short w, short h) {
   if (w < 1 || h < 1) return S_OK;
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   // GDI draws nothing for a one-pixel ellipse; scripts expect the dot.
   if (w == 1 && h == 1) {
@@ -207,7 +207,7 @@ STDMETHODIMP CCanvas::DrawRectangle(short x, short y, short w, short h) {
     w = wrap16(w + 1 - pen);
     h = wrap16(h + 1 - pen);
   }
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   Rectangle(dc_, x0, y0, x0 + w, y0 + h);
   return S_OK;
@@ -215,14 +215,14 @@ STDMETHODIMP CCanvas::DrawRectangle(short x, short y, short w, short h) {
 
 STDMETHODIMP CCanvas::DrawRoundRectangle(short x, short y, short w, short h, short d) {
   if (w < 1 || h < 1) return S_OK;
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   RoundRect(dc_, x0, y0, x0 + w, y0 + h, d, d);
   return S_OK;
 }
 
 STDMETHODIMP CCanvas::DrawTriangle(short x0, short y0, short x1, short y1, short x2, short y2) {
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   const POINT points[3] = {{device_x(x0), device_y(y0)}, {device_x(x1), device_y(y1)}, {device_x(x2), device_y(y2)}};
   Polygon(dc_, points, 3);
   return S_OK;
@@ -230,7 +230,7 @@ STDMETHODIMP CCanvas::DrawTriangle(short x0, short y0, short x1, short y1, short
 
 STDMETHODIMP CCanvas::InvertRectangle(short x, short y, short w, short h) {
   if (w < 1 || h < 1) return S_OK;
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   PatBlt(dc_, device_x(x), device_y(y), w, h, DSTINVERT);
   return S_OK;
 }
@@ -245,7 +245,7 @@ STDMETHODIMP CCanvas::Erase() {
   fill.pen_width = 1;
   fill.pen_color = fill.brush_color;
   fill.filled = true;
-  if (!tools_.select(dc_, fill)) return E_FAIL;
+  if (!tools_.select(dc_, fill, DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = left_ + x_offsetter_, y0 = top_ + y_offsetter_;
   Rectangle(dc_, x0, y0, x0 + width_, y0 + height_);
   return S_OK;
@@ -259,7 +259,7 @@ STDMETHODIMP CCanvas::Blit(short xSrc, short ySrc, short xDst, short yDst, short
   clip_copy_axis(xSrc, xDst, w, clip_x_, right);
   clip_copy_axis(ySrc, yDst, h, clip_y_, bottom);
   if (w < 1 || h < 1) return S_OK;  // clipped away: BitBlt would mirror a negative size
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   BitBlt(dc_, xDst, yDst, w, h, dc_, xSrc, ySrc, SRCCOPY);
   return S_OK;
 }
@@ -275,7 +275,7 @@ STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* so
   if (ySrc + h > image->height()) h = wrap16(image->height() - ySrc);
   if (w < 1 || h < 1) return S_OK;  // the source area lies beyond the image
   ImageCopy copy = {device_x(x), device_y(y), w, h, xSrc, ySrc, w, h};
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy,
                            image->masked() ? CopyMode::Transparent : CopyMode::Plain);
 }
@@ -286,7 +286,7 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   CImage* image = core_of<CImage, IImageImplementation>(source);
   if (!image) return E_FAIL;
   ImageCopy copy = {device_x(x), device_y(y), w, h, xSrc, ySrc, srcWidth, srcHeight};
-  if (!tools_.select(dc_, style())) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy, CopyMode::Scaled);
 }
 

@@ -4,10 +4,9 @@
 
 namespace kz {
 
-// Only the canvas selects pens and brushes into its device context; the text path, which
-// runs other code on it, saves and restores the context's state around it (DrawingScope),
-// so what was selected here is still selected afterwards.
-bool DrawingTools::select(HDC dc, const DrawingStyle& style) {
+// Asking the device context what it holds costs far less than selecting, and keeps the
+// rule when other code selected something else into it in between.
+bool DrawingTools::select(HDC dc, const DrawingStyle& style, Needs needs) {
   if (!dc) return false;
   if (dc != dc_) {
     release();
@@ -16,11 +15,12 @@ bool DrawingTools::select(HDC dc, const DrawingStyle& style) {
   HGDIOBJ stale_pen = nullptr, stale_brush = nullptr;
   HPEN pen = pen_for(style, &stale_pen);
   if (!pen) return false;
-  // A brush that cannot be made leaves the shape unfilled, as a fresh brush did.
-  HGDIOBJ brush = style.filled ? brush_for(style.brush_color, &stale_brush) : nullptr;
-  if (!brush) brush = GetStockObject(NULL_BRUSH);
-  hold(pen, held_pen_, original_pen_);
-  hold(brush, held_brush_, original_brush_);
+  if (needs & kPen) hold(OBJ_PEN, pen, held_pen_, original_pen_);
+  if ((needs & kPenAndBrush) == kPenAndBrush) {
+    // A brush that cannot be made leaves the shape unfilled, as a fresh brush did.
+    HGDIOBJ brush = style.filled ? brush_for(style.brush_color, &stale_brush) : nullptr;
+    hold(OBJ_BRUSH, brush ? brush : GetStockObject(NULL_BRUSH), held_brush_, original_brush_);
+  }
   // Evicted objects go only once they have left the device context.
   if (stale_pen) DeleteObject(stale_pen);
   if (stale_brush) DeleteObject(stale_brush);
@@ -58,11 +58,16 @@ HBRUSH DrawingTools::brush_for(COLORREF color, HGDIOBJ* evicted) {
   return made;
 }
 
-void DrawingTools::hold(HGDIOBJ object, HGDIOBJ& held, HGDIOBJ& original) {
-  if (held == object) return;
+void DrawingTools::hold(UINT kind, HGDIOBJ object, HGDIOBJ& held, HGDIOBJ& original) {
+  if (GetCurrentObject(dc_, kind) == object) return;
   HGDIOBJ previous = SelectObject(dc_, object);
   if (!held) original = previous;  // the first selection into this device context
   held = object;
+}
+
+void DrawingTools::give_back(UINT kind, HGDIOBJ held, HGDIOBJ original, int stock) {
+  if (!held || GetCurrentObject(dc_, kind) != held) return;
+  if (!original || !SelectObject(dc_, original)) SelectObject(dc_, GetStockObject(stock));
 }
 
 HDC DrawingTools::memory_dc(HDC dc) {
@@ -77,10 +82,8 @@ void DrawingTools::release() {
   // The device context may be gone, or its handle reused: give objects back only where
   // one of ours is still what it holds.
   if (dc_) {
-    if (held_pen_ && original_pen_ && GetCurrentObject(dc_, OBJ_PEN) == held_pen_) SelectObject(dc_, original_pen_);
-    if (held_brush_ && original_brush_ && GetCurrentObject(dc_, OBJ_BRUSH) == held_brush_) {
-      SelectObject(dc_, original_brush_);
-    }
+    give_back(OBJ_PEN, held_pen_, original_pen_, BLACK_PEN);
+    give_back(OBJ_BRUSH, held_brush_, original_brush_, WHITE_BRUSH);
   }
   for (Pen& p : pens_) {
     if (p.handle) DeleteObject(p.handle);

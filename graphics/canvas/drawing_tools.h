@@ -1,7 +1,7 @@
 #pragma once
 // The pens and brushes of one canvas: made once for each value drawn with, kept
 // selected in the canvas's device context between operations, and selected again only
-// when the next operation needs another one. Lookups go by value, so a changed pen or
+// when the device context holds another one. Lookups go by value, so a changed pen or
 // brush value never finds an object of the old one.
 #include <windows.h>
 
@@ -16,9 +16,13 @@ class DrawingTools {
   DrawingTools(const DrawingTools&) = delete;
   DrawingTools& operator=(const DrawingTools&) = delete;
 
-  // Puts the pen and brush of style and its text colour into dc. False when there is no
+  // What an operation draws with: GDI reads the pen for outlines and the brush for
+  // fills only; a copy or a single pixel uses neither.
+  enum Needs : unsigned { kNeither = 0, kPen = 1, kPenAndBrush = 3 };
+  // Begins a drawing operation: makes the pen of style (and its brush when needed) and
+  // puts what the operation needs, with the text colour, into dc. False when there is no
   // device context or the pen cannot be made: the operation then draws nothing.
-  bool select(HDC dc, const DrawingStyle& style);
+  bool select(HDC dc, const DrawingStyle& style, Needs needs);
   // A memory device context like dc, kept for copying images; null when none can be made.
   HDC memory_dc(HDC dc);
   // Gives the device context back the objects it held before and deletes every object
@@ -40,8 +44,10 @@ class DrawingTools {
 
   HPEN pen_for(const DrawingStyle& style, HGDIOBJ* evicted);
   HBRUSH brush_for(COLORREF color, HGDIOBJ* evicted);
-  // Selects object unless the device context holds it already.
-  void hold(HGDIOBJ object, HGDIOBJ& held, HGDIOBJ& original);
+  // Selects object unless the device context holds it already (another canvas may share it).
+  void hold(UINT kind, HGDIOBJ object, HGDIOBJ& held, HGDIOBJ& original);
+  // Puts original (or the stock object) back where held is still selected.
+  void give_back(UINT kind, HGDIOBJ held, HGDIOBJ original, int stock);
 
   Pen pens_[kKept] = {};
   Brush brushes_[kKept] = {};
