@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/ratio.h"
 #include "graphics/factory/image_factory_internal.h"
 #include "tests/test_host.h"
 
@@ -14,28 +15,8 @@ namespace {
 
 constexpr short kWidth = 640, kHeight = 480;
 
-double seconds(int rounds, const std::function<void()>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < rounds; ++i) work();
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
 void report(const char* name, int rounds, const std::function<void()>& canvas, const std::function<void()>& gdi) {
-  constexpr int kRuns = 5;
-  double ratios[kRuns], ours = 0, plain = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    double a = seconds(rounds, canvas), b = seconds(rounds, gdi);
-    ratios[run] = a / b;
-    ours += a;
-    plain += b;
-  }
-  std::sort(ratios, ratios + kRuns);
-  std::printf("%-44s canvas %9.2f us  gdi %9.2f us  ratio %5.2f (%4.2f-%4.2f)\n", name, ours * 1e6 / rounds / kRuns,
-              plain * 1e6 / rounds / kRuns, ratios[kRuns / 2], ratios[0], ratios[kRuns - 1]);
+  kzbench::report_ratio(name, rounds, "canvas", canvas, "gdi", gdi);
 }
 
 }  // namespace

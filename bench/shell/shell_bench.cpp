@@ -12,34 +12,15 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench/ratio.h"
 #include "tests/test_host.h"
 
 namespace {
 
 constexpr short kWidth = 320, kHeight = 240;
 
-double seconds(int rounds, const std::function<void()>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < rounds; ++i) work();
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
 void report(const char* name, int rounds, const std::function<void()>& shell, const std::function<void()>& bare) {
-  constexpr int kRuns = 5;
-  double ratios[kRuns], ours = 0, plain = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    double a = seconds(rounds, shell), b = seconds(rounds, bare);
-    ratios[run] = a / b;
-    ours += a;
-    plain += b;
-  }
-  std::sort(ratios, ratios + kRuns);
-  std::printf("%-40s shell %8.2f us  bare %8.2f us  ratio %5.2f (%4.2f-%4.2f)\n", name, ours * 1e6 / rounds / kRuns,
-              plain * 1e6 / rounds / kRuns, ratios[kRuns / 2], ratios[0], ratios[kRuns - 1]);
+  kzbench::report_ratio(name, rounds, "shell", shell, "bare", bare);
 }
 
 // Counts what reaches it; answers ContainsPoint (the hit test asks) with yes.
