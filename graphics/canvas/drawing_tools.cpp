@@ -15,7 +15,9 @@ bool DrawingTools::select(HDC dc, const DrawingStyle& style, Needs needs) {
   HGDIOBJ stale_pen = nullptr, stale_brush = nullptr;
   HPEN pen = pen_for(style, &stale_pen);
   if (!pen) return false;
-  if (needs & kPen) hold(OBJ_PEN, pen, held_pen_, original_pen_);
+  // A pen pushed out of the kept ones may still be the device context's (the operations
+  // since then needed no pen): the new one takes its place before it is deleted.
+  if ((needs & kPen) || stale_pen) hold(OBJ_PEN, pen, held_pen_, original_pen_);
   if ((needs & kPenAndBrush) == kPenAndBrush) {
     // A brush that cannot be made leaves the shape unfilled, as a fresh brush did.
     HGDIOBJ brush = style.filled ? brush_for(style.brush_color, &stale_brush) : nullptr;
