@@ -10,6 +10,7 @@
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/system_info/system_info.h"
+#include "fonts/wrap/wrapped_string.h"
 #include "graphics/factory/image_factory.h"
 #include "storage/files/file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
@@ -28,7 +29,7 @@ const ClassEntry kClasses[] = {
     {CLSID_KZSysInfo, L"KZSysInfo", create<CSysInfo>},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
-    {CLSID_CWrappedString, L"CWrappedString", nullptr},
+    {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
     {CLSID_CGridBase, L"CGridBase", nullptr},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fonts/canvas_text.h"
 #include "graphics/canvas/image_drawing.h"
 #include "graphics/image/image.h"
 #include "module/automation.h"
@@ -290,13 +291,19 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   return draw_image_bitmap(dc_, style(), *image, this, copy, CopyMode::Scaled);
 }
 
-// GAP: text goes through the font manager's foundries, which this module does not
-// offer yet: refuse rather than pretend to have drawn.
-STDMETHODIMP CCanvas::DrawText(short, short, HostString*) { return E_NOTIMPL; }
-STDMETHODIMP CCanvas::DrawTextRange(short, short, HostString*, long, long) { return E_NOTIMPL; }
-STDMETHODIMP CCanvas::DrawTextWrapped(short, short, short, short, HorizontalJustificationConstants,
-                                          VerticalJustificationConstants, HostString*) {
-  return E_NOTIMPL;
+// Text goes through the foundry of the current font (fonts/canvas_text.cpp).
+STDMETHODIMP CCanvas::DrawText(short x, short y, HostString* string) {
+  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
+                          device_y(y), string, 0, -1);
+}
+STDMETHODIMP CCanvas::DrawTextRange(short x, short y, HostString* string, long offset, long length) {
+  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
+                          device_y(y), string, offset, length);
+}
+STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h, HorizontalJustificationConstants hJustification,
+                                      VerticalJustificationConstants vJustification, HostString* string) {
+  return draw_canvas_wrapped_text(module(), static_cast<ICanvasInternal*>(this), current_font_, x, y, w, h,
+                                  hJustification, vJustification, string);
 }
 
 // Clip rectangle.

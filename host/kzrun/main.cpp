@@ -1,4 +1,4 @@
-// kzrun [--capture FILE.bmp] SCRIPT [ARGS...]: runs a VBScript application against the module that
+// kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]: runs a VBScript application against the module that
 // lies beside the program.
 #include <windows.h>
 #include <shellapi.h>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/kzrun/console_output.h"
+#include "host/kzrun/error_text.h"
 #include "host/kzrun/object_catalog.h"
 #include "host/kzrun/script_runner.h"
 #include "host/runtime/runtime.h"
@@ -33,7 +34,7 @@ int run(const kzrun::ScriptCommand& command) {
   int code = 1;
   HRESULT hr = runtime->load_module(module_path().c_str());
   if (FAILED(hr)) {
-    kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L" (" + kzrun::hresult_text(hr) + L")");
+    kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L": " + kzrun::error_description(hr));
   } else {
     kzrun::ObjectCatalog catalog(*runtime);
     code = kzrun::ScriptRunner(command, catalog, *runtime).run();
@@ -47,7 +48,7 @@ int run(const kzrun::ScriptCommand& command) {
 int main() {
   kzrun::ScriptCommand command;
   if (!command.parse(program_arguments())) {
-    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...]");
+    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]");
     return 2;
   }
   if (FAILED(OleInitialize(nullptr))) return 1;

@@ -5,14 +5,23 @@
 namespace kzrun {
 
 bool ScriptCommand::parse(const std::vector<std::wstring>& argv) {
-  size_t first = 1;
-  if (argv.size() > 2 && argv[1] == L"--capture") {
-    capture_path_ = argv[2];
-    first = 3;
+  // The runner's options may come before or after the script; "--" hands everything
+  // after it to the script unchanged.
+  bool options = true;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::wstring& a = argv[i];
+    if (options && a == L"--") {
+      options = false;
+    } else if (options && a == L"--capture") {
+      if (i + 1 >= argv.size()) return false;
+      capture_path_ = argv[++i];
+    } else if (path_.empty()) {
+      path_ = a;
+    } else {
+      arguments_.push_back(a);
+    }
   }
-  if (argv.size() <= first) return false;
-  path_ = argv[first];
-  arguments_.assign(argv.begin() + first + 1, argv.end());
+  if (path_.empty()) return false;
   DWORD chars = GetFullPathNameW(path_.c_str(), 0, nullptr, nullptr);
   if (chars == 0) {
     full_path_ = path_;

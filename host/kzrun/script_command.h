@@ -7,7 +7,8 @@ namespace kzrun {
 
 class ScriptCommand {
  public:
-  // From the program's own argument list (argv[0] is the program); false without a script.
+  // From the program's own argument list (argv[0] is the program); false without a
+  // script or with --capture and no file.
   bool parse(const std::vector<std::wstring>& argv);
 
   const std::wstring& path() const { return path_; }
@@ -15,7 +16,8 @@ class ScriptCommand {
   // The file name without its folder.
   std::wstring name() const;
   const std::vector<std::wstring>& arguments() const { return arguments_; }
-  // --capture FILE before the script: where the current frame's pixels go at the end.
+  // --capture FILE (before or after the script, not after "--"): where the current
+  // frame's pixels go at the end.
   const std::wstring& capture_path() const { return capture_path_; }
 
  private:
