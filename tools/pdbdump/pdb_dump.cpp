@@ -1,6 +1,7 @@
 #include "tools/pdbdump/pdb_dump.h"
 
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
