@@ -237,7 +237,6 @@ class Parser:
 
     def leading_notes(self):
         """Comments on their own lines right before the next token, with no blank line between."""
-        self._skip_back = None
         index = self.index
         notes = []
         next_token = self.peek()

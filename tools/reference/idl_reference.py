@@ -143,6 +143,15 @@ class Writer:
             return "[%s](%s#%s)" % (name, target, anchor("`%s`" % name))
         return name
 
+    def see(self, type_text, page):
+        """" (interface)" linked to the section of a documented type, else nothing."""
+        name = script_type(type_text)
+        if name not in self.where:
+            return ""
+        target = "" if self.where[name] == page else self.where[name]
+        kind = KIND_TITLES[self.library.find(name).kind].lower()
+        return " ([%s](%s#%s))" % (kind, target, anchor("`%s`" % name))
+
     def type_link(self, name, page):
         return self.link(name, page)
 
@@ -286,9 +295,8 @@ class Writer:
             if member.parameters:
                 lines += ["| Parameter | Type | Passing |", "|---|---|---|"]
                 for parameter in member.parameters:
-                    link = self.link(parameter.type, page) if script_type(parameter.type) in self.where else ""
                     lines.append("| `%s` | `%s`%s | %s |" % (parameter.name, cell(parameter.type),
-                                                            " " + link if link else "", cell(direction(parameter))))
+                                                            self.see(parameter.type, page), cell(direction(parameter))))
                 lines.append("")
         return lines
 
