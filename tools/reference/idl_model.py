@@ -175,6 +175,15 @@ class TypeEntry:
         self.constants = []    # Constant
         self.implements = []   # (Attributes, kind, name) of a coclass
         self.alias_of = None
+        self.used_by_library = False
+
+    def named_types(self):
+        """Every name this type's declarations mention."""
+        texts = [self.base or "", self.alias_of or ""] + [name for _, _, name in self.implements]
+        for member in self.members:
+            texts.append(member.return_type)
+            texts += [parameter.type for parameter in member.parameters]
+        return set(word for text in texts for word in re.findall(r"[A-Za-z_]\w*", text))
 
 
 class Library:
@@ -184,13 +193,26 @@ class Library:
         self.sources = []  # every Source read, in the order first met
 
     def documented(self):
-        return [entry for entry in self.types if entry.in_library]
+        """What the type library holds: the library block, and what it uses from outside it."""
+        return [entry for entry in self.types if entry.in_library or entry.used_by_library]
 
     def find(self, name):
-        for entry in self.types:
-            if entry.name == name and entry.in_library:
+        for entry in self.documented():
+            if entry.name == name:
                 return entry
         return None
+
+    def mark_used(self):
+        """widl carries a type defined outside the library block into the library when a
+        type inside names it (a base, a parameter, an implemented interface)."""
+        outside = {entry.name: entry for entry in self.types if not entry.in_library}
+        pending = [entry for entry in self.types if entry.in_library]
+        while pending:
+            for name in pending.pop().named_types():
+                used = outside.pop(name, None)
+                if used is not None:
+                    used.used_by_library = True
+                    pending.append(used)
 
 
 # -- parser -------------------------------------------------------------------
@@ -303,6 +325,7 @@ class Parser:
         self.top_level(in_library=False, closing=None)
         if self.library.name is None:
             raise IdlError("no library block found")
+        self.library.mark_used()
         return self.library
 
     def note_source(self, source):

@@ -20,8 +20,10 @@ library TestLib
 }
 '''
 
-OUTSIDE = '''// Kept out of the library.
+OUTSIDE = '''// Kept out of the library unless a type inside it names them.
 interface IHidden : IUnknown { HRESULT Secret(); }
+interface IHelperBase : IUnknown { HRESULT Base(); }
+interface IHelper : IHelperBase { HRESULT Help(); }
 cpp_quote("#define NOT_IDL 1")
 '''
 
@@ -132,6 +134,10 @@ class LibraryBoundary(Fixture):
         pages = self.pages('[uuid(33333333-2222-3333-4444-555555555555)] coclass CThing { [default] interface IUnknown; }')
         self.assertEqual({"README.md", "part.md"}, set(pages))
         self.assertNotIn("IHidden", "".join(pages.values()))
+
+    def test_types_from_outside_that_the_library_names_are_documented(self):
+        library = self.read('interface IUser : IUnknown { HRESULT Use([in] IHelper* helper); }\n')
+        self.assertEqual(["IHelperBase", "IHelper", "IUser"], [t.name for t in library.documented()])
 
     def test_a_new_fragment_is_picked_up_through_its_include(self):
         library = self.read('#include "part/more.idl"\n',
