@@ -7,6 +7,8 @@
 #include <oleauto.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,17 @@
 #include "module/ref.h"
 
 namespace {
+
+// A type library keeps one spelling of each name for the whole library (the first one it
+// met), as the scripting language ignores case: members are compared without regard to case.
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+      return std::tolower(x) < std::tolower(y);
+    });
+  }
+};
+using MemberNames = std::set<std::string, NoCase>;
 
 namespace fs = std::filesystem;
 using kz::Ref;
@@ -57,9 +70,10 @@ std::string as_written(const std::string& text) {
 }
 
 // The pages, cut at their headings: "## `Type`" and "### `Type.Member`".
+
 struct Reference {
-  std::map<std::string, std::string> types;    // type name -> its section
-  std::map<std::string, std::string> members;  // "Type.Member" -> its section
+  std::map<std::string, std::string> types;            // type name -> its section
+  std::map<std::string, std::string, NoCase> members;  // "Type.Member" -> its section
   std::map<std::string, std::string> page_of;
 
   static Reference read(const fs::path& folder) {
@@ -134,6 +148,7 @@ std::set<std::string> spellings(ITypeInfo* info, const TYPEDESC& type) {
 
 // A row "| `name` | `type` ..." of a member's parameter table; with no name, any row
 // of one of the types.
+
 bool has_parameter(const std::string& section, const std::string& name, const std::set<std::string>& types,
                    std::string& written) {
   std::istringstream lines(section);
@@ -142,7 +157,9 @@ bool has_parameter(const std::string& section, const std::string& name, const st
   while (std::getline(lines, line)) {
     if (line.rfind("| `", 0) != 0) continue;
     size_t name_end = line.find("` | `", 3);
-    if (name_end == std::string::npos || (!name.empty() && line.substr(3, name_end - 3) != name)) continue;
+    if (name_end == std::string::npos) continue;
+    const std::string row_name = line.substr(3, name_end - 3);
+    if (!name.empty() && (NoCase()(row_name, name) || NoCase()(name, row_name))) continue;
     size_t start = name_end + 5;
     written = line.substr(start, line.find('`', start) - start);
     if (types.count(remove_blanks(written))) return true;
@@ -217,7 +234,7 @@ class ReferenceTest : public testing::Test {
 
   // The functions a script sees: the interface half of a dual interface holds only
   // its own members; a pure dispinterface lists its methods itself.
-  void check_functions(ITypeInfo* info, const std::string& type, std::set<std::string>& seen) {
+  void check_functions(ITypeInfo* info, const std::string& type, MemberNames& seen) {
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
     WORD functions = attr->cFuncs;
@@ -302,7 +319,8 @@ class ReferenceTest : public testing::Test {
 };
 
 TEST_F(ReferenceTest, EveryTypeMemberParameterAndValueOfTheLibraryIsWritten) {
-  std::set<std::string> types, members;
+  std::set<std::string> types;
+  MemberNames members;
   for (UINT i = 0; i < library_->GetTypeInfoCount(); ++i) {
     Ref<ITypeInfo> info;
     ASSERT_EQ(S_OK, library_->GetTypeInfo(i, info.put()));
