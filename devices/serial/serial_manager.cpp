@@ -47,6 +47,12 @@ STDMETHODIMP CSerialManager::OpenPort(BSTR portName, ISerialPort** port) {
     return E_FAIL;
   }
   if (name.empty()) return kPortNotFound;
+  // The system refuses a second handle to a port; not every system does so for one
+  // process, so the module refuses it itself.
+  const std::string bare = name.compare(0, 4, "\\\\.\\") == 0 ? name.substr(4) : name;
+  for (CSerialPort* open : ports_) {
+    if (lstrcmpiA(open->name().c_str(), bare.c_str()) == 0) return kPortInUse;
+  }
   HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return open_failure(GetLastError());
   // Only a communications device: a file or pipe of that name is no port.
@@ -60,7 +66,7 @@ STDMETHODIMP CSerialManager::OpenPort(BSTR portName, ISerialPort** port) {
     CloseHandle(handle);
     return kPortNotOpened;
   }
-  HRESULT hr = create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this, handle);
+  HRESULT hr = create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this, handle, bare);
   if (hr == E_OUTOFMEMORY) CloseHandle(handle);  // never adopted
   return hr;
 }

@@ -46,10 +46,11 @@ void store_line(const LineControl& line, DCB* dcb) {
 
 }  // namespace
 
-CSerialPort::CSerialPort(Module* module, CSerialManager* manager, HANDLE handle)
+CSerialPort::CSerialPort(Module* module, CSerialManager* manager, HANDLE handle, std::string name)
     : ObjectBase(module),
       manager_(Ref<CSerialManager>::share(manager)),
       handle_(handle),
+      name_(std::move(name)),
       point_(static_cast<IConnectionPointContainer*>(this), IID_ISerialEvents, DIID__ISerialEvents_dispatch) {
   publish({&point_});
   manager_->joined(this);

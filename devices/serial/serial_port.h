@@ -3,6 +3,7 @@
 // writes time out after 10 ms a byte plus a second. Line errors arrive as PortError.
 #include <windows.h>
 #include <cstdint>
+#include <string>
 
 #include "module/connection_point.h"
 #include "module/object.h"
@@ -28,13 +29,14 @@ class CSerialPort : public ObjectBase,
       {IID_IClassInformation, as<CSerialPort, IClassInformation>},
   };
   // Takes over handle, an open communications handle.
-  CSerialPort(Module* module, CSerialManager* manager, HANDLE handle);
+  CSerialPort(Module* module, CSerialManager* manager, HANDLE handle, std::string name);
   STDMETHODIMP_(ULONG) AddRef() override = 0;
   STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSerialPort() override;
 
   // One look at the line for the poll: PortReadable when bytes wait, then PortError.
   void poll();
+  const std::string& name() const { return name_; }
 
   // ISerialPort
   STDMETHODIMP Read(long data, long numBytes) override;
@@ -61,6 +63,7 @@ class CSerialPort : public ObjectBase,
 
   Ref<CSerialManager> manager_;
   HANDLE handle_;
+  std::string name_;  // as opened, without a device prefix, for the in-use check
   ConnectionPoint point_;
 };
 
