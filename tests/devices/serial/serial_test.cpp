@@ -243,3 +243,31 @@ TEST_F(SerialPairTest, AnOpenPortIsInUseUntilReleased) {
 }
 
 }  // namespace
+
+// Last of the pair's tests: it ends the relay, as when a port goes away while it is open.
+TEST_F(SerialPairTest, APortThatGoesAwayFailsItsCalls) {
+  char cut[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("KZ_SERIAL_CUT", cut, sizeof cut)) GTEST_SKIP() << "the relay cannot be ended here";
+  PortEvents& sink = sinks_.emplace_back();
+  Ref<IConnectionPointContainer> container;
+  ASSERT_EQ(S_OK, port_->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
+  Ref<IConnectionPoint> point;
+  ASSERT_EQ(S_OK, container->FindConnectionPoint(DIID__ISerialEvents_dispatch, point.put()));
+  DWORD cookie = 0;
+  ASSERT_EQ(S_OK, point->Advise(&sink, &cookie));
+  CloseHandle(CreateFileA(cut, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  Sleep(500);
+  pump_for(350);
+  EXPECT_TRUE(sink.events.empty()) << "the poll reports nothing for a port whose query fails";
+  std::string bytes(8, 'v');
+  EXPECT_EQ(E_FAIL, port_->Write(address_of(bytes), 8));
+  EXPECT_EQ(S_FALSE, port_->Read(address_of(bytes), 8)) << "nothing moved";
+  EXPECT_EQ(std::string(8, 'v'), bytes);
+  long n = -1;
+  EXPECT_EQ(E_FAIL, port_->GetInputLen(&n));
+  EXPECT_EQ(0, n);
+  EXPECT_EQ(E_FAIL, port_->SetSettings(9600, 8, 128, 16, 511));
+  long b = 1, d = 1, st = 1, p = 1, h = 1;
+  EXPECT_EQ(E_FAIL, port_->GetSettings(&b, &d, &st, &p, &h));
+  EXPECT_EQ(0, b + d + st + p + h) << "results are cleared on failure";
+}

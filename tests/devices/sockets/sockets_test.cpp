@@ -344,6 +344,37 @@ TEST_F(SocketTest, ConnectionFailuresGiveTheirCodes) {
   EXPECT_FALSE(socket);
 }
 
+TEST_F(SocketTest, AConnectionThatDoesNotCompleteInTimeFails) {
+  // A listener that never accepts, its queue filled: further connections stay pending.
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at));
+  ASSERT_EQ(0, listen(listener, 0));
+  int size = sizeof at;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+  std::vector<SOCKET> fillers;
+  for (int i = 0; i < 4; ++i) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    ::connect(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    fillers.push_back(s);
+  }
+  Sleep(200);
+  Ref<ISocket> socket;
+  const DWORD start = GetTickCount();
+  const HRESULT hr = manager_->Connect(stream_address(L"127.0.0.1", ntohs(at.sin_port)).get(), 400, socket.put());
+  const DWORD elapsed = GetTickCount() - start;
+  for (SOCKET s : fillers) closesocket(s);
+  closesocket(listener);
+  if (hr == S_OK) GTEST_SKIP() << "this system completed a connection to a full queue";
+  EXPECT_EQ(socket_failure(3013), hr);
+  EXPECT_GE(elapsed, 350u) << "the time-out was not waited";
+  EXPECT_FALSE(socket);
+}
+
 TEST_F(SocketTest, CallsCheckTheirArguments) {
   TcpPeer peer([](SOCKET s) { receive_some(s, 1); });
   Ref<ISocket> socket = connect(peer.port());
