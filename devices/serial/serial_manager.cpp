@@ -23,11 +23,15 @@ HRESULT open_failure(DWORD error) {
 
 }  // namespace
 
-CSerialManager::CSerialManager(Module* module) : ObjectBase(module) { timer_.start(module, kPollPeriod, on_tick, this); }
+CSerialManager::CSerialManager(Module* module) : ObjectBase(module) {
+  timer_.start(module, kPollPeriod, on_tick, this);
+}
 
 CSerialManager::~CSerialManager() { timer_.stop(); }
 
-void CSerialManager::left(CSerialPort* port) { ports_.erase(std::remove(ports_.begin(), ports_.end(), port), ports_.end()); }
+void CSerialManager::left(CSerialPort* port) {
+  ports_.erase(std::remove(ports_.begin(), ports_.end(), port), ports_.end());
+}
 
 void CSerialManager::poll() {
   // Handlers may release ports (or open new ones, which wait for the next tick).
@@ -66,7 +70,8 @@ STDMETHODIMP CSerialManager::OpenPort(BSTR portName, ISerialPort** port) {
     CloseHandle(handle);
     return kPortNotOpened;
   }
-  HRESULT hr = create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this, handle, bare);
+  HRESULT hr = create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this,
+                                          handle, bare);
   if (hr == E_OUTOFMEMORY) CloseHandle(handle);  // never adopted
   return hr;
 }

@@ -87,7 +87,8 @@ STDMETHODIMP CSerialPort::Read(long data, long numBytes) {
   if (numBytes == 0) return S_OK;
   if (!data) return E_POINTER;
   DWORD done = 0;
-  if (!ReadFile(handle_, reinterpret_cast<void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes), &done, nullptr)) {
+  if (!ReadFile(handle_, reinterpret_cast<void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes), &done,
+                nullptr)) {
     return E_FAIL;
   }
   return done < static_cast<DWORD>(numBytes) ? S_FALSE : S_OK;
@@ -98,8 +99,8 @@ STDMETHODIMP CSerialPort::Write(long data, long numBytes) {
   if (numBytes == 0) return S_OK;
   if (!data) return E_POINTER;
   DWORD done = 0;
-  if (!WriteFile(handle_, reinterpret_cast<const void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes), &done,
-                 nullptr)) {
+  if (!WriteFile(handle_, reinterpret_cast<const void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes),
+                 &done, nullptr)) {
     return E_FAIL;
   }
   return done < static_cast<DWORD>(numBytes) ? S_FALSE : S_OK;
@@ -191,9 +192,9 @@ STDMETHODIMP CSerialPort::SetSettings(long baudrate, long databits, long stopbit
   dcb.DCBlength = sizeof dcb;
   if (!GetCommState(handle_, &dcb)) return E_FAIL;
   LineControl line = line_of(dcb);
-  apply_settings(line, Settings{static_cast<int32_t>(baudrate), static_cast<int32_t>(databits),
-                                static_cast<int32_t>(stopbits), static_cast<int32_t>(parity),
-                                static_cast<int32_t>(handshaking)});
+  apply_settings(
+      line, Settings{static_cast<int32_t>(baudrate), static_cast<int32_t>(databits), static_cast<int32_t>(stopbits),
+                     static_cast<int32_t>(parity), static_cast<int32_t>(handshaking)});
   store_line(line, &dcb);
   return SetCommState(handle_, &dcb) ? S_OK : E_FAIL;
 }

@@ -36,10 +36,19 @@ int32_t map_errors(uint32_t driver_flags);
 
 // The settings' constants (one 32-bit space of bit flags).
 enum Setting : int32_t {
-  kDataBits5 = 1, kDataBits6 = 2, kDataBits7 = 4, kDataBits8 = 8,
-  kParityNone = 16, kParityOdd = 32, kParityEven = 64,
-  kStopBits1 = 128, kStopBits2 = 256,
-  kHandshakeNone = 511, kHandshakeXonXoff = 1024, kHandshakeRts = 2048, kHandshakeXonXoffRts = 3072,
+  kDataBits5 = 1,
+  kDataBits6 = 2,
+  kDataBits7 = 4,
+  kDataBits8 = 8,
+  kParityNone = 16,
+  kParityOdd = 32,
+  kParityEven = 64,
+  kStopBits1 = 128,
+  kStopBits2 = 256,
+  kHandshakeNone = 511,
+  kHandshakeXonXoff = 1024,
+  kHandshakeRts = 2048,
+  kHandshakeXonXoffRts = 3072,
 };
 
 // The part of the device control block the settings touch, in the block's own terms.
@@ -52,7 +61,7 @@ struct LineControl {
   uint8_t parity = kNoParity;
   uint8_t stop_bits = kOne;
   bool parity_check = false;
-  bool cts_flow = false;   // output waits for CTS
+  bool cts_flow = false;  // output waits for CTS
   bool xon_output = false;
   bool xon_input = false;
   uint8_t rts = kRtsEnable;

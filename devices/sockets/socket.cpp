@@ -162,7 +162,8 @@ STDMETHODIMP CSocket::ReadFrom(long buffer, short length, long timeout, ISocketA
     if (wait_for_socket(socket_, false, 0)) {
       sockaddr_in sender{};
       int size = sizeof sender;
-      const int n = recvfrom(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+      const int n =
+          recvfrom(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&sender), &size);
       if (n != SOCKET_ERROR) {
         SocketEndpoint at = from->endpoint();
         at.datagram = true;
@@ -197,7 +198,8 @@ STDMETHODIMP CSocket::WriteTo(long buffer, short length, long timeout, ISocketAd
   sockaddr_in peer = inet_address(at.address, at.remote_port);
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));
   for (;;) {
-    const int n = sendto(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+    const int n =
+        sendto(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     if (n != SOCKET_ERROR) {
       manager_->queue_writeable(socket_);
       *bytesWritten = static_cast<short>(n);

@@ -56,7 +56,8 @@ class CSocket : public ObjectBase,
   STDMETHODIMP Read(long buffer, short length, long timeout, short* bytesRead) override;
   STDMETHODIMP Shutdown(VARIANT_BOOL shutdownReads, VARIANT_BOOL shutdownWrites) override;
   STDMETHODIMP ReadFrom(long buffer, short length, long timeout, ISocketAddress* fromAddr, short* bytesRead) override;
-  STDMETHODIMP WriteTo(long buffer, short length, long timeout, ISocketAddress* writeAddr, short* bytesWritten) override;
+  STDMETHODIMP WriteTo(long buffer, short length, long timeout, ISocketAddress* writeAddr,
+                       short* bytesWritten) override;
   STDMETHODIMP Close() override;
 
  private:

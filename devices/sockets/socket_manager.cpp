@@ -28,7 +28,8 @@ BSTR wide_name(const char* text) {
 
 CSocketManager::CSocketManager(Module* module)
     : ObjectBase(module),
-      point_(static_cast<IConnectionPointContainer*>(this), IID_ISocketManagerEvents, DIID__ISocketManagerEvents_dispatch) {
+      point_(static_cast<IConnectionPointContainer*>(this), IID_ISocketManagerEvents,
+             DIID__ISocketManagerEvents_dispatch) {
   publish({&point_});
   WSADATA data;
   session_ = WSAStartup(MAKEWORD(1, 1), &data) == 0;
@@ -59,7 +60,8 @@ void CSocketManager::wait_turn(uintptr_t socket, bool for_write, uint32_t ms) {
 }
 
 HRESULT CSocketManager::make_socket(uintptr_t socket, bool stream, ISocket** result) {
-  HRESULT hr = create_object<CSocket>(module(), nullptr, IID_ISocket, reinterpret_cast<void**>(result), this, socket, stream);
+  HRESULT hr =
+      create_object<CSocket>(module(), nullptr, IID_ISocket, reinterpret_cast<void**>(result), this, socket, stream);
   if (hr == E_OUTOFMEMORY) closesocket(static_cast<SOCKET>(socket));  // never adopted
   return hr;
 }
@@ -164,7 +166,8 @@ STDMETHODIMP CSocketManager::Connect(ISocketAddress* addr, long timeout, ISocket
   if (!set_non_blocking(s)) hr = meaning_of_system_error(WSAGetLastError()).result();
   if (SUCCEEDED(hr) && at.local_port != -1) {
     sockaddr_in local = inet_address(INADDR_ANY, at.local_port);
-    if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) hr = meaning_of_system_error(WSAGetLastError()).result();
+    if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+      hr = meaning_of_system_error(WSAGetLastError()).result();
   }
   if (SUCCEEDED(hr) && stream && at.has_address) {
     Ref<ISocketManager> keep = Ref<ISocketManager>::share(this);  // the waits run handlers

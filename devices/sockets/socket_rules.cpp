@@ -74,7 +74,9 @@ void WriteNotices::add(uintptr_t socket) {
   queue_.push_back(socket);
 }
 
-void WriteNotices::remove(uintptr_t socket) { queue_.erase(std::remove(queue_.begin(), queue_.end(), socket), queue_.end()); }
+void WriteNotices::remove(uintptr_t socket) {
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), socket), queue_.end());
+}
 
 std::vector<uintptr_t> WriteNotices::take() {
   std::vector<uintptr_t> out;

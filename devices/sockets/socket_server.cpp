@@ -13,7 +13,8 @@ using namespace sockets;
 CSocketServer::CSocketServer(Module* module, CSocketManager* manager)
     : ObjectBase(module),
       manager_(Ref<CSocketManager>::share(manager)),
-      point_(static_cast<IConnectionPointContainer*>(this), IID_ISocketServerEvents, DIID__ISocketServerEvents_dispatch) {
+      point_(static_cast<IConnectionPointContainer*>(this), IID_ISocketServerEvents,
+             DIID__ISocketServerEvents_dispatch) {
   publish({&point_});
   manager_->joined(this);
 }
@@ -26,7 +27,8 @@ CSocketServer::~CSocketServer() {
 HRESULT CSocketServer::fail(int system_error) {
   const ErrorMeaning meaning = meaning_of_system_error(system_error);
   const SocketError error = meaning.closed ? kOther : meaning.error;
-  point_.sinks().fire(KZ_EVENT(ISocketServerEvents, SocketError), static_cast<ISocketServer*>(this), static_cast<long>(error));
+  point_.sinks().fire(KZ_EVENT(ISocketServerEvents, SocketError), static_cast<ISocketServer*>(this),
+                      static_cast<long>(error));
   return result_of(error);
 }
 

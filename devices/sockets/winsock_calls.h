@@ -42,7 +42,8 @@ inline bool wait_for_socket(uintptr_t socket, bool for_write, uint32_t ms) {
   ready.add(socket);
   if (for_write) failed.add(socket);
   timeval wait{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
-  int n = for_write ? select(0, nullptr, ready.get(), failed.get(), &wait) : select(0, ready.get(), nullptr, nullptr, &wait);
+  int n = for_write ? select(0, nullptr, ready.get(), failed.get(), &wait)
+                    : select(0, ready.get(), nullptr, nullptr, &wait);
   return n > 0;
 }
 

@@ -63,7 +63,7 @@ TEST(SerialSettings, ApplyingSetsTheBlock) {
 
 TEST(SerialSettings, ValidSettingsComeBackAsGiven) {
   const Settings cases[] = {
-      {9600, 4, 128, 64, 1024}, {9600, 8, 128, 16, 511}, {57600, 1, 256, 32, 2048},
+      {9600, 4, 128, 64, 1024}, {9600, 8, 128, 16, 511},  {57600, 1, 256, 32, 2048},
       {110, 2, 128, 16, 3072},  {38400, 8, 256, 64, 511},
   };
   for (const Settings& s : cases) {

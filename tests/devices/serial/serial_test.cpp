@@ -32,7 +32,8 @@ class PortEvents : public IDispatch {
     return n;
   }
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, DIID__ISerialEvents_dispatch)) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+        IsEqualIID(iid, DIID__ISerialEvents_dispatch)) {
       *out = static_cast<IDispatch*>(this);
       return S_OK;
     }
@@ -84,12 +85,9 @@ TEST_F(SerialTest, OpeningFailuresGiveTheirCodes) {
     std::wstring name;
     HRESULT expected;
   } cases[] = {
-      {L"COM97", kNotFound},
-      {L"\\\\.\\COM98", kNotFound},
-      {L"", kNotFound},
-      {file, kNotOpened},
-      {std::wstring(L"COM1\0x", 6), E_FAIL},  // a name with a zero inside cannot be said
-      {L"COM\x4E00", E_FAIL},                  // nor one the code page has no bytes for
+      {L"COM97", kNotFound},  {L"\\\\.\\COM98", kNotFound},          {L"", kNotFound},
+      {file, kNotOpened},     {std::wstring(L"COM1\0x", 6), E_FAIL},  // a name with a zero inside cannot be said
+      {L"COM\x4E00", E_FAIL},                                         // nor one the code page has no bytes for
   };
   for (const Case& c : cases) {
     Ref<ISerialPort> port;
@@ -114,7 +112,8 @@ class SerialPairTest : public SerialTest {
     const size_t space = names.find(' ');
     ASSERT_NE(std::string::npos, space);
     name_ = std::wstring(names.begin(), names.begin() + space);
-    device_ = CreateFileA(names.substr(space + 1).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    device_ = CreateFileA(names.substr(space + 1).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, device_) << "the device side did not open: " << GetLastError();
     COMMTIMEOUTS timeouts{MAXDWORD, MAXDWORD, 2000, 0, 2000};  // a read waits up to 2 s for its first byte
     SetCommTimeouts(device_, &timeouts);

@@ -54,14 +54,22 @@ TEST(DottedText, ParsesOnlyFourDecimalParts) {
     bool valid;
     uint32_t address;
   } cases[] = {
-      {"127.0.0.1", true, 0x7F000001},   {"0.0.0.0", true, 0},
-      {"255.255.255.255", true, 0xFFFFFFFF}, {"192.168.000.010", true, 0xC0A8000A},
-      {"256.0.0.1", false, 0},           {"1.2.3", false, 0},
-      {"1.2.3.4.", false, 0},            {"1.2.3.4.5", false, 0},
-      {".1.2.3", false, 0},              {"1..2.3", false, 0},
-      {"1.2.3.4 ", false, 0},            {" 1.2.3.4", false, 0},
-      {"0001.2.3.4", false, 0},          {"1.2.3.-4", false, 0},
-      {"localhost", false, 0},           {"", false, 0},
+      {"127.0.0.1", true, 0x7F000001},
+      {"0.0.0.0", true, 0},
+      {"255.255.255.255", true, 0xFFFFFFFF},
+      {"192.168.000.010", true, 0xC0A8000A},
+      {"256.0.0.1", false, 0},
+      {"1.2.3", false, 0},
+      {"1.2.3.4.", false, 0},
+      {"1.2.3.4.5", false, 0},
+      {".1.2.3", false, 0},
+      {"1..2.3", false, 0},
+      {"1.2.3.4 ", false, 0},
+      {" 1.2.3.4", false, 0},
+      {"0001.2.3.4", false, 0},
+      {"1.2.3.-4", false, 0},
+      {"localhost", false, 0},
+      {"", false, 0},
       {"99999999999.1.1.1", false, 0},
   };
   for (const Case& c : cases) {
@@ -70,7 +78,10 @@ TEST(DottedText, ParsesOnlyFourDecimalParts) {
     if (c.valid && parsed) EXPECT_EQ(c.address, *parsed) << c.text;
   }
   // An embedded zero ends nothing: the whole text must be an address.
-  EXPECT_FALSE(parse_dotted(std::string("1.2.3.4\0" "5", 9)));
+  EXPECT_FALSE(
+      parse_dotted(std::string("1.2.3.4\0"
+                               "5",
+                               9)));
 }
 
 TEST(DottedText, FormatsWhatParses) {
@@ -90,9 +101,8 @@ TEST(Deadlines, StopAtTheTimeOutAcrossTheClockWrap) {
     bool passed;
     uint32_t wait;  // with a slice of 10
   } cases[] = {
-      {1000, 0, 1000, true, 0},          {1000, 50, 1049, false, 1},
-      {1000, 50, 1050, true, 0},         {1000, 50, 1020, false, 10},
-      {0xFFFFFFF0u, 40, 5, false, 10},   {0xFFFFFFF0u, 40, 0x18, true, 0},
+      {1000, 0, 1000, true, 0},           {1000, 50, 1049, false, 1},      {1000, 50, 1050, true, 0},
+      {1000, 50, 1020, false, 10},        {0xFFFFFFF0u, 40, 5, false, 10}, {0xFFFFFFF0u, 40, 0x18, true, 0},
       {1000, -1, 0xFFFFFFFFu, false, 10}, {1000, -1, 999, false, 10},
   };
   for (const Case& c : cases) {

@@ -67,8 +67,10 @@ class EventRecorder : public IDispatch {
       switch (v.vt) {
         case VT_DISPATCH:
         case VT_UNKNOWN:
-          if (!e.source) e.source = v.punkVal;
-          else if (v.punkVal) kept.push_back(Ref<IUnknown>::share(v.punkVal));
+          if (!e.source)
+            e.source = v.punkVal;
+          else if (v.punkVal)
+            kept.push_back(Ref<IUnknown>::share(v.punkVal));
           break;
         case VT_I4: e.numbers.push_back(v.lVal); break;
         case VT_I2: e.numbers.push_back(v.iVal); break;
@@ -333,7 +335,8 @@ TEST_F(SocketTest, TimeOutsLetTheLoopRunAndEndTheCall) {
 
 TEST_F(SocketTest, ConnectionFailuresGiveTheirCodes) {
   Ref<ISocket> socket;
-  EXPECT_EQ(socket_failure(3007), manager_->Connect(stream_address(L"127.0.0.1", free_port()).get(), 3000, socket.put()));
+  EXPECT_EQ(socket_failure(3007),
+            manager_->Connect(stream_address(L"127.0.0.1", free_port()).get(), 3000, socket.put()));
   EXPECT_FALSE(socket);
   EXPECT_EQ(socket_failure(3004), manager_->Connect(stream_address(L"127.0.0.1", -1).get(), 100, socket.put()));
   EXPECT_EQ(socket_failure(3004), manager_->Connect(stream_address(L"", 80).get(), 100, socket.put()));
@@ -402,9 +405,15 @@ TEST_F(SocketTest, AddressesTakeOnlyDottedTextAndPorts) {
     long remote, local;
     HRESULT expected;
   } cases[] = {
-      {L"127.0.0.1", 80, -1, S_OK},        {L"", -1, 5000, S_OK},       {L"10.0.0.255", 0, 65535, S_OK},
-      {L"localhost", 80, -1, E_INVALIDARG}, {L"1.2.3", 80, -1, E_INVALIDARG}, {L"1.2.3.256", 80, -1, E_INVALIDARG},
-      {L"127.0.0.1", 65536, -1, E_INVALIDARG}, {L"127.0.0.1", -2, -1, E_INVALIDARG}, {L"127.0.0.1", 1, 70000, E_INVALIDARG},
+      {L"127.0.0.1", 80, -1, S_OK},
+      {L"", -1, 5000, S_OK},
+      {L"10.0.0.255", 0, 65535, S_OK},
+      {L"localhost", 80, -1, E_INVALIDARG},
+      {L"1.2.3", 80, -1, E_INVALIDARG},
+      {L"1.2.3.256", 80, -1, E_INVALIDARG},
+      {L"127.0.0.1", 65536, -1, E_INVALIDARG},
+      {L"127.0.0.1", -2, -1, E_INVALIDARG},
+      {L"127.0.0.1", 1, 70000, E_INVALIDARG},
   };
   for (const Case& c : cases) {
     Ref<ISocketAddress> made;
