@@ -10,6 +10,8 @@
 #include "devices/audio/audio_manager.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
+#include "devices/serial/serial_manager.h"
+#include "devices/sockets/socket_manager.h"
 #include "devices/system_info/system_info.h"
 #include "fonts/wrap/wrapped_string.h"
 #include "graphics/factory/image_factory.h"
@@ -42,8 +44,8 @@ const ClassEntry kClasses[] = {
     {CLSID_CLocalizationManager, L"CLocalizationManager", create<CLocalizationManager>},
     {CLSID_CFileManager, L"CFileManager", create<CFileManager>},
     {CLSID_CPDBManager, L"CPDBManager", create<CPDBManager>},
-    {CLSID_CSocketManager, L"CSocketManager", nullptr},
-    {CLSID_CSerialManager, L"CSerialManager", nullptr},
+    {CLSID_CSocketManager, L"CSocketManager", create<CSocketManager>},
+    {CLSID_CSerialManager, L"CSerialManager", create<CSerialManager>},
     {CLSID_CTimerManager, L"CTimerManager", create<CTimerManager>},
     {CLSID_CInputBox, L"CInputBox", nullptr},
     {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
