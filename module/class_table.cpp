@@ -8,6 +8,7 @@
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "controls/scroll_bar/scroll_bar.h"
+#include "controls/text_edit/text_edit.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/system_info/system_info.h"
@@ -31,7 +32,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
     {CLSID_CScrollBar, L"CScrollBar", create<CScrollBar>},
     {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
-    {CLSID_CTextEdit, L"CTextEdit", nullptr},
+    {CLSID_CTextEdit, L"CTextEdit", create<CTextEdit>},
     {CLSID_CGridBase, L"CGridBase", nullptr},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
