@@ -43,12 +43,20 @@ CTextEdit::CTextEdit(Module* module)
 
 // Each character is measured once per font; the layout keeps the widths.
 text_edit::CharWidth CTextEdit::layout_char_width() {
+  // The advance of a character (what it adds inside a string, its spacing included) is
+  // the width of two of it less the width of one.
   return [this](char16_t c) -> int {
-    Ref<HostString> one;
-    long w = 0, h = 0;
-    if (!fonts_ || FAILED(module_host_string(&c, one))) return -1;
-    if (FAILED(fonts_->GetStringBounds(font(), one.get(), 0, 1, &w, &h))) return -1;
-    return static_cast<int>(w);
+    const char16_t pair[2] = {c, c};
+    Ref<HostString> two;
+    long one_w = 0, two_w = 0, h = 0;
+    if (!fonts_ || FAILED(module()->host()->CreateStringW(reinterpret_cast<const WCHAR*>(pair), 2, two.put()))) {
+      return -1;
+    }
+    if (FAILED(fonts_->GetStringBounds(font(), two.get(), 0, 1, &one_w, &h)) ||
+        FAILED(fonts_->GetStringBounds(font(), two.get(), 0, 2, &two_w, &h))) {
+      return -1;
+    }
+    return static_cast<int>(std::max(two_w - one_w, 0L));
   };
 }
 
@@ -681,12 +689,14 @@ STDMETHODIMP CTextEdit::PositionChanged(IScrollBar*, short pos, ScrollReasonCons
 
 void CTextEdit::fill_span(ICanvasInternal* canvas, int x, int y, int w, int h, long back, long rule) {
   if (w <= 0 || h <= 0) return;
-  canvas->put_BrushStyle(KZ_BRUSH_FILLED);
-  canvas->put_BrushColor(back);
-  canvas->put_PenColor(back);
-  canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
-  canvas->put_PenWidth(1);
-  canvas->DrawRectangle(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), static_cast<short>(h));
+  if (back != -1) {
+    canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+    canvas->put_BrushColor(back);
+    canvas->put_PenColor(back);
+    canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
+    canvas->put_PenWidth(1);
+    canvas->DrawRectangle(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), static_cast<short>(h));
+  }
   if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) {
     canvas->put_PenColor(rule);
     canvas->put_PenPattern(underline_ == KZ_UNDERLINE_STYLE_DOT ? KZ_PEN_PATTERN_DOT : KZ_PEN_PATTERN_SOLID);
@@ -763,12 +773,16 @@ HRESULT CTextEdit::paint(ICanvasInternal* canvas) {
       int w = layout_.width_of(shown, from, to);
       if (span == 2) w = std::max(w, window_w_ - x);  // the tail reaches the right edge
       long span_back = selected ? back_selected_.drawn : back;
-      fill_span(canvas, x, y, w, lh, span_back, selected ? underline_selected_.drawn : rule);
+      long span_rule = selected ? underline_selected_.drawn : rule;
+      // The whole box has the background already: only a selected span is filled again,
+      // so that nothing cuts into a glyph that reaches past its advance.
+      if (span_back != back) fill_span(canvas, x, y, w, lh, span_back, span_rule);
       if (to <= from) continue;
-      canvas->put_BrushColor(span_back);
+      canvas->put_BrushStyle(KZ_BRUSH_EMPTY);
       canvas->put_PenColor(selected ? fore_selected_.drawn : fore);
       canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
       canvas->DrawTextRange(static_cast<short>(x), static_cast<short>(y), line_text.get(), from - l.start, to - from);
+      fill_span(canvas, x, y, w, lh, -1, span_rule);
     }
   }
   return S_OK;
