@@ -62,6 +62,7 @@ text_edit::CharWidth CTextEdit::layout_char_width() {
 
 CTextEdit::~CTextEdit() {
   relay_->detach();
+  deactivate_indicator();
   if (bar_) bar_->UnadviseListener(bar_cookie_);
   if (window_) {
     window_->ReleaseCaret();
@@ -319,7 +320,7 @@ void CTextEdit::set_top_line(long line) {
   if (top_line_ == old) return;
   dirty_ = true;
   RecalcLayout();
-  update_caret();
+  update_caret();  // the indicator follows with the caret
   invalidate();
 }
 
@@ -361,6 +362,59 @@ void CTextEdit::update_caret() {
   }
   long y = caret_y_ - v_offset_;
   shell_->SetCaretPosition(static_cast<short>(x), static_cast<short>(std::clamp<long>(y, -32768, 32767)));
+  refresh_indicator();
+}
+
+// ---- The shared scroll indicator ----------------------------------------------------------
+
+bool CTextEdit::indicator_in_use() { return appearance_ == 3 || (appearance_ == -1 && module()->TargetStyle() == 600); }
+
+// A focused multi-line box takes the device's one indicator over, keeping what it showed.
+void CTextEdit::activate_indicator() {
+  if (indicator_active_ || indicator_entering_ || !multi_ || !indicator_in_use()) return;
+  indicator_entering_ = true;
+  HostRuntime* host = module()->host();
+  Ref<IScrollIndicator> indicator;
+  Ref<IEditMode> mode;
+  if (SUCCEEDED(host->CreateInstance(kScrollIndicatorClass, nullptr, __uuidof(IScrollIndicator), indicator.put_void())) &&
+      SUCCEEDED(host->CreateInstance(kEditModeClass, nullptr, __uuidof(IEditMode), mode.put_void()))) {
+    indicator->get_Shown(&saved_shown_);
+    indicator->get_Minimum(&saved_minimum_);
+    indicator->get_Maximum(&saved_maximum_);
+    indicator->get_Position(&saved_position_);
+    mode->get_Mode(&saved_mode_);
+    mode->put_Mode(kEditModeText);
+    indicator_ = std::move(indicator);
+    edit_mode_ = std::move(mode);
+    indicator_active_ = true;
+  }
+  indicator_entering_ = false;
+  refresh_indicator();
+}
+
+void CTextEdit::refresh_indicator() {
+  if (!indicator_active_) return;
+  indicator_->put_Shown(0xFF);
+  indicator_->put_Minimum(0);
+  if (locked_) {
+    indicator_->put_Maximum(static_cast<short>(std::clamp(total_lines_ - visible_lines_ + 1, 0, 32767)));
+    indicator_->put_Position(static_cast<short>(std::min<long>(top_line_, 32767)));
+  } else {
+    indicator_->put_Maximum(static_cast<short>(std::clamp(total_lines_ - 1, 0, 32767)));
+    indicator_->put_Position(caret_line_);
+  }
+}
+
+void CTextEdit::deactivate_indicator() {
+  if (!indicator_active_) return;
+  indicator_->put_Shown(saved_shown_);
+  indicator_->put_Minimum(saved_minimum_);
+  indicator_->put_Maximum(saved_maximum_);
+  indicator_->put_Position(saved_position_);
+  edit_mode_->put_Mode(saved_mode_);
+  indicator_.reset();
+  edit_mode_.reset();
+  indicator_active_ = false;
 }
 
 void CTextEdit::set_selection(const text_edit::Selection& selection) {
@@ -664,6 +718,11 @@ STDMETHODIMP CTextEdit::FocusChanged(IWindow*, VARIANT_BOOL gotFocus) {
   }
   if ((!focused_ || locked_) && window_) window_->ReleaseCaret();
   invalidate();
+  if (focused_) {
+    activate_indicator();
+  } else {
+    deactivate_indicator();
+  }
   return S_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "controls/text_edit/text_edit_internal.h"
 #include "controls/text_edit/text_layout.h"
 #include "fonts/manager/font_manager_internal.h"
+#include "host/scroll_indicator/scroll_indicator.h"
 #include "graphics/canvas/canvas_internal.h"
 #include "module/connection_point.h"
 #include "module/object.h"
@@ -230,6 +231,18 @@ class CTextEdit : public ITextEditInternal,
   bool dirty_ = true, pressed_ = false, focused_ = false, shift_ = false, enabled_ = true, locked_ = false;
   bool multi_ = true, painting_ = false, text_dirty_ = true;
   bool tracking_ = false;  // a press began here and is not released yet
+
+  // The shared scroll indicator of the Series 60 look (an outside component).
+  bool indicator_in_use();
+  void activate_indicator();
+  void refresh_indicator();
+  void deactivate_indicator();
+  Ref<IScrollIndicator> indicator_;
+  Ref<IEditMode> edit_mode_;
+  bool indicator_active_ = false, indicator_entering_ = false;
+  BYTE saved_shown_ = 0;
+  short saved_minimum_ = 0, saved_maximum_ = 0, saved_position_ = 0;
+  long saved_mode_ = 0;
 };
 
 }  // namespace kz

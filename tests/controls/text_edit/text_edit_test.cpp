@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/text_edit/text_edit_internal.h"
+#include "host/scroll_indicator/scroll_indicator_standin.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -327,6 +328,47 @@ TEST_F(TextEditTest, PasswordModeKeepsTheText) {
   SysFreeString(got);
   type(L"!");
   EXPECT_EQ(text_of(edit.get()), L"!secret") << "a new text puts the caret at its start";
+}
+
+}  // namespace
+}  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// The Series 60 look shares the device's one scroll indicator: a focused multi-line box
+// takes it over (edit mode 2, its range of lines, the caret's line) and gives back what
+// it showed when the focus goes.
+TEST_F(TextEditTest, SharedIndicatorFollowsTheCaretAndIsGivenBack) {
+  kzhost::IndicatorRegistration registration;
+  ASSERT_HRESULT_SUCCEEDED(registration.status());
+  kzhost::IndicatorState& state = kzhost::indicator_state();
+  state = {0, 3, 7, 5, 9};
+  Ref<ITextEdit3> edit;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTextEdit", edit.put()));
+  IWindow* area = child(root_.get(), 10, 10, 150, 60);
+  IWindow* other = child(root_.get(), 10, 100, 50, 20);
+  ASSERT_HRESULT_SUCCEEDED(edit->put_Appearance(3));
+  ASSERT_HRESULT_SUCCEEDED(edit->putref_window(area));
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), L"one\ntwo\nthree\nfour"));
+  ASSERT_HRESULT_SUCCEEDED(area->GrabFocus());
+  EXPECT_EQ(state.mode, 2);
+  EXPECT_EQ(state.shown, 0xFF);
+  EXPECT_EQ(state.minimum, 0);
+  EXPECT_EQ(state.maximum, 3);
+  EXPECT_EQ(state.position, 0);
+  VARIANT_BOOL bar = VARIANT_TRUE;
+  area->get_VerticalScrollEnabled(&bar);
+  EXPECT_EQ(bar, VARIANT_FALSE) << "the indicator stands for the scroll bar";
+  key(VK_DOWN);
+  key(VK_DOWN);
+  EXPECT_EQ(state.position, 2);
+  ASSERT_HRESULT_SUCCEEDED(other->GrabFocus());
+  EXPECT_EQ(state.mode, 9);
+  EXPECT_EQ(state.shown, 0);
+  EXPECT_EQ(state.minimum, 3);
+  EXPECT_EQ(state.maximum, 7);
+  EXPECT_EQ(state.position, 5);
 }
 
 }  // namespace
