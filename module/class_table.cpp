@@ -8,6 +8,8 @@
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "devices/audio/audio_manager.h"
+#include "controls/scroll_bar/scroll_bar.h"
+#include "controls/text_edit/text_edit.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/serial/serial_manager.h"
@@ -31,9 +33,9 @@ const ClassEntry kClasses[] = {
     {CLSID_KZClipboard, L"KZClipboard", create<CClipboard>},
     {CLSID_KZSysInfo, L"KZSysInfo", create<CSysInfo>},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
-    {CLSID_CScrollBar, L"CScrollBar", nullptr},
+    {CLSID_CScrollBar, L"CScrollBar", create<CScrollBar>},
     {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
-    {CLSID_CTextEdit, L"CTextEdit", nullptr},
+    {CLSID_CTextEdit, L"CTextEdit", create<CTextEdit>},
     {CLSID_CGridBase, L"CGridBase", nullptr},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
