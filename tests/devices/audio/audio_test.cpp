@@ -98,7 +98,7 @@ bool threads_back_to(int baseline) {
 }
 
 // An application sink, as a script engine's: every event arrives through Invoke.
-class Sink : public IDispatch {
+class Sink final : public IDispatch {
  public:
   using Handler = std::function<void(DISPID, DISPPARAMS*)>;
   explicit Sink(Handler handler) : handler_(std::move(handler)) {}
