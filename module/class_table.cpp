@@ -5,6 +5,7 @@
 #include "shell/system/system.h"
 #include "shell/timer/timer_manager.h"
 #include "shell/window/hosted_window.h"
+#include "controls/grid/grid_base.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "devices/clipboard/clipboard.h"
@@ -31,7 +32,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CScrollBar, L"CScrollBar", nullptr},
     {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
-    {CLSID_CGridBase, L"CGridBase", nullptr},
+    {CLSID_CGridBase, L"CGridBase", create<CGridBase>},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
