@@ -702,46 +702,25 @@ STDMETHODIMP CGridBase::GetTrueColors(long* ForeColor, long* BackColor) {
   return S_OK;
 }
 
-STDMETHODIMP CGridBase::get_borderStyle(short* result) { return value_out(result, border_); }
-STDMETHODIMP CGridBase::put_borderStyle(short value) {
-  if (value < 0 || value > 1) return S_FALSE;
-  if (value == border_) return S_OK;
-  border_ = value;
+// A look property: a value in lo..hi, stored once, re-laid out and repainted.
+HRESULT CGridBase::put_look(short* field, short value, short lo, short hi) {
+  if (value < lo || value > hi) return S_FALSE;
+  if (value == *field) return S_OK;
+  *field = value;
   layout();
   update_scroll_bars();
   invalidate_all();
   return S_OK;
 }
 
+STDMETHODIMP CGridBase::get_borderStyle(short* result) { return value_out(result, border_); }
+STDMETHODIMP CGridBase::put_borderStyle(short value) { return put_look(&border_, value, 0, 1); }
 STDMETHODIMP CGridBase::get_Appearance(short* result) { return value_out(result, appearance_); }
-STDMETHODIMP CGridBase::put_Appearance(short value) {
-  if (value < -1 || value > 4) return S_FALSE;
-  if (value == appearance_) return S_OK;
-  appearance_ = value;
-  update_scroll_bars();
-  invalidate_all();
-  return S_OK;
-}
-
+STDMETHODIMP CGridBase::put_Appearance(short value) { return put_look(&appearance_, value, -1, 4); }
 STDMETHODIMP CGridBase::get_GridLines(short* result) { return value_out(result, grid_lines_); }
-STDMETHODIMP CGridBase::put_GridLines(short value) {
-  if (value < 0 || value > 3) return S_FALSE;
-  if (value == grid_lines_) return S_OK;
-  grid_lines_ = value;
-  update_scroll_bars();
-  invalidate_all();
-  return S_OK;
-}
-
+STDMETHODIMP CGridBase::put_GridLines(short value) { return put_look(&grid_lines_, value, 0, 3); }
 STDMETHODIMP CGridBase::get_ScrollBars(short* result) { return value_out(result, scroll_bars_); }
-STDMETHODIMP CGridBase::put_ScrollBars(short value) {
-  if (value < 0 || value > 3) return S_FALSE;
-  if (value == scroll_bars_) return S_OK;
-  scroll_bars_ = value;
-  update_scroll_bars();
-  invalidate_all();
-  return S_OK;
-}
+STDMETHODIMP CGridBase::put_ScrollBars(short value) { return put_look(&scroll_bars_, value, 0, 3); }
 
 STDMETHODIMP CGridBase::get_Enabled(VARIANT_BOOL* result) { return bool_out(result, enabled_); }
 STDMETHODIMP CGridBase::put_Enabled(VARIANT_BOOL value) {
@@ -756,9 +735,10 @@ STDMETHODIMP CGridBase::put_Enabled(VARIANT_BOOL value) {
 STDMETHODIMP CGridBase::get_OwnerDraw(VARIANT_BOOL* result) { return bool_out(result, owner_draw_); }
 STDMETHODIMP CGridBase::put_OwnerDraw(VARIANT_BOOL value) {
   bool on = value != VARIANT_FALSE;
-  if (on == owner_draw_) return S_OK;
-  owner_draw_ = on;
-  invalidate_all();
+  if (on != owner_draw_) {
+    owner_draw_ = on;
+    invalidate_all();
+  }
   return S_OK;
 }
 

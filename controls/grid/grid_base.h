@@ -139,6 +139,7 @@ class CGridBase : public ObjectBase,
   // Pixels of the border around the cells.
   short border() const { return border_ == 1 ? 1 : 0; }
   void layout();
+  HRESULT put_look(short* field, short value, short lo, short hi);
   long font();
   long translate(long color);
   bool enabled_or_design() const { return enabled_ || design_; }

@@ -8,13 +8,6 @@ namespace kz {
 
 namespace {
 
-struct ConnectionPolicy {
-  using Item = CONNECTDATA;
-  static const IID& iid() { return IID_IEnumConnections; }
-  static void take(CONNECTDATA& item) { item.pUnk->AddRef(); }
-  static void drop(CONNECTDATA& item) { item.pUnk->Release(); }
-};
-
 struct PointPolicy {
   using Item = IConnectionPoint*;
   static const IID& iid() { return IID_IEnumConnectionPoints; }
@@ -35,34 +28,12 @@ STDMETHODIMP GridEventPoint::QueryInterface(REFIID iid, void** result) {
   return E_NOINTERFACE;
 }
 
-STDMETHODIMP GridEventPoint::GetConnectionInterface(IID* iid) {
-  if (!iid) return E_POINTER;
-  *iid = sinks_.events_iid();
-  return S_OK;
-}
-
-STDMETHODIMP GridEventPoint::GetConnectionPointContainer(IConnectionPointContainer** result) {
-  if (!result) return E_POINTER;
-  owner_->AddRef();
-  *result = owner_;
-  return S_OK;
-}
-
 // The grid talks to one listener: the tessel that owns it.
 STDMETHODIMP GridEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (group_->connected()) return CONNECT_E_ADVISELIMIT;
-  return sinks_.advise(sink, cookie);
-}
-
-STDMETHODIMP GridEventPoint::EnumConnections(IEnumConnections** result) {
-  std::vector<CONNECTDATA> items;
-  for (const EventSinks::Sink& sink : sinks_.sinks()) {
-    IUnknown* unknown = sink.plain ? sink.plain.get() : static_cast<IUnknown*>(sink.automation.get());
-    items.push_back(CONNECTDATA{unknown, sink.cookie});
-  }
-  return Enumerator<IEnumConnections, ConnectionPolicy>::Create(items, 0, result);
+  return point_.Advise(sink, cookie);
 }
 
 GridEventPoints::GridEventPoints()

@@ -6,7 +6,7 @@
 #include <ocidl.h>
 
 #include "kzcore.h"
-#include "module/event_sinks.h"
+#include "module/connection_point.h"
 
 namespace kz {
 
@@ -15,24 +15,27 @@ class GridEventPoints;
 class GridEventPoint final : public IConnectionPoint {
  public:
   GridEventPoint(GridEventPoints* group, IConnectionPointContainer* owner, const IID& plain, const IID& events)
-      : group_(group), owner_(owner), plain_(plain), sinks_(plain, events) {}
-  EventSinks& sinks() { return sinks_; }
-  bool answers(REFIID iid) const { return IsEqualIID(iid, plain_) || IsEqualIID(iid, sinks_.events_iid()); }
+      : group_(group), plain_(plain), point_(owner, plain, events) {}
+  EventSinks& sinks() { return point_.sinks(); }
+  bool answers(REFIID iid) { return IsEqualIID(iid, plain_) || IsEqualIID(iid, point_.sinks().events_iid()); }
 
+  // A point of its own only so that Advise can refuse a second sink; the rest is the
+  // module's connection point.
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
-  STDMETHODIMP GetConnectionInterface(IID* iid) override;
-  STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** result) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return point_.AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return point_.Release(); }
+  STDMETHODIMP GetConnectionInterface(IID* iid) override { return point_.GetConnectionInterface(iid); }
+  STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** result) override {
+    return point_.GetConnectionPointContainer(result);
+  }
   STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
-  STDMETHODIMP Unadvise(DWORD cookie) override { return sinks_.unadvise(cookie); }
-  STDMETHODIMP EnumConnections(IEnumConnections** result) override;
+  STDMETHODIMP Unadvise(DWORD cookie) override { return point_.Unadvise(cookie); }
+  STDMETHODIMP EnumConnections(IEnumConnections** result) override { return point_.EnumConnections(result); }
 
  private:
   GridEventPoints* group_;
-  IConnectionPointContainer* owner_;
   const IID& plain_;
-  EventSinks sinks_;
+  ConnectionPoint point_;
 };
 
 class GridEventPoints : public IConnectionPointContainer {
