@@ -8,6 +8,7 @@
 #include "controls/grid/grid_base.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
+#include "controls/scroll_bar/scroll_bar.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/system_info/system_info.h"
@@ -29,7 +30,7 @@ const ClassEntry kClasses[] = {
     {CLSID_KZClipboard, L"KZClipboard", create<CClipboard>},
     {CLSID_KZSysInfo, L"KZSysInfo", create<CSysInfo>},
     {CLSID_CHostedWindow, L"CHostedWindow", create<CHostedWindow>},
-    {CLSID_CScrollBar, L"CScrollBar", nullptr},
+    {CLSID_CScrollBar, L"CScrollBar", create<CScrollBar>},
     {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
     {CLSID_CTextEdit, L"CTextEdit", nullptr},
     {CLSID_CGridBase, L"CGridBase", create<CGridBase>},
