@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "controls/grid/grid_window_sink.h"
 #include "fonts/manager/font_description.h"
 #include "fonts/manager/font_services.h"
 #include "module/automation.h"
@@ -34,18 +33,9 @@ CGridBase::CGridBase(Module* module) : ObjectBase(module) {}
 
 CGridBase::~CGridBase() {
   release_scroll_bars();
-  if (window_sink_) window_sink_->detach();
-  auto unadvise = [](IWindow* window, DWORD cookie) {
-    if (!window || !cookie) return;
-    Ref<IConnectionPointContainer> container;
-    Ref<IConnectionPoint> point;
-    if (SUCCEEDED(window->QueryInterface(IID_IConnectionPointContainer, container.put_void())) &&
-        SUCCEEDED(container->FindConnectionPoint(DIID__IWindowEvents_dispatch, point.put()))) {
-      point->Unadvise(cookie);
-    }
-  };
-  unadvise(view_.get(), view_cookie_);
-  unadvise(tessel_.get(), tessel_cookie_);
+  if (relay_) relay_->detach();
+  unadvise_on(view_.get(), DIID__IWindowEvents_dispatch, &view_cookie_);
+  unadvise_on(tessel_.get(), DIID__IWindowEvents_dispatch, &tessel_cookie_);
   if (tessel_ && view_) tessel_->DestroyChildWindow(view_.get());
 }
 
@@ -156,10 +146,10 @@ void CGridBase::report(const grid::Outcome& outcome, bool by_key) {
 
 // ---- painting
 
-void CGridBase::on_painting(IWindow* window, ICanvas* canvas) {
-  if (!view_ || window != view_.get() || !canvas) return;
+STDMETHODIMP CGridBase::Painting(IWindow* window, ICanvas* canvas) {
+  if (!view_ || window != view_.get() || !canvas) return S_OK;
   Ref<ICanvasInternal> drawing;
-  if (FAILED(canvas->QueryInterface(__uuidof(ICanvasInternal), drawing.put_void()))) return;
+  if (FAILED(canvas->QueryInterface(__uuidof(ICanvasInternal), drawing.put_void()))) return S_OK;
   // The clip is kept without the canvas's offset, drawing goes through it: the area to
   // repaint in this window's coordinates is the clip less the offset.
   short cx = 0, cy = 0, cw = 0, ch = 0, xo = 0, yo = 0;
@@ -212,6 +202,7 @@ void CGridBase::on_painting(IWindow* window, ICanvas* canvas) {
   clip_to(border(), border(), model_.view_width, model_.view_height);
   paint_lines(drawing.get(), rows, cols);
   drawing->SetClipRect(cx, cy, cw, ch);
+  return S_OK;
 }
 
 void CGridBase::paint_cell(ICanvas* canvas, ICanvasInternal* drawing, int row, int col, int32_t x, int32_t y,
@@ -270,8 +261,8 @@ void CGridBase::paint_lines(ICanvasInternal* drawing, int rows, int cols) {
 
 // ---- pointer and keys
 
-void CGridBase::on_pointer_down(IWindow* window, short x, short y) {
-  if (!view_ || window != view_.get()) return;
+STDMETHODIMP CGridBase::PointerDown(IWindow* window, short x, short y, LONG) {
+  if (!view_ || window != view_.get()) return S_OK;
   left_window_ = false;
   view_->CapturePointer();
   pressed_ = true;
@@ -285,33 +276,44 @@ void CGridBase::on_pointer_down(IWindow* window, short x, short y) {
     report(out, false);
   }
   fire_events(2, KZ_EVENT(IGridBaseEvents2, MouseDown));
+  return S_OK;
 }
 
-void CGridBase::on_pointer_move(IWindow* window, short x, short y) {
-  if (!view_ || window != view_.get() || !pressed_ || left_window_) return;
+STDMETHODIMP CGridBase::PointerMove(IWindow* window, short x, short y, LONG) {
+  if (!view_ || window != view_.get() || !pressed_ || left_window_) return S_OK;
   int r, c;
-  if (model_.rows() == 0 || model_.cols() == 0 || !model_.hit(x - border(), y - border(), &r, &c)) return;
-  if (r == model_.row && c == model_.col) return;
+  if (model_.rows() == 0 || model_.cols() == 0 || !model_.hit(x - border(), y - border(), &r, &c)) return S_OK;
+  if (r == model_.row && c == model_.col) return S_OK;
   invalidate_current();
   grid::Outcome out = model_.drag_to(r, c);
   invalidate_current();
   report(out, false);
+  return S_OK;
 }
 
-void CGridBase::on_pointer_up(IWindow* window, short, short) {
-  if (!view_ || window != view_.get() || !pressed_) return;
+STDMETHODIMP CGridBase::PointerUp(IWindow* window, short, short, LONG) {
+  if (!view_ || window != view_.get() || !pressed_) return S_OK;
   grid::Outcome out = model_.release();
   view_->ReleasePointer();
   pressed_ = false;
   report(out, false);
   if (!left_window_) fire_events(1, KZ_EVENT(IGridBaseEvents, GridBaseClick));
+  return S_OK;
 }
 
-void CGridBase::on_captured_pointer(IWindow* window, bool inside) {
-  if (view_ && window == view_.get()) left_window_ = !inside;
+STDMETHODIMP CGridBase::CapturedPointerEnter(IWindow* window) {
+  if (view_ && window == view_.get()) left_window_ = false;
+  return S_OK;
 }
 
-HRESULT CGridBase::on_key_down(long key, long state) {
+STDMETHODIMP CGridBase::CapturedPointerLeave(IWindow* window) {
+  if (view_ && window == view_.get()) left_window_ = true;
+  return S_OK;
+}
+
+STDMETHODIMP CGridBase::KeyDown(IWindow*, LONG* virtualKeyCode, LONG state) {
+  if (!virtualKeyCode) return E_POINTER;
+  long key = *virtualKeyCode;
   model_.shift_held = model_.shift_held || (state & KZ_KEYSTATE_SHIFT) != 0;
   model_.ctrl_held = model_.ctrl_held || (state & KZ_KEYSTATE_CTRL) != 0;
   int old_row = model_.row, old_col = model_.col;
@@ -324,21 +326,25 @@ HRESULT CGridBase::on_key_down(long key, long state) {
   return S_OK;
 }
 
-void CGridBase::on_key_up(long key) {
-  model_.key_up(key);
+STDMETHODIMP CGridBase::KeyUp(IWindow*, LONG virtualKeyCode, LONG) {
+  model_.key_up(virtualKeyCode);
+  return S_OK;
 }
 
-void CGridBase::on_focus(bool got) {
-  focus_ = got;
+STDMETHODIMP CGridBase::FocusChanged(IWindow*, VARIANT_BOOL gotFocus) {
+  focus_ = gotFocus != VARIANT_FALSE;
   invalidate_current();
+  return S_OK;
 }
 
-void CGridBase::on_bounds(IWindow* window, short width, short height) {
-  if (!tessel_ || window != tessel_.get() || !view_) return;
-  view_->SetBounds(0, 0, width, height);
+// The tessel's window is being moved or resized: the drawing window takes the new size.
+STDMETHODIMP CGridBase::BoundsChanging(IWindow* window, short*, short*, short* Width, short* Height) {
+  if (!tessel_ || window != tessel_.get() || !view_ || !Width || !Height) return S_OK;
+  view_->SetBounds(0, 0, *Width, *Height);
   layout();
   update_scroll_bars();
   invalidate_all();
+  return S_OK;
 }
 
 // ---- flavour and window
@@ -378,16 +384,10 @@ STDMETHODIMP CGridBase::InitWindow(IWindow* tesselWindow) {
     tessel_ = Ref<IWindow>();
     return hr;
   }
-  window_sink_ = Ref<GridWindowSink>(new GridWindowSink(this));
-  auto advise = [this](IWindow* window, DWORD* cookie) {
-    Ref<IConnectionPointContainer> container;
-    Ref<IConnectionPoint> point;
-    HRESULT result = window->QueryInterface(IID_IConnectionPointContainer, container.put_void());
-    if (SUCCEEDED(result)) result = container->FindConnectionPoint(DIID__IWindowEvents_dispatch, point.put());
-    if (SUCCEEDED(result)) result = point->Advise(static_cast<IWindowEvents*>(window_sink_.get()), cookie);
-    return result;
-  };
-  if (FAILED(hr = advise(view_.get(), &view_cookie_)) || FAILED(hr = advise(tessel_.get(), &tessel_cookie_))) {
+  relay_ = Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
+  IUnknown* relay = static_cast<IWindowEvents*>(relay_.get());
+  if (FAILED(hr = advise_on(view_.get(), DIID__IWindowEvents_dispatch, relay, &view_cookie_)) ||
+      FAILED(hr = advise_on(tessel_.get(), DIID__IWindowEvents_dispatch, relay, &tessel_cookie_))) {
     return hr;
   }
   layout();

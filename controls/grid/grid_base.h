@@ -7,6 +7,8 @@
 #include <string>
 
 #include "controls/grid/grid_events.h"
+#include "controls/scroll_bar/event_relay.h"
+#include "controls/scroll_bar/scroll_bar_internal.h"
 #include "controls/grid/grid_model.h"
 #include "fonts/manager/font_manager_internal.h"
 #include "graphics/canvas/canvas_internal.h"
@@ -16,12 +18,12 @@
 
 namespace kz {
 
-class GridWindowSink;
-
 class CGridBase : public ObjectBase,
                   public Dispatch<IGridBase4>,
                   public ErrorSupport<IGridBase4>,
-                  public GridEventPoints {
+                  public GridEventPoints,
+                  public IWindowEvents,
+                  public IScrollEvents {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CGridBase> kInterfaces[] = {
@@ -33,6 +35,8 @@ class CGridBase : public ObjectBase,
       {IID_IGridBase4, as<CGridBase, IGridBase4>},
       {IID_ISupportErrorInfo, as<CGridBase, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CGridBase, IConnectionPointContainer>},
+      {IID_IWindowEvents, as<CGridBase, IWindowEvents>},
+      {IID_IScrollEvents, as<CGridBase, IScrollEvents>},
   };
   explicit CGridBase(Module* module);
   ~CGridBase() override;
@@ -124,19 +128,30 @@ class CGridBase : public ObjectBase,
   STDMETHODIMP get_SuppressScrollIndicator(VARIANT_BOOL* result) override;
   STDMETHODIMP put_SuppressScrollIndicator(VARIANT_BOOL value) override;
 
-  // Window events, through the grid's window sink.
-  void on_painting(IWindow* window, ICanvas* canvas);
-  void on_pointer_down(IWindow* window, short x, short y);
-  void on_pointer_move(IWindow* window, short x, short y);
-  void on_pointer_up(IWindow* window, short x, short y);
-  void on_captured_pointer(IWindow* window, bool inside);
-  HRESULT on_key_down(long key, long state);
-  void on_key_up(long key);
-  void on_focus(bool got);
-  void on_bounds(IWindow* window, short width, short height);
+  // IWindowEvents: the grid's two windows (through its relay).
+  STDMETHODIMP BoundsChanging(IWindow* window, short* Left, short* Top, short* Width, short* Height) override;
+  STDMETHODIMP Painting(IWindow* window, ICanvas* canvas) override;
+  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP FocusChanged(IWindow* window, VARIANT_BOOL gotFocus) override;
+  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
+  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
+  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
+  STDMETHODIMP PointerDown(IWindow* window, short x, short y, LONG state) override;
+  STDMETHODIMP PointerUp(IWindow* window, short x, short y, LONG state) override;
+  STDMETHODIMP PointerMove(IWindow* window, short x, short y, LONG state) override;
+  STDMETHODIMP CapturedPointerEnter(IWindow* window) override;
+  STDMETHODIMP CapturedPointerLeave(IWindow* window) override;
+  STDMETHODIMP KeyDown(IWindow* window, LONG* virtualKeyCode, LONG state) override;
+  STDMETHODIMP KeyPress(IWindow*, LONG, LONG) override { return S_FALSE; }
+  STDMETHODIMP KeyUp(IWindow* window, LONG virtualKeyCode, LONG state) override;
+  STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
+  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
+  // IScrollEvents: the grid's two scroll bars.
+  STDMETHODIMP PositionChanged(IScrollBar* scrollbar, short pos, ScrollReasonConstants reason) override;
 
  private:
-  // Pixels of the border around the cells.
   short border() const { return border_ == 1 ? 1 : 0; }
   void layout();
   HRESULT put_look(short* field, short value, short lo, short hi);
@@ -155,13 +170,19 @@ class CGridBase : public ObjectBase,
   void paint_lines(ICanvasInternal* drawing, int rows, int cols);
   HRESULT host_text(const grid::Text& text, HostString** result);
   // Scroll bars (grid_scroll.cpp).
+  struct Bar {
+    Ref<IScrollBarInternal> bar;
+    DWORD cookie = 0;
+  };
   void update_scroll_bars();
+  void update_bar(bool vertical, bool wanted);
   void release_scroll_bars();
+  // Pixels of the border around the cells.
 
   grid::GridModel model_;
   Ref<IWindow> tessel_;
   Ref<IWindow> view_;   // the child window the grid draws on
-  Ref<GridWindowSink> window_sink_;
+  Ref<EventRelay> relay_;  // what the windows and bars hold in the grid's place
   DWORD tessel_cookie_ = 0, view_cookie_ = 0;
   Ref<IShell> shell_;
   Ref<IFontManagerInternal> fonts_;
@@ -174,7 +195,8 @@ class CGridBase : public ObjectBase,
   bool font_resolved_ = false;
   bool enabled_ = true, focus_ = false, owner_draw_ = false, suppress_indicator_ = false, design_ = false;
   bool pressed_ = false, left_window_ = false;
-  bool vertical_bar_ = false, horizontal_bar_ = false;
+  Bar bars_[2];  // [0] horizontal, over columns; [1] vertical, over rows
+  bool syncing_bars_ = false;
 };
 
 }  // namespace kz

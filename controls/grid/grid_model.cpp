@@ -521,19 +521,31 @@ void GridModel::key_up(long key) {
   if (key == kKeyControl) ctrl_held = false;
 }
 
+namespace {
+
+// The first item one screen back from first: the items that fit wholly above it.
+int screen_back(const Axis& axis, int first, int32_t extent) {
+  int n = 0;
+  int32_t sum = 0;
+  for (int i = first - 1; i >= 0 && sum + axis.size(i) <= extent; --i, ++n) sum += axis.size(i);
+  return first - std::max(n, 1);
+}
+
+}  // namespace
+
+bool GridModel::page_rows(int direction) {
+  int target = direction < 0 ? screen_back(rows_, top, view_height) : top + rows_.fitting(top, view_height);
+  return scroll_rows_to(target);
+}
+
+bool GridModel::page_cols(int direction) {
+  int target = direction < 0 ? screen_back(cols_, left, view_width) : left + cols_.fitting(left, view_width);
+  return scroll_cols_to(target);
+}
+
 Outcome GridModel::page(int direction) {
   Outcome out;
-  int old = top;
-  if (direction < 0) {
-    // The rows that fit above the current top make one screen back.
-    int n = 0;
-    int32_t sum = 0;
-    for (int i = top - 1; i >= 0 && sum + rows_.size(i) <= view_height; --i, ++n) sum += rows_.size(i);
-    scroll_rows_to(top - std::max(n, 1));
-  } else {
-    scroll_rows_to(top + rows_.fitting(top, view_height));
-  }
-  out.top_changed = out.repaint = top != old;
+  out.top_changed = out.repaint = page_rows(direction);
   return out;
 }
 

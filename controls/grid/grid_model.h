@@ -220,6 +220,9 @@ class GridModel {
   bool scroll_cols_to(int first);
   int last_top() const { return rows_.last_first(view_height); }
   int last_left() const { return cols_.last_first(view_width); }
+  // One screen of rows (columns) back (direction < 0) or on; true when the view moved.
+  bool page_rows(int direction);
+  bool page_cols(int direction);
   // Scroll-bar numbers for a direction (rows or columns).
   struct BarRange {
     bool needed;

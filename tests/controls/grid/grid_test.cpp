@@ -78,14 +78,15 @@ class Grid : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // A grid of cols columns, its window at (10, 10) of w x h inside the frame.
-  void make_grid(short cols, Flavour f = {}, short w = 102, short h = 48, bool border = true) {
+  // A grid of cols columns, its window at (10, 10) of w x h inside the frame, with the
+  // scroll bars of bars (none unless asked: the sizes below are counted without them).
+  void make_grid(short cols, Flavour f = {}, short w = 102, short h = 48, short bars = 0) {
     ASSERT_HRESULT_SUCCEEDED(host_.create(L"CGridBase", grid_.put()));
     ASSERT_HRESULT_SUCCEEDED(grid_->put_Rows(0));
     ASSERT_HRESULT_SUCCEEDED(grid_->put_Cols(cols));
     ASSERT_HRESULT_SUCCEEDED(grid_->SetFlags(b(f.strings), b(f.multi), b(f.row_heights), b(f.col_widths), b(f.align),
                                              b(f.wrapping), b(f.list_box)));
-    if (!border) ASSERT_HRESULT_SUCCEEDED(grid_->put_borderStyle(0));
+    ASSERT_HRESULT_SUCCEEDED(grid_->put_ScrollBars(bars));
     tessel_ = child(root_.get(), 10, 10, w, h);
     ASSERT_HRESULT_SUCCEEDED(grid_->InitWindow(tessel_));
     flush();
@@ -353,7 +354,7 @@ TEST_F(Grid, BadInputChangesNothing) {
     grid_->get_GridLines(&lines);
     grid_->get_ScrollBars(&bars);
     EXPECT_EQ(std::vector<short>({rows, cols, h0, w0, w1, align, sel, multi, lines, bars}),
-              std::vector<short>({1, 2, 23, 50, 50, 0, 1, 0, 3, 3}))
+              std::vector<short>({1, 2, 23, 50, 50, 0, 1, 0, 3, 0}))
         << c.what;
     EXPECT_EQ(cell(0, 0), "a") << c.what;
   }
@@ -481,6 +482,131 @@ TEST_F(Grid, TenThousandRowListBoxScrolledAndSorted) {
   EXPECT_EQ(cell(10001, 0), "zzz");
   EXPECT_EQ(row(), 1);  // "00000" was row 1 and is row 1 again
   EXPECT_EQ(cell(row(), 0), "00000");
+}
+
+// The drawing window's own bars, in rows and columns, moved by real presses on them and
+// following the keys.
+class GridScrollBars : public Grid {
+ protected:
+  Ref<IScrollBar> bar(bool vertical) {
+    Ref<IWindow> view;
+    EXPECT_HRESULT_SUCCEEDED(tessel_->get_Children(view.put()));
+    Ref<IDispatch> found;
+    if (view) (vertical ? view->get_VerticalScrollBar(found.put()) : view->get_HorizontalScrollBar(found.put()));
+    Ref<IScrollBar> out;
+    if (found) found->QueryInterface(IID_IScrollBar, out.put_void());
+    return out;
+  }
+  std::vector<short> numbers(bool vertical) {
+    Ref<IScrollBar> b = bar(vertical);
+    if (!b) return {};
+    short min = -1, max = -1, small = -1, large = -1, position = -1;
+    b->get_Min(&min);
+    b->get_Max(&max);
+    b->get_SmallChange(&small);
+    b->get_LargeChange(&large);
+    b->get_Position(&position);
+    return {min, max, small, large, position};
+  }
+  bool needed(short direction) {
+    VARIANT_BOOL v = VARIANT_FALSE;
+    EXPECT_HRESULT_SUCCEEDED(grid_->GetScrollNeeded(direction, &v));
+    return v != VARIANT_FALSE;
+  }
+};
+
+TEST_F(GridScrollBars, BarsShowWhenTheTableDoesNotFit) {
+  make_grid(1, {}, 102, 94, 3);  // four rows of 23 inside the border
+  struct Case {
+    int rows;
+    short cols;
+    short bars;
+    bool vertical, horizontal;
+  } cases[] = {
+      {4, 1, 3, false, false},
+      {10, 1, 3, true, false},
+      {10, 1, 1, false, false},  // only a horizontal bar is allowed
+      {4, 3, 3, true, true},     // the horizontal bar takes height: four rows no longer fit
+      {4, 3, 2, false, false},   // three columns fit beside no bar... only the vertical is allowed
+      {0, 3, 3, false, true},
+  };
+  for (const Case& c : cases) {
+    grid_->put_Rows(0);
+    grid_->put_Cols(c.cols);
+    grid_->put_ScrollBars(c.bars);
+    for (int i = 0; i < c.rows; ++i) add("r");
+    flush();
+    EXPECT_EQ(needed(1), c.vertical) << c.rows << " x " << c.cols << " bars " << c.bars;
+    EXPECT_EQ(needed(0), c.horizontal) << c.rows << " x " << c.cols << " bars " << c.bars;
+    EXPECT_EQ(bool(bar(true)), c.vertical) << c.rows << " x " << c.cols << " bars " << c.bars;
+  }
+  EXPECT_EQ(grid_->GetScrollNeeded(2, nullptr), E_POINTER);
+  VARIANT_BOOL v;
+  EXPECT_EQ(grid_->GetScrollNeeded(2, &v), E_INVALIDARG);
+}
+
+TEST_F(GridScrollBars, PressesOnTheBarScrollTheRows) {
+  make_grid(1, {}, 102, 94, 3);
+  for (int i = 0; i < 10; ++i) add("r");
+  flush();
+  short thickness = 0;
+  ASSERT_TRUE(bar(true));
+  bar(true)->get_PreferredWidth(&thickness);
+  // 10 rows, 4 of 23 px show: the last first row is 6; 10 x 92 / 230 rows to a page.
+  EXPECT_EQ(numbers(true), (std::vector<short>{0, 6, 1, 4, 0}));
+  listen_grid();
+  short bar_x = static_cast<short>(10 + 102 - thickness / 2 - 1);
+  struct Case {
+    short y;  // in the frame
+    short top;
+    size_t changes;
+  } cases[] = {
+      {101, 1, 1},  // the lower arrow
+      {101, 2, 1},
+      {15, 1, 1},   // the upper arrow
+      {80, 5, 1},   // the shaft below the thumb (arrows are 20 px long): one page
+      {80, 6, 1},   // at most the last first row
+      {80, 6, 0},   // now the thumb is there
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    click(hwnd_, bar_x, c.y);
+    EXPECT_EQ(top_row(), c.top) << "press at " << c.y;
+    EXPECT_EQ(log_.count("TopRowChanged"), c.changes) << "press at " << c.y;
+    EXPECT_EQ(numbers(true).back(), c.top) << "press at " << c.y;
+  }
+  // Keys move the bar with the view.
+  grid_->put_Row(6);
+  focus_grid();
+  key(VK_HOME);
+  EXPECT_EQ(numbers(true).back(), 0);
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_TopRow(3));
+  EXPECT_EQ(numbers(true).back(), 3);
+  // The tessel may pass a press on the bar's place on to it.
+  log_.clear();
+  ASSERT_HRESULT_SUCCEEDED(grid_->ScrollBarPtrDown(1, static_cast<short>(thickness / 2), 88));
+  post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(bar_x, 98));
+  EXPECT_EQ(top_row(), 4);
+  EXPECT_EQ(log_.count("TopRowChanged"), 1u);
+  EXPECT_EQ(grid_->ScrollBarPtrDown(0, 1, 1), S_FALSE);  // no horizontal bar
+}
+
+TEST_F(GridScrollBars, TheHorizontalBarCountsColumns) {
+  make_grid(5, {}, 102, 94, 3);
+  add("a\tb\tc\td\te");
+  flush();
+  ASSERT_TRUE(bar(false));
+  // 100 px show two columns of 50: the last first column is 3; 5 x 100 / 250 a page.
+  EXPECT_EQ(numbers(false), (std::vector<short>{0, 3, 1, 2, 0}));
+  listen_grid();
+  ASSERT_HRESULT_SUCCEEDED(bar(false)->put_Position(2));  // as a drag does
+  short left = 0;
+  grid_->get_LeftCol(&left);
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(log_.count("LeftColChanged"), 1u);
+  VARIANT_BOOL shown = VARIANT_TRUE;
+  grid_->get_ColIsVisible(1, &shown);
+  EXPECT_FALSE(shown);
 }
 
 // The rendered grid against a reference picture made once and checked by eye. Set
