@@ -484,6 +484,46 @@ TEST_F(Grid, TenThousandRowListBoxScrolledAndSorted) {
   EXPECT_EQ(cell(row(), 0), "00000");
 }
 
+// Word-wrapped cells: the text takes several lines inside its cell, from the top; without
+// the flag it stays on one line, centred in the row.
+TEST_F(Grid, WrappedCellsBreakIntoLines) {
+  struct Case {
+    bool wrapping;
+    bool several_lines;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    Flavour f;
+    f.wrapping = c.wrapping;
+    grid_ = Ref<IGridBase4>();
+    make_grid(1, f, 62, 62);
+    ASSERT_HRESULT_SUCCEEDED(grid_->put_DefaultRowHeight(60));
+    ASSERT_HRESULT_SUCCEEDED(grid_->put_GridLines(0));
+    add("alpha beta gamma delta");
+    grid_->put_Row(-1);
+    flush();
+    Ref<IImage> image;
+    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(72, 72, 24, VARIANT_FALSE, 0xFF0000, 0xFF00, 0xFF, image.put()));
+    Ref<ICanvas> canvas;
+    ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+    ASSERT_HRESULT_SUCCEEDED(tessel_->Paint(10, 10, 62, 62, 0, 0, canvas.get()));
+    int first = -1, last = -1;
+    for (short y = 2; y < 60; ++y) {  // inside the border
+      for (short x = 2; x < 60; ++x) {
+        long value = 0;
+        canvas->get_Pixel(static_cast<short>(x + 10), static_cast<short>(y + 10), &value);
+        if ((value & 0xFFFFFF) != 0xFFFFFF) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    ASSERT_GE(first, 0) << "wrapping " << c.wrapping;
+    EXPECT_EQ(last - first > 16, c.several_lines) << "ink from " << first << " to " << last;
+    EXPECT_EQ(first < 6, c.wrapping) << "ink from " << first << " to " << last;
+  }
+}
+
 // The drawing window's own bars, in rows and columns, moved by real presses on them and
 // following the keys.
 class GridScrollBars : public Grid {
