@@ -140,6 +140,26 @@ class Grid : public ShellTest {
   }
   void key_down(WPARAM vk) { post(hwnd_, WM_KEYDOWN, vk, 1); }
   void key_up(WPARAM vk) { post(hwnd_, WM_KEYUP, vk, 0xC0000001); }
+  // The grid's window (w x h at 10, 10) painted on an image of its own, so that what other
+  // windows on the shared desktop do cannot change it: RGB values, row by row.
+  std::vector<unsigned> paint_grid(short w, short h) {
+    std::vector<unsigned> pixels;
+    Ref<IImage> image;
+    Ref<ICanvas> canvas;
+    if (FAILED(shell_->CreateImage(static_cast<short>(w + 10), static_cast<short>(h + 10), 24, VARIANT_FALSE,
+                                   0xFF0000, 0xFF00, 0xFF, image.put())) ||
+        FAILED(image->GetCanvas(canvas.put())) || FAILED(tessel_->Paint(10, 10, w, h, 0, 0, canvas.get()))) {
+      return pixels;
+    }
+    for (short y = 0; y < h; ++y) {
+      for (short x = 0; x < w; ++x) {
+        long value = 0;  // the window paints at its place in the frame
+        canvas->get_Pixel(static_cast<short>(x + 10), static_cast<short>(y + 10), &value);
+        pixels.push_back(static_cast<unsigned>(value) & 0xFFFFFF);
+      }
+    }
+    return pixels;
+  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const Event& e : log_.events()) out.push_back(e.name);
@@ -501,17 +521,12 @@ TEST_F(Grid, WrappedCellsBreakIntoLines) {
     add("alpha beta gamma delta");
     grid_->put_Row(-1);
     flush();
-    Ref<IImage> image;
-    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(72, 72, 24, VARIANT_FALSE, 0xFF0000, 0xFF00, 0xFF, image.put()));
-    Ref<ICanvas> canvas;
-    ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
-    ASSERT_HRESULT_SUCCEEDED(tessel_->Paint(10, 10, 62, 62, 0, 0, canvas.get()));
+    std::vector<unsigned> pixels = paint_grid(62, 62);
+    ASSERT_EQ(pixels.size(), 62u * 62u);
     int first = -1, last = -1;
     for (short y = 2; y < 60; ++y) {  // inside the border
       for (short x = 2; x < 60; ++x) {
-        long value = 0;
-        canvas->get_Pixel(static_cast<short>(x + 10), static_cast<short>(y + 10), &value);
-        if ((value & 0xFFFFFF) != 0xFFFFFF) {
+        if (pixels[y * 62 + x] != 0xFFFFFF) {
           if (first < 0) first = y;
           last = y;
           break;
@@ -664,21 +679,8 @@ TEST_F(Grid, RenderedGridMatchesTheReference) {
   grid_->put_SelectionType(2);
   grid_->put_Row(1);
   flush();
-  // Paint the grid's window on an image of its own: what other windows on the shared
-  // desktop do cannot change the result. The window paints at its place in the frame.
-  Ref<IImage> image;
-  ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(142, 81, 24, VARIANT_FALSE, 0xFF0000, 0xFF00, 0xFF, image.put()));
-  Ref<ICanvas> canvas;
-  ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
-  ASSERT_HRESULT_SUCCEEDED(tessel_->Paint(10, 10, 132, 71, 0, 0, canvas.get()));
-  std::vector<unsigned> pixels;
-  for (short y = 0; y < 71; ++y) {
-    for (short x = 0; x < 132; ++x) {
-      long value = 0;
-      ASSERT_HRESULT_SUCCEEDED(canvas->get_Pixel(static_cast<short>(x + 10), static_cast<short>(y + 10), &value));
-      pixels.push_back(static_cast<unsigned>(value) & 0xFFFFFF);
-    }
-  }
+  std::vector<unsigned> pixels = paint_grid(132, 71);
+  ASSERT_EQ(pixels.size(), 132u * 71u);
   const char* source = getenv("KZ_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   std::string reference_path = std::string("Z:") + source + "/tests/controls/grid/rendered_grid.txt";
