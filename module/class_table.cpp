@@ -1,15 +1,12 @@
 #include "module/class_table.h"
 
 #include "kzcore.h"
-#include "shell/shell/shell.h"
-#include "shell/system/system.h"
-#include "shell/timer/timer_manager.h"
-#include "shell/window/hosted_window.h"
+#include "controls/grid/grid_base.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
-#include "devices/audio/audio_manager.h"
 #include "controls/scroll_bar/scroll_bar.h"
 #include "controls/text_edit/text_edit.h"
+#include "devices/audio/audio_manager.h"
 #include "devices/clipboard/clipboard.h"
 #include "devices/localization/localization_manager.h"
 #include "devices/serial/serial_manager.h"
@@ -17,6 +14,10 @@
 #include "devices/system_info/system_info.h"
 #include "fonts/wrap/wrapped_string.h"
 #include "graphics/factory/image_factory.h"
+#include "shell/shell/shell.h"
+#include "shell/system/system.h"
+#include "shell/timer/timer_manager.h"
+#include "shell/window/hosted_window.h"
 #include "storage/files/file_manager.h"
 #include "storage/pdb_manager/c_pdb_manager.h"
 #include "storage/streams/native_formatter.h"
@@ -36,7 +37,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CScrollBar, L"CScrollBar", create<CScrollBar>},
     {CLSID_CWrappedString, L"CWrappedString", create<CWrappedString>},
     {CLSID_CTextEdit, L"CTextEdit", create<CTextEdit>},
-    {CLSID_CGridBase, L"CGridBase", nullptr},
+    {CLSID_CGridBase, L"CGridBase", create<CGridBase>},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
     {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
