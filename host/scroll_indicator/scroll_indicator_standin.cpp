@@ -5,15 +5,20 @@ namespace kzhost {
 namespace {
 
 // Objects that live as long as the process: their counts do not free them.
-class Indicator final : public kz::IScrollIndicator {
+template <class Interface>
+class Lasting : public Interface {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = (iid == IID_IUnknown || iid == __uuidof(kz::IScrollIndicator)) ? this : nullptr;
+    *out = (iid == IID_IUnknown || iid == __uuidof(Interface)) ? this : nullptr;
     return *out ? S_OK : E_NOINTERFACE;
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
+};
+
+class Indicator final : public Lasting<kz::IScrollIndicator> {
+ public:
   STDMETHODIMP get_Shown(BYTE* v) override { return v ? (*v = indicator_state().shown, S_OK) : E_POINTER; }
   STDMETHODIMP put_Shown(BYTE v) override { return indicator_state().shown = v, S_OK; }
   STDMETHODIMP get_Minimum(short* v) override { return v ? (*v = indicator_state().minimum, S_OK) : E_POINTER; }
@@ -24,29 +29,15 @@ class Indicator final : public kz::IScrollIndicator {
   STDMETHODIMP put_Position(short v) override { return indicator_state().position = v, S_OK; }
 };
 
-class EditMode final : public kz::IEditMode {
+class EditMode final : public Lasting<kz::IEditMode> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = (iid == IID_IUnknown || iid == __uuidof(kz::IEditMode)) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP get_Mode(long* v) override { return v ? (*v = indicator_state().mode, S_OK) : E_POINTER; }
   STDMETHODIMP put_Mode(long v) override { return indicator_state().mode = v, S_OK; }
 };
 
 template <class Object>
-class Factory final : public IClassFactory {
+class Factory final : public Lasting<IClassFactory> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = (iid == IID_IUnknown || iid == IID_IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -272,3 +272,63 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsInTheLoop) {
 
 }  // namespace
 }  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// Each painter draws the thumb where the geometry puts it, along the bar's own axis: at
+// Min the thumb fills the start of the shaft and the end shows the shaft, at Max the other
+// way round.
+TEST_F(ScrollBarTest, PaintersPutTheThumbWhereTheGeometrySays) {
+  constexpr long kThumb = 0x00FF00, kShaft = 0xFF00FF;  // the same in either byte order
+  struct Row {
+    short appearance;
+    int arrow;
+  } rows[] = {{0, 6}, {1, 20}, {2, 0}, {3, 0}, {4, 9}, {5, 6}};
+  for (ScrollDirectionConstants direction : {KZ_SCROLL_VERTICAL, KZ_SCROLL_HORIZONTAL}) {
+    for (const Row& row : rows) {
+      bool vertical = direction == KZ_SCROLL_VERTICAL;
+      // The direction comes first: the first window takes the thickness across it.
+      Ref<IScrollBar> bar;
+      ASSERT_HRESULT_SUCCEEDED(host_.create(L"CScrollBar", bar.put()));
+      bar->put_Direction(direction);
+      ASSERT_HRESULT_SUCCEEDED(bar->putref_window(child(root_.get(), 0, 0, vertical ? 20 : 100, vertical ? 100 : 20)));
+      bar->put_Appearance(row.appearance);
+      bar->put_Max(10);
+      bar->put_LargeChange(10);
+      bar->put_ThumbColor(kThumb);
+      bar->put_ShaftColor(kShaft);
+      short thickness = 0;
+      bar->get_PreferredWidth(&thickness);
+      int shaft = 100 - 2 * row.arrow, thumb = shaft / 2;
+      Ref<IWindow> window;
+      bar->get_window(window.put());
+      Ref<IWindowEvents> painter;
+      ASSERT_HRESULT_SUCCEEDED(bar->QueryInterface(IID_IWindowEvents, painter.put_void()));
+      for (short position : {short(0), short(10)}) {
+        bar->put_Position(position);
+        Ref<IImage> image;
+        ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(100, 100, 32, VARIANT_FALSE, 0, 0, 0, image.put()));
+        Ref<ICanvas> canvas;
+        image->GetCanvas(canvas.put());
+        ASSERT_HRESULT_SUCCEEDED(painter->Painting(window.get(), canvas.get()));
+        int across = thickness / 2;
+        int thumb_middle = row.arrow + (position == 0 ? 0 : shaft - thumb) + thumb / 2 + 1;
+        int bare_shaft = row.arrow + (position == 0 ? shaft - 3 : 3);
+        auto pixel = [&](int along) {
+          long c = -1;
+          canvas->get_Pixel(static_cast<short>(vertical ? across : along), static_cast<short>(vertical ? along : across),
+                            &c);
+          return c & 0xFFFFFF;
+        };
+        SCOPED_TRACE(testing::Message() << "appearance " << row.appearance << (vertical ? " vertical" : " horizontal")
+                                        << " at " << position);
+        EXPECT_EQ(pixel(thumb_middle), kThumb);
+        EXPECT_EQ(pixel(bare_shaft), kShaft);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kztest
