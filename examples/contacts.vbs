@@ -63,7 +63,7 @@ pressedItem = -1
 filter = ALL_CATEGORIES
 focusedField = -1
 
-Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany
+Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany, importFailed
 folder = "."
 command = ""
 If WScript.Arguments.Count > 0 Then folder = WScript.Arguments(0)
@@ -77,7 +77,12 @@ SetSortOrder False
 
 Select Case command
   Case "list": ListContacts
-  Case "import": WScript.Echo ImportText()
+  Case "import"
+    WScript.Echo ImportText()
+    If importFailed Then
+      CloseDatabase
+      WScript.Quit 1
+    End If
   Case "export": WScript.Echo ExportText()
   Case "": RunWindow
   Case Else
@@ -185,6 +190,7 @@ Function ImportText()
   Set file = files.OpenReadOnlyAsText(textPath)
   If Err.Number <> 0 Then
     ImportText = "Cannot read " & textPath
+    importFailed = True
     Exit Function
   End If
   On Error GoTo 0

@@ -1,0 +1,230 @@
+// The contacts sample run as its user runs it. A session of real pointer and key input,
+// played while the application's own loop runs, imports a text file, edits a contact,
+// adds one, sorts by another column, deletes one, files one under another category,
+// exports and exits; the saved database is then read back through the PDB manager, the
+// exported text compared, and the frame's last picture compared with a checked one.
+// The commands that work without a window (list, import, export) are run one process
+// at a time, so each run finds what the one before it saved.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/host/kzrun/script_process.h"
+#include "tests/storage/pdb_manager/pdb_manager_fixture.h"
+#include "tests/test_host.h"
+
+namespace kztest {
+namespace {
+
+using pdbtest::Bstr;
+using pdbtest::yes;
+
+constexpr long kContactType = 0x44415441;     // "DATA"
+constexpr long kContactCreator = 0x4B5A4354;  // "KZCT"
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::string file_text(const std::wstring& path) {
+  std::ifstream in(narrow(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::wstring& path, const std::string& text) {
+  std::ofstream out(narrow(path), std::ios::binary);
+  out << text;
+}
+
+// An empty folder of the test's own in the temporary folder.
+std::wstring fresh_folder(const std::wstring& name) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + name;
+  for (const wchar_t* file : {L"contacts.pdb", L"contacts.txt", L"session.vbs", L"picture.bmp"}) {
+    DeleteFileW((folder + L"\\" + file).c_str());
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+// What the database at path holds, sorted by name: one line a contact, its fields and
+// its category's name separated by '|'.
+std::string saved_contacts(const std::wstring& path) {
+  ModuleHost host;
+  Ref<IPDBManager> pdb;
+  if (FAILED(host.status()) || FAILED(host.create(L"CPDBManager", pdb.put()))) return "<no PDB manager>";
+  Bstr name(path.c_str());
+  long db = 0;
+  pdb->Open(KZ_PDB_OPEN_STYLE_BY_ABSOLUTE_PATH, name.get(), 0, 0, kContactType, kContactCreator,
+            KZ_PDB_OPEN_MODE_READ_WRITE, &db);
+  if (db == 0) return "<cannot open " + narrow(path) + ">";
+  VARIANT_BOOL rtn = VARIANT_FALSE;
+  Bstr sort(L"name");
+  EXPECT_TRUE(yes(pdb->SetSort(db, sort.get(), &rtn), rtn));
+  std::string contacts;
+  for (bool more = yes(pdb->MoveFirst(db, &rtn), rtn); more; more = yes(pdb->MoveNext(db, &rtn), rtn)) {
+    for (long field = 0; field < 4; ++field) {
+      Bstr value;
+      pdb->GetFieldAsString(db, field, value.put());
+      contacts += narrow(value.text()) + "|";
+    }
+    long category = -1;
+    pdb->RecordCategoryID(db, &category);
+    BSTR category_name = SysAllocString(L"");
+    pdb->GetCategoryName(db, category, &category_name, &rtn);
+    contacts += narrow(category_name ? std::wstring(category_name, SysStringLen(category_name)) : L"<null>") + "\n";
+    SysFreeString(category_name);
+  }
+  pdb->Close(db, &rtn);
+  return contacts;
+}
+
+// The 24-bit pixels of a bitmap file, with its size; empty when it is not one.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+};
+
+Picture read_picture(const std::wstring& path) {
+  Picture picture;
+  std::string bytes = file_text(path);
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return picture;
+  unsigned offset = 0;
+  std::memcpy(&offset, &bytes[10], 4);
+  std::memcpy(&picture.width, &bytes[18], 4);
+  std::memcpy(&picture.height, &bytes[22], 4);
+  if (offset <= bytes.size()) picture.pixels = bytes.substr(offset);
+  return picture;
+}
+
+size_t differing_pixels(const Picture& a, const Picture& b) {
+  size_t count = 0;
+  for (size_t i = 0; i + 2 < a.pixels.size() && i + 2 < b.pixels.size(); i += 3) {
+    if (a.pixels.compare(i, 3, b.pixels, i, 3) != 0) ++count;
+  }
+  return count;
+}
+
+// The application's text with the session in front of it, as one script (the session's
+// own Option Explicit stands first for both).
+std::string session_script() {
+  std::string session = file_text(source_path(L"tests/examples/contacts_session.vbs"));
+  std::string application = file_text(source_path(L"examples/contacts.vbs"));
+  const std::string option = "Option Explicit";
+  size_t at = application.find("\n" + option);
+  if (at != std::string::npos) application.replace(at + 1, option.size(), "' " + option);
+  return session + application;
+}
+
+const char* const kImported =
+    "Name\tPhone\tE-mail\tCompany\tCategory\r\n"
+    "Tom Baker\t555-0199\ttom@home.example\t\tFamily\r\n"
+    "Linus Pauling\t555-0160\tlinus@lab.example\tCaltech\tbusiness\r\n"
+    "\r\n"
+    "No Category\t1\r\n";
+
+TEST(ContactsExample, PlayedSessionIsSavedExportedAndPainted) {
+  std::wstring folder = fresh_folder(L"kz_contacts_session");
+  write_file(folder + L"\\contacts.txt", kImported);
+  write_file(folder + L"\\session.vbs", session_script());
+  std::wstring picture_path = folder + L"\\picture.bmp";
+
+  ScriptResult run = run_script_file(folder + L"\\session.vbs", {folder, L"--capture", picture_path});
+  ASSERT_TRUE(run.finished) << "the session did not end: " << run.output << run.errors;
+  ASSERT_EQ(run.exit_code, 0u) << run.output << run.errors;
+
+  // Grace's phone was edited, Marie added under the tab she was made in, Linus deleted,
+  // Tom moved from Family on to the next category, which wraps round to Unfiled.
+  EXPECT_EQ(saved_contacts(folder + L"\\contacts.pdb"),
+            "Ada Lovelace|555-0117|ada@engine.example|Analytical Engines|Business\n"
+            "Grace Hopper|555-0999|grace@navy.example|Navy|Business\n"
+            "Marie Curie|555-0101|marie@radium.example|Sorbonne|Business\n"
+            "No Category|1|||Unfiled\n"
+            "Tom Baker|555-0199|tom@home.example||Unfiled\n");
+  // Exported in the order on the screen: by company, then by name.
+  EXPECT_EQ(file_text(folder + L"\\contacts.txt"),
+            "Name\tPhone\tE-mail\tCompany\tCategory\r\n"
+            "No Category\t1\t\t\tUnfiled\r\n"
+            "Tom Baker\t555-0199\ttom@home.example\t\tUnfiled\r\n"
+            "Ada Lovelace\t555-0117\tada@engine.example\tAnalytical Engines\tBusiness\r\n"
+            "Grace Hopper\t555-0999\tgrace@navy.example\tNavy\tBusiness\r\n"
+            "Marie Curie\t555-0101\tmarie@radium.example\tSorbonne\tBusiness\r\n");
+
+  Picture actual = read_picture(picture_path);
+  Picture expected = read_picture(source_path(L"tests/examples/contacts_session.bmp"));
+  ASSERT_FALSE(actual.pixels.empty()) << "no picture in " << narrow(picture_path) << run.errors;
+  ASSERT_FALSE(expected.pixels.empty()) << "the reference picture is missing";
+  EXPECT_EQ(actual.width, expected.width);
+  EXPECT_EQ(actual.height, expected.height);
+  EXPECT_TRUE(actual.pixels == expected.pixels)
+      << differing_pixels(actual, expected) << " pixels differ; the picture is in " << narrow(picture_path)
+      << " (look at it; when it is right, it becomes tests/examples/contacts_session.bmp)";
+}
+
+// One run of the application with a command, and what it must say.
+struct CommandRun {
+  std::wstring command;
+  unsigned long exit_code;
+  std::string output;
+};
+
+struct CommandCase {
+  const char* name;
+  const char* text_file;  // contacts.txt before the first run; nullptr: none
+  std::vector<CommandRun> runs;
+};
+
+const char* const kSeeded =
+    "Ada Lovelace (Business): 555-0117, ada@engine.example, Analytical Engines\n"
+    "Grace Hopper (Business): 555-0142, grace@navy.example, Navy\n"
+    "Tom Baker (Personal): 555-0190, tom@home.example, \n";
+
+const CommandCase kCommandCases[] = {
+    {"a first run starts with three contacts, and the next run finds the same three", nullptr,
+     {{L"list", 0, kSeeded}, {L"list", 0, kSeeded}}},
+    {"import merges by name, skips the heading and blank lines, files unknown categories as Unfiled",
+     "Name\tPhone\tE-mail\tCompany\tCategory\r\n"
+     "tom baker\t555-0199\ttom@home.example\t\tFAMILY\r\n"
+     "\r\n"
+     "Linus Pauling\t555-0160\tlinus@lab.example\tCaltech\tLaboratory\r\n"
+     "No Category\t1\r\n"
+     "\t555-0000\tnobody@example\r\n",
+     {{L"import", 0, "Imported 3 contacts (2 new) from contacts.txt\n"},
+      {L"list", 0,
+       "Ada Lovelace (Business): 555-0117, ada@engine.example, Analytical Engines\n"
+       "Grace Hopper (Business): 555-0142, grace@navy.example, Navy\n"
+       "Linus Pauling (Unfiled): 555-0160, linus@lab.example, Caltech\n"
+       "No Category (Unfiled): 1, , \n"
+       "tom baker (Family): 555-0199, tom@home.example, \n"}}},
+    {"what export writes, import takes back unchanged", nullptr,
+     {{L"export", 0, "Exported 3 contacts to contacts.txt\n"},
+      {L"import", 0, "Imported 3 contacts (0 new) from contacts.txt\n"},
+      {L"list", 0, kSeeded}}},
+    {"import without a text file says so and fails", nullptr,
+     {{L"import", 1, "Cannot read "}, {L"list", 0, kSeeded}}},
+    {"an unknown command is named", nullptr,
+     {{L"frobnicate", 2, "Unknown command frobnicate (list, import or export)\n"}}},
+};
+
+TEST(ContactsExample, CommandsWithoutAWindow) {
+  for (const CommandCase& c : kCommandCases) {
+    SCOPED_TRACE(c.name);
+    std::wstring folder = fresh_folder(L"kz_contacts_commands");
+    if (c.text_file) write_file(folder + L"\\contacts.txt", c.text_file);
+    for (const CommandRun& step : c.runs) {
+      SCOPED_TRACE(narrow(step.command));
+      ScriptResult run = run_source_script(L"examples/contacts.vbs", {folder, step.command});
+      ASSERT_TRUE(run.finished);
+      EXPECT_EQ(run.exit_code, step.exit_code) << run.output << run.errors;
+      EXPECT_EQ(run.output.substr(0, step.output.size()), step.output) << run.errors;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kztest
