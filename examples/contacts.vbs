@@ -1,5 +1,5 @@
 ' contacts.vbs: an address book kept in a Palm record database.
-'   ./kz run examples/contacts.vbs [FOLDER] [list | import | export]
+'   ./kz run examples/contacts.vbs [FOLDER] [list | import | export | show]
 ' Keeps contacts.pdb in FOLDER (the current folder when none is given).
 '
 ' Without a command it opens a window: a menu bar (File, Contact, View), the categories
@@ -10,7 +10,8 @@
 ' one contact a line, name, phone, e-mail, company and category separated by tabs, under
 ' a heading line. Closing the window saves the database.
 '
-' With a command it does that one thing without a window and ends. A script host that
+' With show it opens the window, paints it once and ends (for ./kz run --capture FILE.bmp).
+' With another command it does that one thing without a window and ends. A script host that
 ' delivers no events to the script (Wine's cscript) gets the same: the list, with a word
 ' on why there is no window.
 Option Explicit
@@ -84,14 +85,14 @@ Select Case command
       WScript.Quit 1
     End If
   Case "export": WScript.Echo ExportText()
-  Case "": RunWindow
+  Case "", "show": RunWindow
   Case Else
-    WScript.Echo "Unknown command " & command & " (list, import or export)"
+    WScript.Echo "Unknown command " & command & " (list, import, export or show)"
     CloseDatabase
     WScript.Quit 2
 End Select
 CloseDatabase
-If command = "" And shown Then shell.Flush   ' the last picture, with the final status
+If shown Then shell.Flush   ' the last picture, with the final status
 
 ' ---- the database ---------------------------------------------------------------------
 
@@ -300,6 +301,7 @@ Sub RunWindow()
   shell.ShowFrame frame
   root.Invalidate
   shown = True
+  If command = "show" Then Exit Sub   ' painted once, for a picture (kzrun --capture)
   Do While Not quitting
     shell.Loop
   Loop

@@ -208,7 +208,7 @@ const CommandCase kCommandCases[] = {
     {"import without a text file says so and fails", nullptr,
      {{L"import", 1, "Cannot read "}, {L"list", 0, kSeeded}}},
     {"an unknown command is named", nullptr,
-     {{L"frobnicate", 2, "Unknown command frobnicate (list, import or export)\n"}}},
+     {{L"frobnicate", 2, "Unknown command frobnicate (list, import, export or show)\n"}}},
 };
 
 TEST(ContactsExample, CommandsWithoutAWindow) {
