@@ -325,6 +325,14 @@ Sub LoadFonts()
   Next
 End Sub
 
+' A rectangle filled with fill and outlined with edge.
+Sub Box(c, x, y, w, h, fill, edge)
+  c.BrushStyle = BRUSH_FILLED
+  c.BrushColor = fill
+  c.PenColor = edge
+  c.DrawRectangle x, y, w, h
+End Sub
+
 Sub UseFont(canvas, index)
   If fonts(index) <> -1 Then canvas.CurrentFont = fonts(index)
 End Sub
@@ -576,18 +584,13 @@ End Function
 
 Sub MenuBar_Painting(w, c)
   Dim i
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorFace
-  c.PenColor = colorFace
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorFace, colorFace
   c.PenColor = colorShadow
   c.DrawHorizontalLine w.Height - 1, 0, w.Width
   UseFont c, 0
   For i = 0 To UBound(menuTitles)
     If i = openMenu Then
-      c.BrushColor = colorSelected
-      c.PenColor = colorSelected
-      c.DrawRectangle menuX(i), 1, MenuTitleWidth(i), MENU_H - 3
+      Box c, menuX(i), 1, MenuTitleWidth(i), MENU_H - 3, colorSelected, colorSelected
       c.PenColor = colorWindow
     Else
       c.PenColor = colorText
@@ -622,16 +625,11 @@ Sub Drop_Painting(w, c)
   Dim i, items
   If openMenu < 0 Then Exit Sub
   items = menuItems(openMenu)
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorWindow
-  c.PenColor = colorShadow
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
   UseFont c, 0
   For i = 0 To UBound(items)
     If i = pressedItem Then
-      c.BrushColor = colorSelected
-      c.PenColor = colorSelected
-      c.DrawRectangle 1, 2 + i * ITEM_H, w.Width - 2, ITEM_H
+      Box c, 1, 2 + i * ITEM_H, w.Width - 2, ITEM_H, colorSelected, colorSelected
       c.PenColor = colorWindow
     Else
       c.PenColor = colorText
@@ -670,10 +668,7 @@ End Sub
 
 Sub Tabs_Painting(w, c)
   Dim i, name, x
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorPaper
-  c.PenColor = colorPaper
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorPaper, colorPaper
   c.PenColor = colorShadow
   c.DrawHorizontalLine w.Height - 1, 0, w.Width
   UseFont c, 0
@@ -681,14 +676,10 @@ Sub Tabs_Painting(w, c)
     x = 2 + (i + 1) * TAB_W
     If i = ALL_CATEGORIES Then name = "All" Else name = categoryNames(i)
     If i = filter Then
-      c.BrushColor = colorWindow
-      c.PenColor = colorShadow
-      c.DrawRectangle x, 2, TAB_W - 4, w.Height - 2
+      Box c, x, 2, TAB_W - 4, w.Height - 2, colorWindow, colorShadow
       UseFont c, 1
     Else
-      c.BrushColor = colorFace
-      c.PenColor = colorShadow
-      c.DrawRectangle x, 3, TAB_W - 4, w.Height - 4
+      Box c, x, 3, TAB_W - 4, w.Height - 4, colorFace, colorShadow
       UseFont c, 0
     End If
     c.PenColor = colorText
@@ -709,10 +700,7 @@ Const COLUMN_2 = 92
 
 Sub List_Painting(w, c)
   Dim i, row, y, arrow
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorWindow
-  c.PenColor = colorShadow
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
   c.BrushColor = colorFace
   c.DrawRectangle 0, 0, w.Width, HEAD_H
   c.DrawVerticalLine COLUMN_2 - 3, 0, HEAD_H
@@ -736,9 +724,7 @@ Sub List_Painting(w, c)
     If row >= rowCount Then Exit For
     y = HEAD_H + i * ROW_H
     If row = selected Then
-      c.BrushColor = colorSelected
-      c.PenColor = colorSelected
-      c.DrawRectangle 1, y, w.Width - 2, ROW_H
+      Box c, 1, y, w.Width - 2, ROW_H, colorSelected, colorSelected
       c.PenColor = colorWindow
     Else
       c.PenColor = colorText
@@ -778,10 +764,7 @@ End Sub
 
 Sub Form_Painting(w, c)
   Dim i, heading
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorPaper
-  c.PenColor = colorPaper
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorPaper, colorPaper
   c.DrawImage 8, 6, 30, 30, bigAvatars(editCategory), 0, 0, ROP_COPY
   heading = editValues(F_NAME)
   If heading = "" Then heading = "New contact"
@@ -862,10 +845,7 @@ End Sub
 
 Sub Chooser_Painting(w, c)
   Dim arrow
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorWindow
-  c.PenColor = colorShadow
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
   c.DrawImage 3, 2, 12, 12, avatars(editCategory), 0, 0, ROP_COPY
   UseFont c, 0
   c.PenColor = colorText
@@ -912,10 +892,7 @@ End Sub
 
 Sub Status_Painting(w, c)
   Dim where
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorFace
-  c.PenColor = colorFace
-  c.DrawRectangle 0, 0, w.Width, w.Height
+  Box c, 0, 0, w.Width, w.Height, colorFace, colorFace
   c.PenColor = colorShadow
   c.DrawHorizontalLine 0, 0, w.Width
   UseFont c, 0
