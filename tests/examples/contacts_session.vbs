@@ -17,7 +17,8 @@ sessionSteps = Array( _
   "click 120 40", _
   "click 40 69", "click 295 buttons", _
   "click 20 24", _
-  "click 40 69", "click 230 161", "click 245 buttons", _
+  "click 250 142", "type Lab", "key 27", _
+  "click 40 55", "key 40", "click 230 161", "click 245 buttons", _
   "click 10 8", "click 30 39", _
   "click 10 8", "click 30 53")
 sessionNext = 0

@@ -1,7 +1,7 @@
 // The contacts sample run as its user runs it. A session of real pointer and key input,
 // played while the application's own loop runs, imports a text file, edits a contact,
-// adds one, sorts by another column, deletes one, files one under another category,
-// exports and exits; the saved database is then read back through the PDB manager, the
+// adds one, sorts by another column, deletes one, drops an edit, files one under another
+// category, exports and exits; the saved database is then read back through the PDB manager, the
 // exported text compared, and the frame's last picture compared with a checked one.
 // The commands that work without a window (list, import, export) are run one process
 // at a time, so each run finds what the one before it saved.
@@ -139,7 +139,8 @@ TEST(ContactsExample, PlayedSessionIsSavedExportedAndPainted) {
   ASSERT_EQ(run.exit_code, 0u) << run.output << run.errors;
 
   // Grace's phone was edited, Marie added under the tab she was made in, Linus deleted,
-  // Tom moved from Family on to the next category, which wraps round to Unfiled.
+  // what was typed into No Category's company dropped with Escape, and Tom (reached with
+  // the Down key) moved from Family on to the next category, which wraps round to Unfiled.
   EXPECT_EQ(saved_contacts(folder + L"\\contacts.pdb"),
             "Ada Lovelace|555-0117|ada@engine.example|Analytical Engines|Business\n"
             "Grace Hopper|555-0999|grace@navy.example|Navy|Business\n"
