@@ -64,7 +64,7 @@ pressedItem = -1
 filter = ALL_CATEGORIES
 focusedField = -1
 
-Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany, importFailed
+Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany, importFailed, exportFailed
 folder = "."
 command = ""
 If WScript.Arguments.Count > 0 Then folder = WScript.Arguments(0)
@@ -84,7 +84,12 @@ Select Case command
       CloseDatabase
       WScript.Quit 1
     End If
-  Case "export": WScript.Echo ExportText()
+  Case "export"
+    WScript.Echo ExportText()
+    If exportFailed Then
+      CloseDatabase
+      WScript.Quit 1
+    End If
   Case "", "show": RunWindow
   Case Else
     WScript.Echo "Unknown command " & command & " (list, import, export or show)"
@@ -99,6 +104,11 @@ If shown Then shell.Flush   ' the last picture, with the final status
 Sub OpenDatabase()
   Dim i, name
   db = pdb.Open(OPEN_BY_PATH, dbPath, 0, 0, CONTACT_TYPE, CONTACT_CREATOR, OPEN_READ_WRITE)
+  If db = 0 And FileExists(dbPath) Then
+    ' Someone else's database, or a damaged one: never made over into an empty one.
+    WScript.Echo dbPath & " is there but is no contacts database this application can open; it is left as it is"
+    WScript.Quit 1
+  End If
   If db = 0 Then
     db = pdb.CreateDatabase(dbPath, CONTACT_TYPE, CONTACT_CREATOR)
     Check db <> 0, "create " & dbPath
@@ -122,6 +132,14 @@ Sub OpenDatabase()
     Next
   End If
 End Sub
+
+Function FileExists(path)
+  Dim file
+  On Error Resume Next
+  Set file = files.OpenReadOnlyAsBinary(path)
+  FileExists = (Err.Number = 0)
+  Set file = Nothing
+End Function
 
 Sub CloseDatabase()
   If db = 0 Then Exit Sub
@@ -223,7 +241,14 @@ End Function
 
 Function ExportText()
   Dim file, more, count, values
+  On Error Resume Next
   Set file = files.OpenAsText(textPath, FILE_CREATE)
+  If Err.Number <> 0 Then
+    ExportText = "Cannot write " & textPath
+    exportFailed = True
+    Exit Function
+  End If
+  On Error GoTo 0
   file.WriteLine textHeading
   count = 0
   more = pdb.MoveFirst(db)

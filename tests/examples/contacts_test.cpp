@@ -172,11 +172,15 @@ struct CommandRun {
   std::wstring command;
   unsigned long exit_code;
   std::string output;
+  bool whole = true;  // false: the output holds it somewhere (it names a path of the run)
 };
+
+enum class Before { nothing, text_file, folder_for_text, foreign_database };
 
 struct CommandCase {
   const char* name;
-  const char* text_file;  // contacts.txt before the first run; nullptr: none
+  Before before;
+  const char* text;  // contacts.txt, or contacts.pdb, before the first run
   std::vector<CommandRun> runs;
 };
 
@@ -186,9 +190,10 @@ const char* const kSeeded =
     "Tom Baker (Personal): 555-0190, tom@home.example, \n";
 
 const CommandCase kCommandCases[] = {
-    {"a first run starts with three contacts, and the next run finds the same three", nullptr,
+    {"a first run starts with three contacts, and the next run finds the same three", Before::nothing, "",
      {{L"list", 0, kSeeded}, {L"list", 0, kSeeded}}},
     {"import merges by name, skips the heading and blank lines, files unknown categories as Unfiled",
+     Before::text_file,
      "Name\tPhone\tE-mail\tCompany\tCategory\r\n"
      "tom baker\t555-0199\ttom@home.example\t\tFAMILY\r\n"
      "\r\n"
@@ -202,28 +207,48 @@ const CommandCase kCommandCases[] = {
        "Linus Pauling (Unfiled): 555-0160, linus@lab.example, Caltech\n"
        "No Category (Unfiled): 1, , \n"
        "tom baker (Family): 555-0199, tom@home.example, \n"}}},
-    {"what export writes, import takes back unchanged", nullptr,
+    {"what export writes, import takes back unchanged", Before::nothing, "",
      {{L"export", 0, "Exported 3 contacts to contacts.txt\n"},
       {L"import", 0, "Imported 3 contacts (0 new) from contacts.txt\n"},
       {L"list", 0, kSeeded}}},
-    {"import without a text file says so and fails", nullptr,
-     {{L"import", 1, "Cannot read "}, {L"list", 0, kSeeded}}},
-    {"an unknown command is named", nullptr,
+    {"import without a text file says so and fails", Before::nothing, "",
+     {{L"import", 1, "Cannot read ", false}, {L"list", 0, kSeeded}}},
+    {"an unknown command is named", Before::nothing, "",
      {{L"frobnicate", 2, "Unknown command frobnicate (list, import, export or show)\n"}}},
+    {"export where the text file cannot be written says so and fails", Before::folder_for_text, "",
+     {{L"export", 1, "Cannot write ", false}}},
+    {"a file that is no contacts database is never made over", Before::foreign_database,
+     "not a record database, but someone's data all the same",
+     {{L"list", 1, "\\contacts.pdb is there but is no contacts database this application can open; it is left as it is\n", false},
+      {L"show", 1, "it is left as it is\n", false}}},
 };
 
 TEST(ContactsExample, CommandsWithoutAWindow) {
   for (const CommandCase& c : kCommandCases) {
     SCOPED_TRACE(c.name);
     std::wstring folder = fresh_folder(L"kz_contacts_commands");
-    if (c.text_file) write_file(folder + L"\\contacts.txt", c.text_file);
+    RemoveDirectoryW((folder + L"\\contacts.txt").c_str());
+    switch (c.before) {
+      case Before::nothing: break;
+      case Before::text_file: write_file(folder + L"\\contacts.txt", c.text); break;
+      case Before::folder_for_text: CreateDirectoryW((folder + L"\\contacts.txt").c_str(), nullptr); break;
+      case Before::foreign_database: write_file(folder + L"\\contacts.pdb", c.text); break;
+    }
     for (const CommandRun& step : c.runs) {
       SCOPED_TRACE(narrow(step.command));
       ScriptResult run = run_source_script(L"examples/contacts.vbs", {folder, step.command});
       ASSERT_TRUE(run.finished);
       EXPECT_EQ(run.exit_code, step.exit_code) << run.output << run.errors;
-      EXPECT_EQ(run.output.substr(0, step.output.size()), step.output) << run.errors;
+      if (step.whole) {
+        EXPECT_EQ(run.output, step.output) << run.errors;
+      } else {
+        EXPECT_NE(run.output.find(step.output), std::string::npos) << run.output << run.errors;
+      }
     }
+    if (c.before == Before::foreign_database) {
+      EXPECT_EQ(file_text(folder + L"\\contacts.pdb"), c.text);
+    }
+    RemoveDirectoryW((folder + L"\\contacts.txt").c_str());
   }
 }
 
