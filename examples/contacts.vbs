@@ -64,7 +64,7 @@ pressedItem = -1
 filter = ALL_CATEGORIES
 focusedField = -1
 
-Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany, importFailed, exportFailed
+Dim folder, command, pdb, files, db, dbPath, textPath, categoryNames(3), sortByCompany, textFailed
 folder = "."
 command = ""
 If WScript.Arguments.Count > 0 Then folder = WScript.Arguments(0)
@@ -78,15 +78,9 @@ SetSortOrder False
 
 Select Case command
   Case "list": ListContacts
-  Case "import"
-    WScript.Echo ImportText()
-    If importFailed Then
-      CloseDatabase
-      WScript.Quit 1
-    End If
-  Case "export"
-    WScript.Echo ExportText()
-    If exportFailed Then
+  Case "import", "export"
+    If command = "import" Then WScript.Echo ImportText() Else WScript.Echo ExportText()
+    If textFailed Then
       CloseDatabase
       WScript.Quit 1
     End If
@@ -202,17 +196,28 @@ End Sub
 ' ---- import and export ----------------------------------------------------------------
 
 
+' contacts.txt opened for writing (made over) or for reading; Nothing when it cannot be.
+Function OpenText(writing)
+  On Error Resume Next
+  If writing Then
+    Set OpenText = files.OpenAsText(textPath, FILE_CREATE)
+  Else
+    Set OpenText = files.OpenReadOnlyAsText(textPath)
+  End If
+  If Err.Number <> 0 Then
+    Set OpenText = Nothing
+    textFailed = True
+  End If
+End Function
+
 ' Reads contacts.txt: a contact whose name is already there takes the new values.
 Function ImportText()
   Dim file, line, parts, values(3), i, added, changed, id
-  On Error Resume Next
-  Set file = files.OpenReadOnlyAsText(textPath)
-  If Err.Number <> 0 Then
+  Set file = OpenText(False)
+  If file Is Nothing Then
     ImportText = "Cannot read " & textPath
-    importFailed = True
     Exit Function
   End If
-  On Error GoTo 0
   added = 0
   changed = 0
   Do While file.Peek() <> -1
@@ -241,14 +246,11 @@ End Function
 
 Function ExportText()
   Dim file, more, count, values
-  On Error Resume Next
-  Set file = files.OpenAsText(textPath, FILE_CREATE)
-  If Err.Number <> 0 Then
+  Set file = OpenText(True)
+  If file Is Nothing Then
     ExportText = "Cannot write " & textPath
-    exportFailed = True
     Exit Function
   End If
-  On Error GoTo 0
   file.WriteLine textHeading
   count = 0
   more = pdb.MoveFirst(db)
