@@ -18,8 +18,8 @@ Option Explicit
 
 ' The module's enumeration values, spelt out so that any script host can run this file.
 Const OPEN_BY_PATH = 4, OPEN_READ_WRITE = 3, DELETE_REMOVE = 2, FILE_CREATE = 0
-Const BORDER_THIN = 1, BRUSH_FILLED = 0, BRUSH_EMPTY = 1, ROP_COPY = 0
-Const JUST_LEFT = 0, JUST_RIGHT = 1, JUST_CENTER = 2
+Const BORDER_THIN = 1, BRUSH_FILLED = 0, ROP_COPY = 0
+Const HJUST_RIGHT = 1, HJUST_CENTER = 2, VJUST_TOP = 0
 Const IMAGE_CHECK = 17, IMAGE_DOWN_ARROW = 9
 Const KEY_BACK = 8, KEY_TAB = 9, KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_UP = 38, KEY_DOWN = 40
 Const CONTACT_TYPE = &H44415441     ' "DATA"
@@ -710,7 +710,7 @@ Sub Tabs_Painting(w, c)
       UseFont c, 0
     End If
     c.PenColor = colorText
-    c.DrawTextWrapped x, 4, TAB_W - 4, w.Height - 5, JUST_CENTER, JUST_LEFT, name
+    c.DrawTextWrapped x, 4, TAB_W - 4, w.Height - 5, HJUST_CENTER, VJUST_TOP, name
   Next
 End Sub
 
@@ -744,7 +744,7 @@ Sub List_Painting(w, c)
   UseFont c, 0
   If rowCount = 0 Then
     c.PenColor = colorShadow
-    c.DrawTextWrapped 4, HEAD_H + 10, w.Width - 8, 40, JUST_CENTER, JUST_LEFT, "No contacts here. Contact > New adds one."
+    c.DrawTextWrapped 4, HEAD_H + 10, w.Width - 8, 40, HJUST_CENTER, VJUST_TOP, "No contacts here. Contact > New adds one."
   End If
   For i = 0 To VisibleRows() - 1
     row = firstRow + i
@@ -904,7 +904,7 @@ Sub Button_Painting(w, c)
   c.DrawRoundRectangle 0, 0, w.Width, w.Height, 6
   UseFont c, 1
   c.PenColor = colorText
-  c.DrawTextWrapped 0, 3, w.Width, w.Height - 3, JUST_CENTER, JUST_LEFT, buttonTitles(ButtonIndex(w))
+  c.DrawTextWrapped 0, 3, w.Width, w.Height - 3, HJUST_CENTER, VJUST_TOP, buttonTitles(ButtonIndex(w))
   If ButtonIndex(w) = 1 And dirty Then
     c.DrawImage 3, 4, 10, 10, images.image(IMAGE_CHECK), 0, 0, ROP_COPY
   End If
@@ -926,7 +926,7 @@ Sub Status_Painting(w, c)
   c.PenColor = colorText
   c.DrawText 4, 2, statusText
   where = rowCount & " shown, by " & SortName()
-  c.DrawTextWrapped 0, 2, w.Width - 4, w.Height - 2, JUST_RIGHT, JUST_LEFT, where
+  c.DrawTextWrapped 0, 2, w.Width - 4, w.Height - 2, HJUST_RIGHT, VJUST_TOP, where
 End Sub
 
 Sub Frame_CloseRequest(f)
