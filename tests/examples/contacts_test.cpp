@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -165,6 +166,45 @@ TEST(ContactsExample, PlayedSessionIsSavedExportedAndPainted) {
   EXPECT_TRUE(actual.pixels == expected.pixels)
       << differing_pixels(actual, expected) << " pixels differ; the picture is in " << narrow(picture_path)
       << " (look at it; when it is right, it becomes tests/examples/contacts_session.bmp)";
+}
+
+// The colour at (x, y) of the picture, counted from its top, as 0xRRGGBB.
+unsigned long colour_at(const Picture& picture, int x, int y) {
+  size_t stride = (static_cast<size_t>(picture.width) * 3 + 3) / 4 * 4;
+  size_t row = picture.height > 0 ? static_cast<size_t>(picture.height - 1 - y) : static_cast<size_t>(y);
+  size_t at = row * stride + static_cast<size_t>(x) * 3;
+  if (x < 0 || y < 0 || x >= picture.width || y >= std::abs(picture.height) || at + 2 >= picture.pixels.size()) {
+    return 0xFFFFFFFFul;
+  }
+  auto byte = [&](size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>(picture.pixels[i])); };
+  return byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
+}
+
+struct Sample {
+  const char* what;
+  int x, y;
+  unsigned long colour;
+};
+
+// show paints the window of a first run once and ends, leaving its picture to --capture.
+TEST(ContactsExample, ShowPaintsTheWindowOnceAndEnds) {
+  std::wstring folder = fresh_folder(L"kz_contacts_show");
+  std::wstring picture_path = folder + L"\\picture.bmp";
+  ScriptResult run = run_source_script(L"examples/contacts.vbs", {folder, L"show", L"--capture", picture_path});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exit_code, 0u) << run.output << run.errors;
+  Picture picture = read_picture(picture_path);
+  ASSERT_FALSE(picture.pixels.empty()) << run.errors;
+  const Sample samples[] = {
+      {"the menu bar", 300, 8, 0xD6D2CA},
+      {"the first contact, selected", 160, 49, 0x0A246A},
+      {"the list below its rows", 100, 150, 0xFFFFFF},
+      {"the form beside its fields", 331, 100, 0xECE9DE},
+      {"the status line", 200, picture.height - 4, 0xD6D2CA},
+  };
+  for (const Sample& sample : samples) {
+    EXPECT_EQ(colour_at(picture, sample.x, sample.y), sample.colour) << sample.what;
+  }
 }
 
 // One run of the application with a command, and what it must say.
