@@ -6,6 +6,10 @@
 
 namespace kztest {
 
+namespace {
+
+constexpr DWORD kScriptTimeoutMs = 60000;
+
 // KZ_SOURCE_DIR is the Unix path of the sources, which Wine shows on drive Z.
 std::wstring source_path(const std::wstring& relative) {
   WCHAR source[MAX_PATH] = {};
@@ -16,10 +20,6 @@ std::wstring source_path(const std::wstring& relative) {
   }
   return path;
 }
-
-namespace {
-
-constexpr DWORD kScriptTimeoutMs = 60000;
 
 std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
@@ -64,11 +64,7 @@ ScriptResult run_script(const std::wstring& script, const std::vector<std::wstri
 }
 
 ScriptResult run_source_script(const std::wstring& relative, const std::vector<std::wstring>& arguments) {
-  return run_script_file(source_path(relative), arguments);
-}
-
-ScriptResult run_script_file(const std::wstring& path, const std::vector<std::wstring>& arguments) {
-  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" " + quoted(path);
+  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" " + quoted(source_path(relative));
   for (const std::wstring& argument : arguments) command += L" " + quoted(argument);
   CapturedStream output(L"out");
   CapturedStream errors(L"err");

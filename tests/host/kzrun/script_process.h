@@ -17,9 +17,5 @@ struct ScriptResult {
 ScriptResult run_script(const std::wstring& script, const std::vector<std::wstring>& arguments = {});
 // relative: a script's path in the source tree, such as L"examples/notes.vbs".
 ScriptResult run_source_script(const std::wstring& relative, const std::vector<std::wstring>& arguments = {});
-// path: a script's Windows path anywhere (one a test wrote, say).
-ScriptResult run_script_file(const std::wstring& path, const std::vector<std::wstring>& arguments = {});
-// The Windows path of a file of the source tree, such as L"examples/notes.vbs".
-std::wstring source_path(const std::wstring& relative);
 
 }  // namespace kztest
