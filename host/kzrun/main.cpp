@@ -8,6 +8,7 @@
 #include "host/kzrun/console_output.h"
 #include "host/kzrun/error_text.h"
 #include "host/kzrun/object_catalog.h"
+#include "host/kzrun/script_command.h"
 #include "host/kzrun/script_runner.h"
 #include "host/runtime/runtime.h"
 
@@ -47,9 +48,16 @@ int run(const kzrun::ScriptCommand& command) {
 
 int main() {
   kzrun::ScriptCommand command;
-  if (!command.parse(program_arguments())) {
-    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]");
-    return 2;
+  switch (command.parse(program_arguments())) {
+    case kzrun::ScriptCommand::Request::Help:
+      kzrun::write_output_line(kzrun::ScriptCommand::help());
+      return 0;
+    case kzrun::ScriptCommand::Request::Mistake:
+      // One line, so that it stays whole in a log.
+      kzrun::write_error_line(L"kzrun: " + command.mistake() + L"; " + kzrun::ScriptCommand::usage() +
+                              L" (kzrun --help says more)");
+      return 2;
+    case kzrun::ScriptCommand::Request::Run: break;
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
   int code = run(command);

@@ -27,6 +27,9 @@ bool read_bytes(const std::wstring& path, std::string* bytes) {
 
 std::wstring read_script_file(const std::wstring& path, std::wstring* text) {
   std::string bytes;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return L"cannot read the script " + path + L": it is a folder";
   if (!read_bytes(path, &bytes)) {
     HRESULT why = HRESULT_FROM_WIN32(GetLastError());
     return L"cannot read the script " + path + L": " + error_description(why);

@@ -49,6 +49,7 @@ const ScriptCase kCases[] = {
     {L"runtime_error.vbs", {}, 1, "start\n", {"\\scripts\\runtime_error.vbs(3, 1) "}},
     {L"syntax_error.vbs", {}, 1, "", {"\\scripts\\syntax_error.vbs(2, ", "compilation error"}},
     {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs"}},
+    {L"../scripts", {}, 1, "", {"cannot read the script", "it is a folder"}},
     {L"events.vbs", {}, 0, "42\nfirst heard hello, answer was 0\n42\n0\n100\n0\nTrue\n", {}},
     {L"by_reference.vbs", {}, 0, "70000 Long -3 Integer\n6\n15 Long\nKZRun String\nhey!\nIHostByRef 2\nKZRun\n1\n4.5\n", {}},
     {L"by_reference_leaks.vbs", {}, 0, "leaked True 1\nkept True\n", {}},
@@ -90,7 +91,7 @@ const ScriptCase kCases[] = {
      {}},
     // The runner's options after the script; "--" passes them to the script instead.
     {L"echo_arguments.vbs", {L"a", L"--", L"--capture", L"b"}, 0, "[a]\n[--capture]\n[b]\n", {}},
-    {L"echo_arguments.vbs", {L"a", L"--capture"}, 2, "", {"usage: kzrun"}},
+    {L"echo_arguments.vbs", {L"a", L"--capture"}, 2, "", {"usage: kzrun", "--capture needs the file name"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
