@@ -4,9 +4,9 @@
 '
 ' Without a command it opens a window: a menu bar (File, Contact, View), the categories
 ' as tabs, the list of contacts sorted by name or by company (click a column's heading,
-' or View), and the form of the selected contact. Click a field to type in it; Tab goes
-' to the next field, Enter saves, Escape drops the changes; Up and Down in the list move
-' the selection. File > Import reads contacts.txt in FOLDER, File > Export writes it:
+' or View), and the form of the selected contact, whose fields are the module's text
+' edits. Tab goes to the next field, Enter saves, Escape drops the changes; Up and Down
+' in the list move the selection. File > Import reads contacts.txt in FOLDER, File > Export writes it:
 ' one contact a line, name, phone, e-mail, company and category separated by tabs, under
 ' a heading line. Closing the window saves the database.
 '
@@ -57,7 +57,7 @@ Dim shell, frame, root, menuBar, dropDown, tabs, list, form, status, chooser
 Dim fields(3), buttons(2), buttonTitles, avatars(3), bigAvatars(3), fonts, images
 Dim openMenu, pressedItem, shown, quitting, filter, statusText
 Dim rowCount, rowIds, rowNames, rowCompanies, rowCategories, selected, firstRow
-Dim currentId, editValues(3), editCategory, dirty, focusedField
+Dim currentId, editValues(3), loadedValues(3), editCategory, dirty, focusedField, edits(3), loading
 buttonTitles = Array("New", "Save", "Delete")
 openMenu = -1
 pressedItem = -1
@@ -311,7 +311,9 @@ Sub RunWindow()
   Set form = MakeWindow(root, LIST_W, MENU_H + TABS_H, formW, formH, "Form_")
   Set status = MakeWindow(root, 0, height - STATUS_H, width, STATUS_H, "Status_")
   For i = 0 To FIELD_COUNT - 1
-    Set fields(i) = MakeWindow(form, LABEL_W, FIELD_TOP + i * FIELD_STEP, formW - LABEL_W - 6, FIELD_H, "Field_")
+    ' The form draws each field's frame; the text edit inside it draws and edits the text.
+    Set fields(i) = MakeWindow(form, LABEL_W + 1, FIELD_TOP + i * FIELD_STEP + 1, formW - LABEL_W - 8, FIELD_H - 2, "Field_")
+    Set edits(i) = MakeEdit(fields(i))
   Next
   Set chooser = MakeWindow(form, LABEL_W, FIELD_TOP + FIELD_COUNT * FIELD_STEP, 90, FIELD_H, "Chooser_")
   For i = 0 To 2
@@ -339,6 +341,18 @@ Function MakeWindow(parent, x, y, w, h, prefix)
   Set window = parent.CreateChildWindow(x, y, w, h, True)
   WScript.ConnectObject window, prefix
   Set MakeWindow = window
+End Function
+
+Function MakeEdit(window)
+  Dim edit
+  Set edit = WScript.CreateObject("KZCore.CTextEdit")
+  Set edit.window = window
+  edit.MultiLine = False
+  edit.MaxLength = 40
+  edit.MarginSize = 3
+  If fonts(0) <> -1 Then edit.CurrentFont = fonts(0)
+  WScript.ConnectObject edit, "Edit_"
+  Set MakeEdit = edit
 End Function
 
 Sub LoadFonts()
@@ -444,7 +458,7 @@ Sub LoadContact(id)
   Next
   editCategory = pdb.RecordCategoryID(db)
   currentId = id
-  dirty = False
+  ShowEdits
   InvalidateForm
 End Sub
 
@@ -457,10 +471,25 @@ Sub NewContact()
   If filter <> ALL_CATEGORIES Then editCategory = filter
   currentId = 0
   selected = -1
-  dirty = False
+  ShowEdits
   If Not IsEmpty(list) Then list.Invalidate
   InvalidateForm
   FocusField F_NAME
+End Sub
+
+' The values of the contact being edited go into the text edits, and count as unchanged.
+Sub ShowEdits()
+  Dim i
+  For i = 0 To FIELD_COUNT - 1
+    loadedValues(i) = editValues(i)
+  Next
+  dirty = False
+  If IsEmpty(edits(0)) Then Exit Sub
+  loading = True
+  For i = 0 To FIELD_COUNT - 1
+    edits(i).text = editValues(i)
+  Next
+  loading = False
 End Sub
 
 Sub SaveContact()
@@ -579,8 +608,7 @@ Sub FocusField(index)
   focusedField = index
   If IsEmpty(form) Then Exit Sub
   If index >= 0 Then fields(index).GrabFocus
-  If previous >= 0 Then fields(previous).Invalidate
-  If index >= 0 Then fields(index).Invalidate
+  If previous <> index Then form.Invalidate
 End Sub
 
 ' ---- the menu -------------------------------------------------------------------------
@@ -804,6 +832,13 @@ Sub Form_Painting(w, c)
   c.PenColor = colorText
   For i = 0 To FIELD_COUNT - 1
     c.DrawText 6, FIELD_TOP + i * FIELD_STEP + 2, fieldLabels(i)
+    If i = focusedField Then
+      Box c, LABEL_W - 1, FIELD_TOP + i * FIELD_STEP - 1, w.Width - LABEL_W - 4, FIELD_H + 2, colorSelected, colorSelected
+      Box c, LABEL_W, FIELD_TOP + i * FIELD_STEP, w.Width - LABEL_W - 6, FIELD_H, colorWindow, colorSelected
+    Else
+      Box c, LABEL_W, FIELD_TOP + i * FIELD_STEP, w.Width - LABEL_W - 6, FIELD_H, colorWindow, colorShadow
+    End If
+    c.PenColor = colorText
   Next
   c.DrawText 6, FIELD_TOP + FIELD_COUNT * FIELD_STEP + 2, "Category"
   If dirty Then
@@ -820,21 +855,6 @@ Function FieldIndex(window)
   Next
 End Function
 
-Sub Field_Painting(w, c)
-  Dim index, text
-  index = FieldIndex(w)
-  c.BrushStyle = BRUSH_FILLED
-  c.BrushColor = colorWindow
-  If index = focusedField Then c.PenColor = colorSelected Else c.PenColor = colorShadow
-  c.DrawRectangle 0, 0, w.Width, w.Height
-  If index = focusedField Then c.DrawRectangle 1, 1, w.Width - 2, w.Height - 2
-  UseFont c, 0
-  c.PenColor = colorText
-  text = Fit(editValues(index), 24)
-  If index = focusedField Then text = text & "|"   ' the caret, at the end where typing goes
-  c.DrawText 4, 2, text
-End Sub
-
 Sub Field_PointerDown(w, x, y, s)
   If MenuSwallows() Then Exit Sub
   FocusField FieldIndex(w)
@@ -847,26 +867,33 @@ Sub Field_KeyDown(w, key, s)
   End Select
 End Sub
 
+' The text edit does the typing; the form takes the keys that move on, save or go back.
 Sub Field_KeyPress(w, key, s)
-  Dim index
-  index = FieldIndex(w)
   Select Case key
-    Case KEY_TAB: FocusField ((index + 1) Mod FIELD_COUNT)
+    Case KEY_TAB: FocusField ((FieldIndex(w) + 1) Mod FIELD_COUNT)
     Case KEY_RETURN: SaveContact
     Case KEY_ESCAPE
       If currentId <> 0 Then LoadContact currentId Else NewContact
       SetStatus "Changes dropped"
-    Case KEY_BACK
-      If Len(editValues(index)) > 0 Then Edited index, Left(editValues(index), Len(editValues(index)) - 1)
-    Case Else
-      If key >= 32 And key < 256 And Len(editValues(index)) < 40 Then Edited index, editValues(index) & Chr(key)
   End Select
 End Sub
 
-Sub Edited(index, text)
-  editValues(index) = text
-  dirty = True
-  fields(index).Invalidate
+' A text edit's text changed: typing, or a Tab or Escape that it took as a character too,
+' which no field keeps.
+Sub Edit_TextChanged()
+  Dim i, text, clean, changed
+  If loading Then Exit Sub
+  changed = False
+  loading = True
+  For i = 0 To FIELD_COUNT - 1
+    text = edits(i).text
+    clean = Replace(Replace(text, vbTab, ""), Chr(KEY_ESCAPE), "")
+    If clean <> text Then edits(i).text = clean
+    editValues(i) = clean
+    If clean <> loadedValues(i) Then changed = True
+  Next
+  loading = False
+  dirty = dirty Or changed
   form.Invalidate
 End Sub
 

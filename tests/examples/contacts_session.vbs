@@ -10,7 +10,7 @@ sessionSteps = Array( _
   "click 10 8", "click 30 25", _
   "click 140 24", _
   "click 40 69", _
-  "click 250 104", "key 8", "key 8", "key 8", "type 999", "key 13", _
+  "click 324 104", "key 8", "key 8", "key 8", "type 999", "key 13", _
   "click 40 8", "click 60 25", _
   "type Marie Curie", "key 9", "type 555-0101", "key 9", "type marie@radium.example", "key 9", "type Sorbonne", _
   "click 245 buttons", _
