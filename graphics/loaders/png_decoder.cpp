@@ -228,6 +228,23 @@ bool have_sse2() {
   return present;
 #endif
 }
+
+// Lays 8-bit red, green, blue pixels out as blue, green, red, five to a 16-byte move,
+// while a sixth is left to hold the move's last byte; returns how many were laid out.
+KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t pixels) {
+  const __m128i green = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+  const __m128i first = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+  const __m128i third = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+  size_t x = 0;
+  for (; x + 6 <= pixels; x += 5, row += 15, out += 15) {
+    const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i bgr = _mm_or_si128(_mm_and_si128(rgb, green),
+                                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(rgb, 2), first),
+                                                  _mm_and_si128(_mm_slli_si128(rgb, 2), third)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bgr);
+  }
+  return x;
+}
 #endif
 
 // Undoes one Paeth row under prior, or two (the second stride bytes after the first),
@@ -301,7 +318,14 @@ void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_
     const size_t sample = header.bit_depth / 8;  // 1 or 2: the high byte comes first
     uint8_t* o = out + pass.x0 * 3;
     const size_t step = pass.dx * 3;
-    for (uint32_t x = 0; x < n; ++x, row += 3 * sample, o += step) {
+    uint32_t x = 0;
+#ifdef KZ_PNG_SSE2
+    if (sample == 1 && pass.dx == 1 && have_sse2()) {
+      x = static_cast<uint32_t>(swap_red_blue(row, o, n));
+      row += 3 * x, o += 3 * x;
+    }
+#endif
+    for (; x < n; ++x, row += 3 * sample, o += step) {
       o[0] = row[2 * sample];
       o[1] = row[sample];
       o[2] = row[0];
