@@ -185,17 +185,19 @@ inline uint32_t load_word(const uint8_t* p) {
   return word;
 }
 
+// Two 3-byte pixels in the low and the high half.
+KZ_SSE2_FUNCTION inline __m128i pair(uint32_t low, uint32_t high) {
+  return _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high))),
+      _mm_setzero_si128());
+}
+
 // Two Paeth rows of 3-byte pixels, upper under prior and lower under upper, in the two
 // halves of one register: the work per pixel is what bounds a row, and the lower row,
 // one pixel behind, finds its upper neighbours in the upper half of the step before.
 KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uint8_t* prior, size_t length) {
   const __m128i zero = _mm_setzero_si128();
   const size_t pixels = length / 3;
-  auto pair = [&](uint32_t low, uint32_t high) {
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)),
-                                                _mm_cvtsi32_si128(static_cast<int>(high))),
-                             zero);
-  };
   // Step t: upper pixel t (while t < pixels) and lower pixel t - 1 (from t = 1).
   __m128i result = zero, c = zero, raw = pair(load_word(upper), 0);
   for (size_t t = 0; t <= pixels; ++t) {
