@@ -530,8 +530,14 @@ DecodeResult PngReader::finish(DecodedImage* image) {
 
   const uint32_t depth = header_.colour_type == 2 ? 24 : 8;
   const uint32_t row_bytes = ((header_.width * depth + 7) / 8 + 3) & ~3u;
-  std::unique_ptr<uint8_t[]> pixels = allocate_pixels(uint64_t(row_bytes) * header_.height);
+  // Every pixel is written (the passes of an interlaced image cover it whole): only the
+  // padding at the end of each row is cleared here.
+  std::unique_ptr<uint8_t[]> pixels = allocate_pixels(uint64_t(row_bytes) * header_.height, Fill::none);
   if (!pixels) return fail(msg::kTooBig);
+  const uint32_t used = (header_.width * depth + 7) / 8;
+  for (uint32_t y = 0; y < header_.height; ++y) {
+    std::memset(pixels.get() + uint64_t(y) * row_bytes + used, 0, row_bytes - used);
+  }
   std::unique_ptr<uint32_t[]> palette = std::move(palette_);
   uint8_t grey[256];
   const bool is_grey = header_.colour_type == 0;
