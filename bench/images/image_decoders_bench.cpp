@@ -131,6 +131,28 @@ void libpng_decode(const Bytes& file, Bytes& out) {
 }
 #endif
 
+// Inflates the stream into out with input handed over at most 8 KiB at a time, as the
+// decoder must: what that rule costs before a row is unfiltered.
+void inflate_fed(const Bytes& stream, Bytes& out) {
+  z_stream z = {};
+  if (inflateInit(&z) != Z_OK) std::abort();
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  size_t at = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (z.avail_in == 0) {
+      const size_t piece = std::min<size_t>(8192, stream.size() - at);
+      z.next_in = const_cast<Bytef*>(stream.data() + at);
+      z.avail_in = uInt(piece);
+      at += piece;
+    }
+    status = inflate(&z, Z_NO_FLUSH);
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) std::abort();
+}
+
 void bench_png(const char* name, const Png& png) {
   Bytes inflated(png.inflated);
   std::vector<std::function<void()>> works = {[&] {
@@ -145,17 +167,18 @@ void bench_png(const char* name, const Png& png) {
                                                 if (!decode_png(png.file.data(), png.file.size(), &image).ok()) {
                                                   std::abort();
                                                 }
-                                              }};
+                                              },
+                                              [&] { inflate_fed(png.stream, inflated); }};
 #ifdef KZ_BENCH_LIBPNG
   Bytes out;
   works.push_back([&] { libpng_decode(png.file, out); });
 #endif
   const std::vector<double> ms = best_ms(works);
   const double inflate_ms = ms[0], ours_ms = ms[1];
-  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate)", name,
-              png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms);
+  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate), inflate fed 8 KiB at a time %.2fx",
+              name, png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms, ms[2] / inflate_ms);
 #ifdef KZ_BENCH_LIBPNG
-  std::printf(", libpng %7.2f ms (%.2fx inflate)", ms[2], ms[2] / inflate_ms);
+  std::printf(", libpng %7.2f ms (%.2fx inflate)", ms[3], ms[3] / inflate_ms);
 #endif
   std::printf("\n");
 }
