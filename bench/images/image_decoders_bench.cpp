@@ -24,16 +24,19 @@ using namespace kz::loaders;
 namespace {
 
 constexpr uint32_t kSide = 2048;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
-// The best of a few rounds, in milliseconds.
-double best_ms(const std::function<void()>& work) {
-  double best = 1e30;
+// The best of a few rounds of each piece of work, in milliseconds. The rounds take turns,
+// so that a busy spell of the machine weighs on all of them alike.
+std::vector<double> best_ms(const std::vector<std::function<void()>>& works) {
+  std::vector<double> best(works.size(), 1e30);
   for (int i = 0; i < kRounds; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ms < best) best = ms;
+    for (size_t w = 0; w < works.size(); ++w) {
+      auto start = std::chrono::steady_clock::now();
+      works[w]();
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      best[w] = std::min(best[w], ms);
+    }
   }
   return best;
 }
@@ -128,22 +131,54 @@ void libpng_decode(const Bytes& file, Bytes& out) {
 }
 #endif
 
+// Inflates the stream into out with input handed over at most 8 KiB at a time, as the
+// decoder must: what that rule costs before a row is unfiltered.
+void inflate_fed(const Bytes& stream, Bytes& out) {
+  z_stream z = {};
+  if (inflateInit(&z) != Z_OK) std::abort();
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  size_t at = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (z.avail_in == 0) {
+      const size_t piece = std::min<size_t>(8192, stream.size() - at);
+      z.next_in = const_cast<Bytef*>(stream.data() + at);
+      z.avail_in = uInt(piece);
+      at += piece;
+    }
+    status = inflate(&z, Z_NO_FLUSH);
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) std::abort();
+}
+
 void bench_png(const char* name, const Png& png) {
   Bytes inflated(png.inflated);
-  double inflate_ms = best_ms([&] {
-    uLongf size = uLongf(inflated.size());
-    if (uncompress(inflated.data(), &size, png.stream.data(), uLong(png.stream.size())) != Z_OK) std::abort();
-  });
-  double ours_ms = best_ms([&] {
-    DecodedImage image;
-    if (!decode_png(png.file.data(), png.file.size(), &image).ok()) std::abort();
-  });
-  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate)", name,
-              png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms);
+  std::vector<std::function<void()>> works = {[&] {
+                                                uLongf size = uLongf(inflated.size());
+                                                if (uncompress(inflated.data(), &size, png.stream.data(),
+                                                               uLong(png.stream.size())) != Z_OK) {
+                                                  std::abort();
+                                                }
+                                              },
+                                              [&] {
+                                                DecodedImage image;
+                                                if (!decode_png(png.file.data(), png.file.size(), &image).ok()) {
+                                                  std::abort();
+                                                }
+                                              },
+                                              [&] { inflate_fed(png.stream, inflated); }};
 #ifdef KZ_BENCH_LIBPNG
   Bytes out;
-  double libpng_ms = best_ms([&] { libpng_decode(png.file, out); });
-  std::printf(", libpng %7.2f ms (%.2fx inflate)", libpng_ms, libpng_ms / inflate_ms);
+  works.push_back([&] { libpng_decode(png.file, out); });
+#endif
+  const std::vector<double> ms = best_ms(works);
+  const double inflate_ms = ms[0], ours_ms = ms[1];
+  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate), inflate fed 8 KiB at a time %.2fx",
+              name, png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms, ms[2] / inflate_ms);
+#ifdef KZ_BENCH_LIBPNG
+  std::printf(", libpng %7.2f ms (%.2fx inflate)", ms[3], ms[3] / inflate_ms);
 #endif
   std::printf("\n");
 }
@@ -151,11 +186,12 @@ void bench_png(const char* name, const Png& png) {
 void bench_plain(const char* name, const Bytes& file, DecodeResult (*decode)(const uint8_t*, size_t, DecodedImage*),
                  size_t copied) {
   Bytes target(copied);
-  double copy_ms = best_ms([&] { std::memcpy(target.data(), file.data(), copied); });
-  double ours_ms = best_ms([&] {
-    DecodedImage image;
-    if (!decode(file.data(), file.size(), &image).ok()) std::abort();
-  });
+  const std::vector<double> ms = best_ms({[&] { std::memcpy(target.data(), file.data(), copied); },
+                                          [&] {
+                                            DecodedImage image;
+                                            if (!decode(file.data(), file.size(), &image).ok()) std::abort();
+                                          }});
+  const double copy_ms = ms[0], ours_ms = ms[1];
   std::printf("%-18s %6.1f MB file: memcpy %7.2f ms, decoder %7.2f ms (%.1fx memcpy)\n", name, file.size() / 1e6,
               copy_ms, ours_ms, ours_ms / copy_ms);
 }

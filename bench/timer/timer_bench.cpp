@@ -28,22 +28,47 @@ struct Run {
   std::vector<double> times;
 };
 
-void report(const char* name, const Run& run, int period) {
+double deviation(const std::vector<double>& values) {
+  double mean = 0, squares = 0;
+  for (double v : values) mean += v;
+  mean /= double(values.size());
+  for (double v : values) squares += (v - mean) * (v - mean);
+  return std::sqrt(squares / double(values.size()));
+}
+
+// Two jitters: of the intervals between firings, and of each firing's lateness against
+// the moment it was due. The second is the one to compare across loops: a timer that keeps
+// to its grid makes up a late firing with a short interval after it, so its intervals
+// spread about twice as much (in variance) as its firings do, while a timer set again at
+// each firing is due one period after the last firing and its lateness is its interval.
+// rearmed: each firing is due one period after the one before; otherwise on the grid of
+// the start plus whole periods (the slot nearest the firing, since a periodic thread
+// timer may skip one).
+void report(const char* name, const Run& run, int period, bool rearmed) {
   size_t n = run.times.size();
   if (n < 2) {
     std::printf("%-40s no firings\n", name);
     return;
   }
-  double mean = 0, squares = 0;
-  for (size_t i = 1; i < n; ++i) mean += run.times[i] - run.times[i - 1];
-  mean /= double(n - 1);
-  for (size_t i = 1; i < n; ++i) {
-    double d = run.times[i] - run.times[i - 1] - mean;
-    squares += d * d;
+  std::vector<double> intervals, lateness;
+  for (size_t i = 1; i < n; ++i) intervals.push_back(run.times[i] - run.times[i - 1]);
+  for (size_t i = 0; i < n; ++i) {
+    const double since = run.times[i] - run.started;
+    double due;
+    if (rearmed) {
+      due = (i ? run.times[i - 1] : run.started) + period;
+    } else {
+      const double slot = std::round(since / period);
+      due = run.started + period * (slot < 1 ? 1 : slot);
+    }
+    lateness.push_back(run.times[i] - due);
   }
+  double mean = 0;
+  for (double v : intervals) mean += v;
+  mean /= double(intervals.size());
   double last_drift = run.times[n - 1] - run.started - double(n) * period;
-  std::printf("%-40s %zu firings  drift of the last %8.1f ms  mean interval %6.2f ms  jitter %5.2f ms\n", name, n,
-              last_drift, mean, std::sqrt(squares / double(n - 1)));
+  std::printf("%-40s %zu firings  drift of the last %8.1f ms  mean interval %6.2f ms  jitter: intervals %5.2f ms, firings %5.2f ms\n",
+              name, n, last_drift, mean, deviation(intervals), deviation(lateness));
 }
 
 Run* g_bare = nullptr;
@@ -142,9 +167,9 @@ int main(int argc, char** argv) {
     }
     for (int period : {10, 20, 50}) {
       std::printf("period %d ms, %zu periods\n", period, wanted);
-      report("  module timer through the shell's loop", module_loop(host, period, wanted), period);
-      report("  bare thread timer, re-armed each firing", bare_loop(period, wanted, true), period);
-      report("  bare thread timer, periodic", bare_loop(period, wanted, false), period);
+      report("  module timer through the shell's loop", module_loop(host, period, wanted), period, false);
+      report("  bare thread timer, re-armed each firing", bare_loop(period, wanted, true), period, true);
+      report("  bare thread timer, periodic", bare_loop(period, wanted, false), period, false);
     }
   }
   CoUninitialize();

@@ -4,9 +4,11 @@
 
 namespace kz::loaders {
 
-std::unique_ptr<uint8_t[]> allocate_bytes(uint64_t bytes, uint64_t limit) {
+std::unique_ptr<uint8_t[]> allocate_bytes(uint64_t bytes, uint64_t limit, Fill fill) {
   if (bytes == 0 || bytes > limit) return nullptr;
-  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+  const size_t size = static_cast<size_t>(bytes);
+  if (fill == Fill::none) return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
 }
 
 std::unique_ptr<uint32_t[]> allocate_palette() {

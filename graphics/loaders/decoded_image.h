@@ -38,9 +38,13 @@ struct DecodeResult {
   bool ok() const { return status == DecodeStatus::ok; }
 };
 
-// Zero-filled storage, or none when it cannot be had or is beyond the limit.
-std::unique_ptr<uint8_t[]> allocate_bytes(uint64_t bytes, uint64_t limit = 4 * kMaxPixelBytes);
-inline std::unique_ptr<uint8_t[]> allocate_pixels(uint64_t bytes) { return allocate_bytes(bytes, kMaxPixelBytes); }
+// Zero-filled storage (left as it comes when the caller writes every byte itself), or
+// none when it cannot be had or is beyond the limit.
+enum class Fill { zeros, none };
+std::unique_ptr<uint8_t[]> allocate_bytes(uint64_t bytes, uint64_t limit = 4 * kMaxPixelBytes, Fill fill = Fill::zeros);
+inline std::unique_ptr<uint8_t[]> allocate_pixels(uint64_t bytes, Fill fill = Fill::zeros) {
+  return allocate_bytes(bytes, kMaxPixelBytes, fill);
+}
 std::unique_ptr<uint32_t[]> allocate_palette();
 
 }  // namespace kz::loaders

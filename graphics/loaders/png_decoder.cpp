@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) || defined(__i386__)
+#include <emmintrin.h>
+#define KZ_PNG_SSE2 1
+#endif
+
 #include "graphics/loaders/byte_reader.h"
 
 namespace kz::loaders {
@@ -16,6 +21,9 @@ namespace msg = png_messages;
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kFeedBytes = 8192;  // inflater input per call
+// Rows are inflated this many bytes at a time (at least one row): few inflater calls, and
+// the piece still sits in the cache while it is unfiltered and laid out.
+constexpr size_t kPieceBytes = 128 * 1024;
 
 constexpr uint32_t chunk_type(const char (&name)[5]) {
   return (static_cast<uint32_t>(name[0]) << 24) | (name[1] << 16) | (name[2] << 8) | name[3];
@@ -96,6 +104,165 @@ void unpaeth(uint8_t* row, const uint8_t* prior, size_t length) {
   }
 }
 
+#ifdef KZ_PNG_SSE2
+// The same over pixels of 3 or 6 bytes, all the channels of a pixel at once in 16-bit
+// lanes: the left neighbour is a serial chain, so the work per pixel is what counts.
+// 32-bit Windows callers may hand over a stack aligned to 4 bytes only.
+#if defined(__i386__)
+#define KZ_SSE2_FUNCTION __attribute__((target("sse2"), force_align_arg_pointer))
+#else
+#define KZ_SSE2_FUNCTION
+#endif
+
+// Pixels are moved in 4 or 8 bytes: the rows handed over have 8 bytes after them that
+// may be read.
+template <size_t D>
+KZ_SSE2_FUNCTION inline __m128i load_pixel(const uint8_t* p) {
+  __m128i bytes;
+  if (D <= 4) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    bytes = _mm_cvtsi32_si128(static_cast<int>(word));
+  } else {
+    bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+  return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+template <size_t D>
+KZ_SSE2_FUNCTION inline void store_pixel(uint8_t* p, __m128i lanes) {
+  uint8_t bytes[8];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(lanes, lanes));
+  std::memcpy(p, bytes, D);
+}
+
+// One pixel: raw plus the Paeth prediction from its left (a), upper (b) and upper-left
+// (c) neighbours, in 16-bit lanes whose high bytes are 0. The distances are |b - c|,
+// |a - c| and |(a - c) + (b - c)|; what depends on b and c only stays off the chain
+// through a.
+KZ_SSE2_FUNCTION inline __m128i paeth_pixel(__m128i a, __m128i b, __m128i c, __m128i raw) {
+  const __m128i up = _mm_sub_epi16(b, c), down = _mm_sub_epi16(c, b);
+  const __m128i left = _mm_sub_epi16(a, c), right = _mm_sub_epi16(c, a);
+  const __m128i pa = _mm_max_epi16(up, down);
+  const __m128i pb = _mm_max_epi16(left, right);
+  const __m128i pc = _mm_max_epi16(_mm_add_epi16(left, up), _mm_add_epi16(right, down));
+  // Ties go to a, then b, as in the scalar predictor.
+  const __m128i not_a = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+  const __m128i bc = _mm_xor_si128(b, _mm_and_si128(_mm_cmpgt_epi16(pb, pc), _mm_xor_si128(b, c)));
+  const __m128i predicted = _mm_or_si128(_mm_and_si128(not_a, bc), _mm_andnot_si128(not_a, a));
+  // Byte adds wrap within the low byte of each lane and leave the high byte 0.
+  return _mm_add_epi8(raw, predicted);
+}
+
+// Paeth over one row of pixels of 3 or 6 bytes, all the channels of a pixel at once.
+template <size_t D>
+KZ_SSE2_FUNCTION void unpaeth_row(uint8_t* row, const uint8_t* prior, size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, c = zero;
+  __m128i b = load_pixel<D>(prior), raw = load_pixel<D>(row);
+  for (size_t i = 0;;) {
+    a = paeth_pixel(a, b, c, raw);
+    const size_t next = i + D;
+    if (next + D > length) return store_pixel<D>(row + i, a);
+    // The next pixel is read before this one is stored whole over its first bytes.
+    raw = load_pixel<D>(row + next);
+    c = b;
+    b = load_pixel<D>(prior + next);
+    const __m128i packed = _mm_packus_epi16(a, a);
+    if (D <= 4) {
+      const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      std::memcpy(row + i, &word, 4);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), packed);
+    }
+    i = next;
+  }
+}
+
+inline uint32_t load_word(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+// Two 3-byte pixels in the low and the high half.
+KZ_SSE2_FUNCTION inline __m128i pair(uint32_t low, uint32_t high) {
+  return _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high))),
+      _mm_setzero_si128());
+}
+
+// Two Paeth rows of 3-byte pixels, upper under prior and lower under upper, in the two
+// halves of one register: the work per pixel is what bounds a row, and the lower row,
+// one pixel behind, finds its upper neighbours in the upper half of the step before.
+KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uint8_t* prior, size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const size_t pixels = length / 3;
+  // Step t: upper pixel t (while t < pixels) and lower pixel t - 1 (from t = 1).
+  __m128i result = zero, c = zero, raw = pair(load_word(upper), 0);
+  for (size_t t = 0; t <= pixels; ++t) {
+    const __m128i b = _mm_unpacklo_epi64(load_pixel<3>(prior + 3 * t), result);
+    result = paeth_pixel(result, b, c, raw);
+    c = b;
+    const __m128i packed = _mm_packus_epi16(result, result);
+    const uint32_t upper_word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    const uint32_t lower_word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(packed, 32)));
+    if (t + 1 < pixels) {
+      // Read before the stores below run over the first byte of each next pixel.
+      raw = pair(load_word(upper + 3 * (t + 1)), load_word(lower + 3 * t));
+      std::memcpy(upper + 3 * t, &upper_word, 4);
+      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
+    } else if (t + 1 == pixels) {
+      raw = pair(0, load_word(lower + 3 * t));
+      std::memcpy(upper + 3 * t, &upper_word, 3);
+      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
+    } else {
+      std::memcpy(lower + 3 * (t - 1), &lower_word, 3);
+    }
+  }
+}
+
+bool have_sse2() {
+#if defined(__SSE2__)
+  return true;
+#else
+  static const bool present = __builtin_cpu_supports("sse2");
+  return present;
+#endif
+}
+
+// Lays 8-bit red, green, blue pixels out as blue, green, red, five to a 16-byte move,
+// while a sixth is left to hold the move's last byte; returns how many were laid out.
+KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t pixels) {
+  const __m128i green = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+  const __m128i first = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+  const __m128i third = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+  size_t x = 0;
+  for (; x + 6 <= pixels; x += 5, row += 15, out += 15) {
+    const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i bgr = _mm_or_si128(_mm_and_si128(rgb, green),
+                                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(rgb, 2), first),
+                                                  _mm_and_si128(_mm_slli_si128(rgb, 2), third)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bgr);
+  }
+  return x;
+}
+#endif
+
+// Undoes one Paeth row under prior, or two (the second stride bytes after the first),
+// where the vector path covers the pixel size; false leaves them to unfilter. Rows have
+// 8 bytes after them that may be read.
+bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
+#ifdef KZ_PNG_SSE2
+  if (!prior || !have_sse2()) return false;
+  if (distance == 3 && rows == 2) return unpaeth_two_rows(row, row + stride, prior, length), true;
+  if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
+  if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
+#endif
+  (void)row, (void)stride, (void)rows, (void)prior, (void)length, (void)distance;
+  return false;
+}
+
 // Undoes the filter of one row in place; prior is the previous unfiltered row of the
 // pass, or null for its first row.
 bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, size_t distance) {
@@ -127,8 +294,8 @@ bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, s
       switch (distance) {  // rows are whole pixels
         case 1: unpaeth<1>(row, prior, length); break;
         case 2: unpaeth<2>(row, prior, length); break;
-        case 3: unpaeth<3>(row, prior, length); break;
-        case 6: unpaeth<6>(row, prior, length); break;
+        case 3: if (!unpaeth_fast(row, 0, 1, prior, length, 3)) unpaeth<3>(row, prior, length); break;
+        case 6: if (!unpaeth_fast(row, 0, 1, prior, length, 6)) unpaeth<6>(row, prior, length); break;
         default:
           for (size_t i = 0; i < distance && i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
           for (size_t i = distance; i < length; ++i) {
@@ -153,7 +320,14 @@ void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_
     const size_t sample = header.bit_depth / 8;  // 1 or 2: the high byte comes first
     uint8_t* o = out + pass.x0 * 3;
     const size_t step = pass.dx * 3;
-    for (uint32_t x = 0; x < n; ++x, row += 3 * sample, o += step) {
+    uint32_t x = 0;
+#ifdef KZ_PNG_SSE2
+    if (sample == 1 && pass.dx == 1 && have_sse2()) {
+      x = static_cast<uint32_t>(swap_red_blue(row, o, n));
+      row += 3 * x, o += 3 * x;
+    }
+#endif
+    for (; x < n; ++x, row += 3 * sample, o += step) {
       o[0] = row[2 * sample];
       o[1] = row[sample];
       o[2] = row[0];
@@ -197,7 +371,7 @@ class PngReader {
   DecodeResult read_palette(uint32_t length, uint64_t at);
   DecodeResult read_transparency(uint64_t at, uint32_t length);
   DecodeResult finish(DecodedImage* image);
-  bool inflate_row(uint8_t* row, size_t length);
+  size_t inflate_bytes(uint8_t* out, size_t length);
 
   ByteReader bytes_;
   z_stream stream_ = {};
@@ -323,13 +497,15 @@ DecodeResult PngReader::read_transparency(uint64_t at, uint32_t length) {
   }
 }
 
-// Inflates exactly length bytes, feeding the inflater at most kFeedBytes at a time.
-bool PngReader::inflate_row(uint8_t* row, size_t length) {
-  stream_.next_out = row;
+// Inflates up to length bytes, feeding the inflater at most kFeedBytes at a time; fewer
+// come back only when the data ends or is damaged.
+size_t PngReader::inflate_bytes(uint8_t* out, size_t length) {
+  stream_.next_out = out;
   stream_.avail_out = static_cast<uInt>(length);
+  auto produced = [&] { return length - stream_.avail_out; };
   while (stream_.avail_out > 0) {
     if (stream_.avail_in == 0) {
-      if (next_span_ == spans_.size()) return false;  // the data ends short of the image
+      if (next_span_ == spans_.size()) return produced();  // the data ends short of the image
       const Span& span = spans_[next_span_];
       const uint32_t piece = std::min<uint32_t>(span.length - span_offset_, kFeedBytes);
       stream_.next_in = const_cast<Bytef*>(span.data + span_offset_);
@@ -338,10 +514,10 @@ bool PngReader::inflate_row(uint8_t* row, size_t length) {
       if (span_offset_ == span.length) ++next_span_, span_offset_ = 0;
     }
     int status = inflate(&stream_, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) return stream_.avail_out == 0;
-    if (status != Z_OK && status != Z_BUF_ERROR) return false;
+    if (status == Z_STREAM_END) break;
+    if (status != Z_OK && status != Z_BUF_ERROR) break;
   }
-  return true;
+  return produced();
 }
 
 DecodeResult PngReader::finish(DecodedImage* image) {
@@ -354,8 +530,14 @@ DecodeResult PngReader::finish(DecodedImage* image) {
 
   const uint32_t depth = header_.colour_type == 2 ? 24 : 8;
   const uint32_t row_bytes = ((header_.width * depth + 7) / 8 + 3) & ~3u;
-  std::unique_ptr<uint8_t[]> pixels = allocate_pixels(uint64_t(row_bytes) * header_.height);
+  // Every pixel is written (the passes of an interlaced image cover it whole): only the
+  // padding at the end of each row is cleared here.
+  std::unique_ptr<uint8_t[]> pixels = allocate_pixels(uint64_t(row_bytes) * header_.height, Fill::none);
   if (!pixels) return fail(msg::kTooBig);
+  const uint32_t used = (header_.width * depth + 7) / 8;
+  for (uint32_t y = 0; y < header_.height; ++y) {
+    std::memset(pixels.get() + uint64_t(y) * row_bytes + used, 0, row_bytes - used);
+  }
   std::unique_ptr<uint32_t[]> palette = std::move(palette_);
   uint8_t grey[256];
   const bool is_grey = header_.colour_type == 0;
@@ -368,27 +550,49 @@ DecodeResult PngReader::finish(DecodedImage* image) {
     }
   }
 
-  // Row by row through two row buffers, so that each row is unfiltered and laid out
-  // while it is still in the cache.
+  // Pieces of rows are inflated into one buffer and unfiltered and laid out while they
+  // are still in the cache; its first slot keeps the last row of a piece for the next,
+  // and 8 bytes after the last are there to be read by the unfilter.
   const size_t widest = filtered_row_bytes(header_.width, header_.pixel_bits());
-  std::unique_ptr<uint8_t[]> rows = allocate_bytes(2 * (widest + 1));
+  const size_t rows_per_piece = std::max<size_t>(1, kPieceBytes / (widest + 1));
+  std::unique_ptr<uint8_t[]> rows = allocate_bytes(uint64_t(rows_per_piece + 1) * (widest + 1) + 8);
   if (!rows) return fail(msg::kTooBig);
+  uint8_t* const carried = rows.get() + 1;
+  uint8_t* const piece = rows.get() + widest + 1;
   Pass passes[7];
   int count = passes_of(header_, passes);
   const size_t distance = header_.filter_distance();
+  const uint8_t* grey_levels = is_grey && header_.bit_depth < 8 ? grey : nullptr;
   for (int p = 0; p < count; ++p) {
     const Pass& pass = passes[p];
     const size_t length = filtered_row_bytes(pass.width, header_.pixel_bits());
-    uint8_t* row = rows.get();
-    uint8_t* prior = nullptr;
-    for (uint32_t y = 0; y < pass.height; ++y) {
-      if (!inflate_row(row, length + 1)) return fail(msg::kCorruptData);
-      uint8_t* samples = row + 1;
-      if (!unfilter(row[0], samples, prior, length, distance)) return fail(msg::kBadFilter);
-      uint8_t* out = pixels.get() + uint64_t(pass.y0 + y * pass.dy) * row_bytes;
-      emit_row(header_, samples, pass, out, is_grey && header_.bit_depth < 8 ? grey : nullptr);
-      prior = samples;
-      row = row == rows.get() ? rows.get() + widest + 1 : rows.get();
+    const size_t stride = length + 1;  // the filter type byte, then the samples
+    const uint8_t* prior = nullptr;
+    for (uint32_t y = 0; y < pass.height;) {
+      const size_t wanted = std::min<size_t>(rows_per_piece, pass.height - y);
+      // Whole rows that did come are still unfiltered first: a bad filter type before
+      // the damage is what the file is reported for.
+      const size_t whole = inflate_bytes(piece, wanted * stride) / stride;
+      for (size_t r = 0; r < whole;) {
+        uint8_t* row = piece + r * stride;
+        // Two Paeth rows in a row are undone together; any other row alone.
+        size_t band = row[0] == 4 && r + 1 < whole && row[stride] == 4 ? 2 : 1;
+        if (band == 1 || !unpaeth_fast(row + 1, stride, band, prior, length, distance)) {
+          band = 1;
+          if (!unfilter(row[0], row + 1, prior, length, distance)) return fail(msg::kBadFilter);
+        }
+        for (size_t k = 0; k < band; ++k, ++r, ++y) {
+          uint8_t* samples = piece + r * stride + 1;
+          uint8_t* out = pixels.get() + uint64_t(pass.y0 + y * pass.dy) * row_bytes;
+          emit_row(header_, samples, pass, out, grey_levels);
+          prior = samples;
+        }
+      }
+      if (whole < wanted) return fail(msg::kCorruptData);
+      if (y < pass.height) {
+        std::memcpy(carried, prior, length);
+        prior = carried;
+      }
     }
   }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tests/graphics/loaders/picture_files.h"
 
@@ -138,6 +140,62 @@ TEST(PngFilters, EachFilterRestoresTheRows) {
       got.insert(got.end(), row, row + c.width * c.channels);
     }
     EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+uint8_t paeth_of(int a, int b, int c) {
+  int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Truecolour pictures filtered here row by row (Paeth, with a Sub row among them where
+// asked) must come back as they were, at widths and heights around where the decoder
+// changes how many pixels and rows it takes at once.
+TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
+  struct Case {
+    uint8_t depth;
+    uint32_t width, height;
+    int sub_row;  // -1: every row Paeth
+  };
+  const std::vector<Case> cases = {
+      {8, 1, 2, -1},  {8, 2, 3, -1}, {8, 3, 4, -1},  {8, 5, 5, -1}, {8, 6, 2, -1}, {8, 7, 7, -1},
+      {8, 11, 6, -1}, {8, 6, 6, 2},  {8, 7, 5, 3},   {16, 1, 3, -1}, {16, 4, 4, -1}, {16, 5, 5, 2},
+  };
+  uint32_t seed = 7;
+  for (const Case& c : cases) {
+    const size_t pixel = c.depth == 8 ? 3 : 6, row = c.width * pixel;
+    Bytes samples(row * c.height);
+    for (uint8_t& v : samples) {
+      seed = seed * 1103515245 + 12345;
+      v = uint8_t(seed >> 24) | ((seed >> 20) & 1 ? 0xF0 : 0);  // many near 255, to wrap
+    }
+    Bytes filtered;
+    for (uint32_t y = 0; y < c.height; ++y) {
+      const bool sub = int(y) == c.sub_row;
+      filtered.push_back(sub ? 1 : 4);
+      for (size_t i = 0; i < row; ++i) {
+        const size_t at = y * row + i;
+        const int a = i >= pixel ? samples[at - pixel] : 0, b = y ? samples[at - row] : 0,
+                  up_left = y && i >= pixel ? samples[at - row - pixel] : 0;
+        filtered.push_back(uint8_t(samples[at] - (sub ? a : paeth_of(a, b, up_left))));
+      }
+    }
+    Bytes file = PngFile().header(c.width, c.height, c.depth, 2).data(filtered).end().bytes;
+    DecodedImage image;
+    const std::string name = std::to_string(c.depth) + "-bit " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    ASSERT_TRUE(decode_png(file.data(), file.size(), &image).ok()) << name;
+    Bytes got, want;
+    const size_t sample = c.depth / 8;
+    for (uint32_t y = 0; y < c.height; ++y) {
+      const uint8_t* out = image.pixels.get() + y * image.row_bytes;
+      got.insert(got.end(), out, out + c.width * 3);
+      for (uint32_t x = 0; x < c.width; ++x) {
+        const uint8_t* in = &samples[y * row + x * pixel];
+        want.insert(want.end(), {in[2 * sample], in[sample], in[0]});  // blue, green, red; high bytes
+      }
+      for (uint32_t pad = c.width * 3; pad < image.row_bytes; ++pad) EXPECT_EQ(out[pad], 0) << name << " padding";
+    }
+    EXPECT_EQ(got, want) << name;
   }
 }
 
