@@ -5,6 +5,7 @@
 #include "shell/system/system.h"
 #include "shell/timer/timer_manager.h"
 #include "shell/window/hosted_window.h"
+#include "controls/input_box/input_box.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "devices/clipboard/clipboard.h"
@@ -43,7 +44,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CSocketManager, L"CSocketManager", nullptr},
     {CLSID_CSerialManager, L"CSerialManager", nullptr},
     {CLSID_CTimerManager, L"CTimerManager", create<CTimerManager>},
-    {CLSID_CInputBox, L"CInputBox", nullptr},
+    {CLSID_CInputBox, L"CInputBox", create<CInputBox>},
     {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
     {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},
 };
