@@ -50,7 +50,22 @@ bool CMenu::ensure_bar() {
 bool CMenu::find(long handle, MenuItemPlace* place) const { return bar_ && find_menu_item(bar_, handle, place); }
 
 void CMenu::redraw() const {
-  if (HWND hwnd = window()) DrawMenuBar(hwnd);
+  HWND hwnd = window();
+  if (!hwnd) return;
+  DrawMenuBar(hwnd);
+  // A bar with items takes its height from the client area (an empty one takes none): the
+  // frame's tree is fitted to what the bar leaves.
+  RECT client{};
+  Ref<IWindow> root;
+  short width = 0, height = 0;
+  if (!GetClientRect(hwnd, &client) || FAILED(frame_->get_window(root.put())) || !root) return;
+  root->get_Width(&width);
+  root->get_Height(&height);
+  if (width == client.right && height == client.bottom) return;
+  short left = 0, top = 0, frame_width = 0, frame_height = 0;
+  if (SUCCEEDED(frame_->GetBounds(&left, &top, &frame_width, &frame_height))) {
+    frame_->SetBounds(left, top, frame_width, frame_height);
+  }
 }
 
 // ---- Items ------------------------------------------------------------------------------

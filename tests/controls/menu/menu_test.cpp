@@ -349,6 +349,27 @@ TEST_F(MenuTest, TheEventSourceTakesOneListenerOfItsOwnInterface) {
   EXPECT_HRESULT_SUCCEEDED(point->Unadvise(other));  // the listener is about to go
 }
 
+TEST_F(MenuTest, TheFramesTreeFitsTheClientAreaThatTheBarLeaves) {
+  RECT before{};
+  GetClientRect(hwnd_, &before);
+  item(0, L"File");
+  RECT after{};
+  GetClientRect(hwnd_, &after);
+  ASSERT_LT(after.bottom, before.bottom) << "the bar took no room";
+  Ref<IWindow> root(root_of(frame_));
+  short height = 0, width = 0;
+  root->get_Height(&height);
+  root->get_Width(&width);
+  EXPECT_EQ(height, after.bottom);
+  EXPECT_EQ(width, after.right);
+  // Without items the bar takes no room, and the tree has the whole client area again.
+  ASSERT_HRESULT_SUCCEEDED(menu_->DestroyMenuItem(42));
+  RECT empty{};
+  GetClientRect(hwnd_, &empty);
+  root->get_Height(&height);
+  EXPECT_EQ(height, empty.bottom);
+}
+
 TEST_F(MenuTest, TheMenuBelongsToItsFrameAndEndsWithIt) {
   Ref<IMenu2> again;
   ASSERT_HRESULT_SUCCEEDED(frame_->get_Menu(again.put()));
