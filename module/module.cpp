@@ -5,6 +5,7 @@
 
 #include "module/class_factory.h"
 #include "module/class_table.h"
+#include "fonts/manager/font_description.h"
 
 namespace kz {
 
@@ -104,16 +105,15 @@ STDMETHODIMP Module::RegisterClasses() {
 
 STDMETHODIMP Module::Shutdown() { return S_OK; }
 
-// GAP: fonts are looked up through the font manager's internal interface, which this
-// module does not offer yet: a control asking for one gets a clear refusal.
+// Fonts are looked up through the font manager's internal interface (fonts/manager/font_description.h).
 STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
                                           long* size, long* style, long* fontHandle) {
-  return CLASS_E_CLASSNOTAVAILABLE;
+  return apply_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
 STDMETHODIMP Module::ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
                                          long* size, long* style, long* fontHandle) {
-  return CLASS_E_CLASSNOTAVAILABLE;
+  return read_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
 STDMETHODIMP_(DWORD) Module::Signature() { return kModuleSignature; }
@@ -124,8 +124,9 @@ HRESULT Module::create_object(REFCLSID clsid, REFIID iid, void** result) {
 
 HRESULT Module::DefaultFont(long* font) {
   if (!font) return E_POINTER;
+  HRESULT hr = default_font_ == -1 ? make_default_font(this, &default_font_) : S_OK;
   *font = default_font_;
-  return default_font_ == -1 ? CLASS_E_CLASSNOTAVAILABLE : S_OK;
+  return hr;
 }
 
 // The factory is one per module and holds the module, so the module keeps no

@@ -2,13 +2,6 @@
 
 namespace kztest {
 
-std::wstring program_folder() {
-  WCHAR path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
 ModuleHost::ModuleHost() : runtime_(kzhost::Runtime::Create()) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   status_ = runtime_ ? runtime_->load_module((program_folder() + L"kzcore.dll").c_str()) : E_OUTOFMEMORY;

@@ -7,12 +7,11 @@
 
 #include "host/runtime/runtime.h"
 #include "kzcore.h"
+#include "tests/test_process.h"
 #include "module/ref.h"
 
 namespace kztest {
 
-// The folder of the running test program, where the build puts kzcore.dll too.
-std::wstring program_folder();
 
 class ModuleHost {
  public:

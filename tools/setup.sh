@@ -7,7 +7,10 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 packages=(cmake make g++ gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-tools
           libz-mingw-w64-dev googletest libwine-dev wine wine32:i386 wine64 xvfb xauth fonts-wine
-          binutils-mingw-w64-i686 clang libclang-rt-14-dev zlib1g-dev libpng-dev)
+          binutils-mingw-w64-i686 clang libclang-rt-14-dev zlib1g-dev libpng-dev
+          python3 pcf2bdf xfonts-75dpi
+          libasound2:i386)  # the audio tests play through Wine's ALSA driver to a file
+packages+=(socat)  # pseudo-terminal pairs that stand in for serial ports in the tests
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 

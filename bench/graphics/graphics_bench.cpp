@@ -1,8 +1,13 @@
 // Canvas throughput as ratios against plain GDI loops doing the same work in the same run.
+// Each row runs five times, canvas and GDI interleaved, and reports the median ratio. The
+// shapes have two baselines: GDI making its pen and brush per draw (what a canvas without
+// kept objects has to do) and GDI with them already selected (the floor).
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "bench/ratio.h"
 #include "graphics/factory/image_factory_internal.h"
 #include "tests/test_host.h"
 
@@ -10,20 +15,8 @@ namespace {
 
 constexpr short kWidth = 640, kHeight = 480;
 
-double seconds(int rounds, const std::function<void()>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < rounds; ++i) work();
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
-
 void report(const char* name, int rounds, const std::function<void()>& canvas, const std::function<void()>& gdi) {
-  double ours = seconds(rounds, canvas), plain = seconds(rounds, gdi);
-  std::printf("%-36s canvas %8.3f ms  gdi %8.3f ms  ratio %5.2f\n", name, ours * 1000 / rounds, plain * 1000 / rounds,
-              ours / plain);
+  kzbench::report_ratio(name, rounds, "canvas", canvas, "gdi", gdi);
 }
 
 }  // namespace
@@ -55,34 +48,57 @@ int main() {
     SelectObject(dst, plain_target);
     SelectObject(src, plain_source);
 
-    report("DrawImage, own DIB section", 200,
+    report("DrawImage 640x480, own DIB section", 200,
            [&] { canvas->DrawImage(0, 0, kWidth, kHeight, own, 0, 0, KZ_ROP_COPY); },
            [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
-    report("DrawImage, 2-bit converted", 50,
+    report("DrawImage 640x480, 2-bit converted", 200,
            [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
            [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
+    {
+      // Once the surface address is out, the copy compares the pixels before each draw.
+      ICanvas* surface = nullptr;
+      long address = 0;
+      converted->GetCanvas(&surface);
+      surface->GetSurface(&address);
+      surface->Release();
+      report("DrawImage 640x480, 2-bit, surface handed out", 200,
+             [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
+             [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
+    }
     canvas->put_BrushColor(0x336699);
-    report("DrawRectangle 32x32 (filled)", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
-           [&] {
-             HPEN pen = CreatePen(PS_SOLID, 1, 0);
-             HBRUSH brush = CreateSolidBrush(0x336699);
-             HGDIOBJ old_pen = SelectObject(dst, pen), old_brush = SelectObject(dst, brush);
-             Rectangle(dst, 10, 10, 42, 42);
-             SelectObject(dst, old_pen);
-             SelectObject(dst, old_brush);
-             DeleteObject(pen);
-             DeleteObject(brush);
-           });
-    report("DrawLine 100 px", 20000, [&] { canvas->DrawLine(0, 0, 100, 50); },
-           [&] {
-             HPEN pen = CreatePen(PS_SOLID, 1, 0);
-             HGDIOBJ old_pen = SelectObject(dst, pen);
-             const POINT points[2] = {{0, 0}, {100, 50}};
-             Polyline(dst, points, 2);
-             SelectObject(dst, old_pen);
-             DeleteObject(pen);
-           });
-    report("Pixel put", 50000, [&] { canvas->put_Pixel(5, 5, 0xFF); }, [&] { SetPixel(dst, 5, 5, 0xFF); });
+    auto made_per_draw = [&](const std::function<void()>& draw) {
+      return [&, draw] {
+        HPEN pen = CreatePen(PS_SOLID, 1, 0);
+        HBRUSH brush = CreateSolidBrush(0x336699);
+        HGDIOBJ old_pen = SelectObject(dst, pen), old_brush = SelectObject(dst, brush);
+        draw();
+        SelectObject(dst, old_pen);
+        SelectObject(dst, old_brush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+      };
+    };
+    auto rectangle = [&] { Rectangle(dst, 10, 10, 42, 42); };
+    auto line = [&] {
+      const POINT points[2] = {{0, 0}, {100, 0}};
+      Polyline(dst, points, 2);
+    };
+    report("DrawRectangle 32x32 filled / pen made per draw", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
+           made_per_draw(rectangle));
+    report("DrawLine 100 px / pen made per draw", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, made_per_draw(line));
+    report("Pixel put / SetPixel", 50000, [&] { canvas->put_Pixel(5, 5, 0xFF); }, [&] { SetPixel(dst, 5, 5, 0xFF); });
+    {
+      HPEN pen = CreatePen(PS_SOLID, 1, 0);
+      HBRUSH brush = CreateSolidBrush(0x336699);
+      HGDIOBJ old_pen = SelectObject(dst, pen), old_brush = SelectObject(dst, brush);
+      report("DrawRectangle 32x32 filled / pen selected", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
+             rectangle);
+      report("DrawLine 100 px / pen selected", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, line);
+      SelectObject(dst, old_pen);
+      SelectObject(dst, old_brush);
+      DeleteObject(pen);
+      DeleteObject(brush);
+    }
 
     DeleteDC(dst);
     DeleteDC(src);

@@ -1,24 +1,38 @@
 #include "controls/input_box/dialog_edit_field.h"
 
+#include "controls/text_edit/text_edit_internal.h"
 #include "module/module.h"
 
 namespace kz {
 
-// GAP: the module's text edit (CTextEdit) is not built yet. Without it there is no field to
-// type into, so the dialog is not shown and the call fails with the class's own refusal.
 HRESULT DialogEditField::create(Module* module, IWindow* window, HostString* text) {
-  HRESULT hr = module->create_object(CLSID_CTextEdit, IID_IUnknown, edit_.put_void());
-  if (FAILED(hr)) return hr;
-  edit_.reset();
-  return E_NOTIMPL;
+  Ref<ITextEditInternal> edit;
+  HRESULT hr = module->create_object(CLSID_CTextEdit, __uuidof(ITextEditInternal), edit.put_void());
+  if (SUCCEEDED(hr)) hr = edit->putref_window(window);
+  if (SUCCEEDED(hr)) hr = edit->put_text(text ? text : module->empty_string());
+  if (FAILED(hr)) {
+    if (edit) edit->putref_window(nullptr);
+    return hr;
+  }
+  edit_ = Ref<IUnknown>(edit.detach());
+  return S_OK;
 }
 
 HRESULT DialogEditField::text(HostString** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  return edit_ ? E_NOTIMPL : E_FAIL;
+  Ref<ITextEditInternal> edit;
+  if (!edit_ || FAILED(edit_->QueryInterface(__uuidof(ITextEditInternal), edit.put_void()))) return E_FAIL;
+  return edit->get_text(result);
 }
 
-void DialogEditField::destroy() { edit_.reset(); }
+// The box lets go of its window, so that the window's events no longer reach it.
+void DialogEditField::destroy() {
+  Ref<ITextEditInternal> edit;
+  if (edit_ && SUCCEEDED(edit_->QueryInterface(__uuidof(ITextEditInternal), edit.put_void()))) {
+    edit->putref_window(nullptr);
+  }
+  edit_.reset();
+}
 
 }  // namespace kz

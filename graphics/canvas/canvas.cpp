@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fonts/canvas_text.h"
 #include "graphics/canvas/image_drawing.h"
 #include "graphics/image/image.h"
 #include "module/automation.h"
@@ -39,11 +40,13 @@ void clip_copy_axis(short& source, short& target, short& length, short low, shor
 }  // namespace
 
 CCanvas::~CCanvas() {
+  tools_.release();
   if (clip_region_) DeleteObject(clip_region_);
   if (owned_dc_) DeleteDC(owned_dc_);
 }
 
 void CCanvas::attach(IUnknown* owner, OwnerHold hold, HDC dc, short x, short y, short w, short h) {
+  tools_.release();
   if (owned_dc_ && owned_dc_ != dc) DeleteDC(owned_dc_);
   owned_dc_ = GetObjectType(dc) == OBJ_MEMDC ? dc : nullptr;
   dc_ = dc;
@@ -163,8 +166,7 @@ STDMETHODIMP CCanvas::get_Pixel(short x, short y, long* result) {
 }
 
 STDMETHODIMP CCanvas::put_Pixel(short x, short y, long value) {
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   SetPixel(dc_, device_x(x), device_y(y), static_cast<COLORREF>(value));
   return S_OK;
 }
@@ -172,8 +174,7 @@ STDMETHODIMP CCanvas::put_Pixel(short x, short y, long value) {
 // Primitives.
 
 HRESULT CCanvas::draw_polyline(short x1, short y1, short x2, short y2) {
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPen)) return E_FAIL;
   const POINT points[2] = {{device_x(x1), device_y(y1)}, {device_x(x2), device_y(y2)}};
   Polyline(dc_, points, 2);
   return S_OK;
@@ -185,8 +186,7 @@ STDMETHODIMP CCanvas::DrawVerticalLine(short x, short y1, short y2) { return dra
 
 STDMETHODIMP CCanvas::DrawEllipse(short x, short y, short w, short h) {
   if (w < 1 || h < 1) return S_OK;
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   // GDI draws nothing for a one-pixel ellipse; scripts expect the dot.
   if (w == 1 && h == 1) {
@@ -207,8 +207,7 @@ STDMETHODIMP CCanvas::DrawRectangle(short x, short y, short w, short h) {
     w = wrap16(w + 1 - pen);
     h = wrap16(h + 1 - pen);
   }
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   Rectangle(dc_, x0, y0, x0 + w, y0 + h);
   return S_OK;
@@ -216,16 +215,14 @@ STDMETHODIMP CCanvas::DrawRectangle(short x, short y, short w, short h) {
 
 STDMETHODIMP CCanvas::DrawRoundRectangle(short x, short y, short w, short h, short d) {
   if (w < 1 || h < 1) return S_OK;
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = device_x(x), y0 = device_y(y);
   RoundRect(dc_, x0, y0, x0 + w, y0 + h, d, d);
   return S_OK;
 }
 
 STDMETHODIMP CCanvas::DrawTriangle(short x0, short y0, short x1, short y1, short x2, short y2) {
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kPenAndBrush)) return E_FAIL;
   const POINT points[3] = {{device_x(x0), device_y(y0)}, {device_x(x1), device_y(y1)}, {device_x(x2), device_y(y2)}};
   Polygon(dc_, points, 3);
   return S_OK;
@@ -233,20 +230,22 @@ STDMETHODIMP CCanvas::DrawTriangle(short x0, short y0, short x1, short y1, short
 
 STDMETHODIMP CCanvas::InvertRectangle(short x, short y, short w, short h) {
   if (w < 1 || h < 1) return S_OK;
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   PatBlt(dc_, device_x(x), device_y(y), w, h, DSTINVERT);
   return S_OK;
 }
 
 // Fills the canvas's own rectangle in the brush colour; scripts scroll with the
-// offsets, and erasing must still cover the whole canvas.
+// offsets, and erasing must still cover the whole canvas. The outline is drawn with a
+// one-pixel solid pen: a wide pen would spill over the canvas's edges and a broken one
+// would leave gaps along them.
 STDMETHODIMP CCanvas::Erase() {
   DrawingStyle fill = style();
+  fill.pen_style = PS_SOLID;
+  fill.pen_width = 1;
   fill.pen_color = fill.brush_color;
   fill.filled = true;
-  DrawingScope scope(dc_, fill);
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, fill, DrawingTools::kPenAndBrush)) return E_FAIL;
   int x0 = left_ + x_offsetter_, y0 = top_ + y_offsetter_;
   Rectangle(dc_, x0, y0, x0 + width_, y0 + height_);
   return S_OK;
@@ -260,8 +259,7 @@ STDMETHODIMP CCanvas::Blit(short xSrc, short ySrc, short xDst, short yDst, short
   clip_copy_axis(xSrc, xDst, w, clip_x_, right);
   clip_copy_axis(ySrc, yDst, h, clip_y_, bottom);
   if (w < 1 || h < 1) return S_OK;  // clipped away: BitBlt would mirror a negative size
-  DrawingScope scope(dc_, style());
-  if (!scope.ready()) return E_FAIL;
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
   BitBlt(dc_, xDst, yDst, w, h, dc_, xSrc, ySrc, SRCCOPY);
   return S_OK;
 }
@@ -277,7 +275,8 @@ STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* so
   if (ySrc + h > image->height()) h = wrap16(image->height() - ySrc);
   if (w < 1 || h < 1) return S_OK;  // the source area lies beyond the image
   ImageCopy copy = {device_x(x), device_y(y), w, h, xSrc, ySrc, w, h};
-  return draw_image_bitmap(dc_, style(), *image, this, copy,
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
+  return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy,
                            image->masked() ? CopyMode::Transparent : CopyMode::Plain);
 }
 
@@ -287,16 +286,23 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   CImage* image = core_of<CImage, IImageImplementation>(source);
   if (!image) return E_FAIL;
   ImageCopy copy = {device_x(x), device_y(y), w, h, xSrc, ySrc, srcWidth, srcHeight};
-  return draw_image_bitmap(dc_, style(), *image, this, copy, CopyMode::Scaled);
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
+  return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy, CopyMode::Scaled);
 }
 
-// GAP: text goes through the font manager's foundries, which this module does not
-// offer yet: refuse rather than pretend to have drawn.
-STDMETHODIMP CCanvas::DrawText(short, short, HostString*) { return E_NOTIMPL; }
-STDMETHODIMP CCanvas::DrawTextRange(short, short, HostString*, long, long) { return E_NOTIMPL; }
-STDMETHODIMP CCanvas::DrawTextWrapped(short, short, short, short, HorizontalJustificationConstants,
-                                          VerticalJustificationConstants, HostString*) {
-  return E_NOTIMPL;
+// Text goes through the foundry of the current font (fonts/canvas_text.cpp).
+STDMETHODIMP CCanvas::DrawText(short x, short y, HostString* string) {
+  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
+                          device_y(y), string, 0, -1);
+}
+STDMETHODIMP CCanvas::DrawTextRange(short x, short y, HostString* string, long offset, long length) {
+  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
+                          device_y(y), string, offset, length);
+}
+STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h, HorizontalJustificationConstants hJustification,
+                                      VerticalJustificationConstants vJustification, HostString* string) {
+  return draw_canvas_wrapped_text(module(), static_cast<ICanvasInternal*>(this), current_font_, x, y, w, h,
+                                  hJustification, vJustification, string);
 }
 
 // Clip rectangle.
@@ -343,7 +349,10 @@ HRESULT CCanvas::surface_value(long* result, long (*value)(const CImage&)) const
 }
 
 STDMETHODIMP CCanvas::GetSurface(long* result) {
-  return surface_value(result, [](const CImage& image) { return static_cast<long>(reinterpret_cast<INT_PTR>(image.bits())); });
+  if (!result) return E_POINTER;
+  if (!surface_) return E_FAIL;
+  *result = static_cast<long>(reinterpret_cast<INT_PTR>(surface_->expose_bits()));
+  return S_OK;
 }
 STDMETHODIMP CCanvas::ReleaseSurface() { return S_OK; }
 STDMETHODIMP CCanvas::get_SurfacePitch(long* result) {
@@ -386,6 +395,7 @@ STDMETHODIMP CCanvas::GetImplementation(void** core) {
 
 STDMETHODIMP CCanvas::get_DC(HDC* result) { return value_out(result, dc_); }
 STDMETHODIMP CCanvas::put_DC(HDC value) {
+  if (value != dc_) tools_.release();
   dc_ = value;
   apply_clip();
   return S_OK;

@@ -8,6 +8,7 @@
 
 #include "graphics/canvas/canvas_internal.h"
 #include "graphics/canvas/drawing_scope.h"
+#include "graphics/canvas/drawing_tools.h"
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "graphics/graphics_implementation.h"
 #include "module/object.h"
@@ -156,6 +157,7 @@ class CCanvas : public ICanvasInternal,
   HDC owned_dc_ = nullptr;  // the memory device context given to attach
   HRGN clip_region_ = nullptr;
   short x_offsetter_ = 0, y_offsetter_ = 0;
+  DrawingTools tools_;  // the pens and brushes drawn with, kept selected in dc_
 };
 
 // Makes a detached canvas and queries it for iid; canvas, when given, receives the

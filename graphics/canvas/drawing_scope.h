@@ -1,7 +1,9 @@
 #pragma once
-// One drawing operation on a device context: a fresh pen and brush of the canvas's
-// current style, selected for the operation and deleted afterwards, with the
-// device context's state restored. Pens and brushes are never cached.
+// The style a canvas draws with, and a drawing operation that runs other code on a
+// canvas's device context (the text foundries): a fresh pen and brush of the style,
+// selected for the operation and deleted afterwards, with the device context's whole
+// state saved and restored around it. The canvas's own primitives use its kept pens and
+// brushes instead (drawing_tools.h).
 #include <windows.h>
 
 namespace kz {

@@ -2,7 +2,6 @@
 // Drawing an image's bitmap onto a canvas's device context.
 #include <windows.h>
 
-#include "graphics/canvas/drawing_scope.h"
 
 namespace kz {
 
@@ -17,9 +16,10 @@ struct ImageCopy {
 
 enum class CopyMode { Plain, Transparent, Scaled };
 
-// One drawing operation that copies the image (lent by its own canvas for the time)
-// with BitBlt, the transparent copy or StretchBlt. E_FAIL when the pen cannot be made.
-HRESULT draw_image_bitmap(HDC target, const DrawingStyle& style, CImage& image, const CCanvas* canvas,
-                          const ImageCopy& copy, CopyMode mode);
+// Copies the image (lent by its own canvas for the time) with BitBlt, the transparent copy
+// or StretchBlt; memory is a memory device context like target, kept by the canvas.
+// The caller has begun the drawing operation.
+HRESULT draw_image_bitmap(HDC target, HDC memory, CImage& image, const CCanvas* canvas, const ImageCopy& copy,
+                          CopyMode mode);
 
 }  // namespace kz

@@ -119,14 +119,14 @@ HRESULT CImage::make_palette(std::unique_ptr<uint32_t[]> entries, RGBQUAD* color
 }
 
 void CImage::free_pixel_store() {
+  converted_.reset();
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = nullptr;
   plain_bits_.reset();
   bits_ = nullptr;
 }
 
-HBITMAP CImage::device_bitmap(bool* temporary) const {
-  *temporary = !bitmap_;
+HBITMAP CImage::device_bitmap() const {
   if (bitmap_) return bitmap_;
   RGBQUAD colors[256] = {};
   if (format_.depth == 8 && palette_core_) {
@@ -134,7 +134,7 @@ HBITMAP CImage::device_bitmap(bool* temporary) const {
   } else if (format_.depth < 8) {
     grey_ramp(format_.depth, colors);
   }
-  return convert_to_24bit(bits_, pitch_, width_, height_, format_, colors);
+  return const_cast<ConvertedCopy&>(converted_).get(bits_, pitch_, width_, height_, format_, colors, exposed_);
 }
 
 bool CImage::lend_bitmap(const CCanvas* borrower) {
@@ -180,8 +180,7 @@ STDMETHODIMP CImage::MakeCompatible(IUnknown* canvas) {
   HRESULT hr = win32->get_DC(&device);
   if (FAILED(hr) || !device) return E_FAIL;
 
-  bool temporary = false;
-  HBITMAP old_bitmap = device_bitmap(&temporary);
+  HBITMAP old_bitmap = device_bitmap();
   deselect_from_own_canvas();
   HBITMAP own_bitmap = bitmap_;
   std::unique_ptr<uint8_t[]> old_plain = std::move(plain_bits_);
@@ -189,7 +188,7 @@ STDMETHODIMP CImage::MakeCompatible(IUnknown* canvas) {
   hr = initialize_compatible(kind_, width_, height_, device);
   if (SUCCEEDED(hr) && !bitmap_) hr = E_FAIL;  // a plain buffer is no use on this device
   if (SUCCEEDED(hr) && old_bitmap) copy_bitmap(old_bitmap, bitmap_, width_, height_);
-  if (old_bitmap && old_bitmap != own_bitmap) DeleteObject(old_bitmap);
+  converted_.reset();  // the image has a bitmap of its own from now on
   if (own_bitmap) DeleteObject(own_bitmap);
   if (FAILED(hr)) free_pixel_store();
   select_into_own_canvas();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/graphics_implementation.h"
+#include "graphics/image/converted_copy.h"
 #include "graphics/image/image_internal.h"
 #include "graphics/image/pixel_format.h"
 #include "module/object.h"
@@ -47,9 +48,10 @@ class CImage : public IImageInternal,
   // A blank image at the depth of device's pixels.
   HRESULT initialize_compatible(long kind, short width, short height, HDC device);
 
-  // The bitmap to select for drawing: the image's own, or a temporary 24-bit copy
-  // (*temporary set) that the caller deletes.
-  HBITMAP device_bitmap(bool* temporary) const;
+  // The bitmap to select for drawing: the image's own, or for an image without one
+  // (2 bits) its 24-bit copy, made again only when the pixels or colours have changed
+  // since the last call. Either belongs to the image; null when no copy can be made.
+  HBITMAP device_bitmap() const;
   // While a canvas other than the image's own draws it, the bitmap leaves the own
   // canvas's device context (a bitmap can be selected into only one).
   bool lend_bitmap(const CCanvas* borrower);
@@ -60,6 +62,12 @@ class CImage : public IImageInternal,
   uint8_t depth() const { return format_.depth; }
   uint32_t pitch() const { return pitch_; }
   uint8_t* bits() const { return bits_; }
+  // The pixel address leaves the module (the canvas's GetSurface): from now on anyone may
+  // write the pixels, and the 24-bit copy checks them before each use.
+  uint8_t* expose_bits() {
+    exposed_ = true;
+    return bits_;
+  }
   const PixelFormat& format() const { return format_; }
   bool masked() const { return masked_ != 0; }
   COLORREF transparent_color() const { return static_cast<COLORREF>(transparent_color_); }
@@ -111,6 +119,8 @@ class CImage : public IImageInternal,
   Ref<IPalette> palette_;
   CPalette* palette_core_ = nullptr;
   uint8_t optimized_ = 0;
+  ConvertedCopy converted_;  // the 24-bit copy of an image without a bitmap of its own
+  bool exposed_ = false;
 };
 
 // Makes an empty image and queries it for iid; image receives the object itself.

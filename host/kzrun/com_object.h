@@ -1,15 +1,13 @@
 #pragma once
 // Reference counting and QueryInterface for the runner's own objects, answered
 // from the same interface tables as the module's objects.
-#include <wrl/client.h>
 #include <type_traits>
 #include <utility>
 
 #include "module/object.h"
+#include "module/ref.h"
 
 namespace kzrun {
-
-using Microsoft::WRL::ComPtr;
 
 // An Impl whose interfaces are not all known in advance adds
 // HRESULT query_other_interface(REFIID, void**), asked after the table.
@@ -56,9 +54,9 @@ HRESULT make_object(REFIID iid, void** result, Args&&... args) {
 }
 
 template <class Interface, class Impl, class... Args>
-ComPtr<Interface> make(Args&&... args) {
-  ComPtr<Interface> result;
-  make_object<Impl>(__uuidof(Interface), reinterpret_cast<void**>(result.GetAddressOf()), std::forward<Args>(args)...);
+kz::Ref<Interface> make(Args&&... args) {
+  kz::Ref<Interface> result;
+  make_object<Impl>(__uuidof(Interface), result.put_void(), std::forward<Args>(args)...);
   return result;
 }
 

@@ -8,16 +8,16 @@ namespace kzrun {
 
 namespace {
 
-ComPtr<IUnknown> identity_of(IDispatch* object) {
-  ComPtr<IUnknown> identity;
-  if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.GetAddressOf()));
+kz::Ref<IUnknown> identity_of(IDispatch* object) {
+  kz::Ref<IUnknown> identity;
+  if (object) object->QueryInterface(IID_IUnknown, identity.put_void());
   return identity;
 }
 
 // The type library that describes object, where its event interfaces are found.
 HRESULT library_of(IDispatch* object, ITypeLib** library) {
-  ComPtr<ITypeInfo> info;
-  HRESULT hr = object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.GetAddressOf());
+  kz::Ref<ITypeInfo> info;
+  HRESULT hr = object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put());
   if (FAILED(hr)) return hr;
   if (!info) return E_UNEXPECTED;
   UINT index = 0;
@@ -29,20 +29,20 @@ HRESULT library_of(IDispatch* object, ITypeLib** library) {
 HRESULT EventConnections::connect(IDispatch* object, const std::wstring& prefix) {
   if (!object) return E_POINTER;
   if (!script_) return E_UNEXPECTED;
-  ComPtr<IConnectionPointContainer> container;
-  HRESULT hr = object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container.GetAddressOf()));
+  kz::Ref<IConnectionPointContainer> container;
+  HRESULT hr = object->QueryInterface(IID_IConnectionPointContainer, container.put_void());
   if (FAILED(hr)) return hr;
-  ComPtr<ITypeLib> library;
-  hr = library_of(object, library.GetAddressOf());
+  kz::Ref<ITypeLib> library;
+  hr = library_of(object, library.put());
   if (FAILED(hr)) return hr;
-  ComPtr<IEnumConnectionPoints> points;
-  hr = container->EnumConnectionPoints(points.GetAddressOf());
+  kz::Ref<IEnumConnectionPoints> points;
+  hr = container->EnumConnectionPoints(points.put());
   if (FAILED(hr)) return hr;
-  ComPtr<IUnknown> identity = identity_of(object);
+  kz::Ref<IUnknown> identity = identity_of(object);
   bool connected = false;
-  ComPtr<IConnectionPoint> point;
-  while (points->Next(1, point.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
-    if (SUCCEEDED(connect_point(identity.Get(), library.Get(), point.Get(), prefix))) connected = true;
+  kz::Ref<IConnectionPoint> point;
+  while (points->Next(1, point.put(), nullptr) == S_OK) {
+    if (SUCCEEDED(connect_point(identity.get(), library.get(), point.get(), prefix))) connected = true;
   }
   return connected ? S_OK : CONNECT_E_CANNOTCONNECT;
 }
@@ -52,23 +52,24 @@ HRESULT EventConnections::connect_point(IUnknown* identity, ITypeLib* library, I
   IID events{};
   HRESULT hr = point->GetConnectionInterface(&events);
   if (FAILED(hr)) return hr;
-  ComPtr<ITypeInfo> info;
-  hr = library->GetTypeInfoOfGuid(events, info.GetAddressOf());
+  kz::Ref<ITypeInfo> info;
+  hr = library->GetTypeInfoOfGuid(events, info.put());
   if (FAILED(hr)) return hr;  // an interface the library does not describe cannot be named
-  ComPtr<IUnknown> sink = make<IUnknown, ScriptEventSink>(script_.Get(), prefix, info.Get(), events);
+  kz::Ref<IUnknown> sink = make<IUnknown, ScriptEventSink>(script_.get(), prefix, info.get(), events, outcome_);
   if (!sink) return E_OUTOFMEMORY;
   DWORD cookie = 0;
-  hr = point->Advise(sink.Get(), &cookie);
+  hr = point->Advise(sink.get(), &cookie);
   if (FAILED(hr)) return hr;
-  connections_.push_back(Connection{identity, point, cookie});
+  connections_.push_back(
+      Connection{kz::Ref<IUnknown>::share(identity), kz::Ref<IConnectionPoint>::share(point), cookie});
   return S_OK;
 }
 
 HRESULT EventConnections::disconnect(IDispatch* object) {
-  ComPtr<IUnknown> identity = identity_of(object);
+  kz::Ref<IUnknown> identity = identity_of(object);
   if (!identity) return E_POINTER;
   for (auto it = connections_.begin(); it != connections_.end();) {
-    if (it->identity != identity) {
+    if (it->identity != identity.get()) {
       ++it;
       continue;
     }

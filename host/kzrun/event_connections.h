@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "host/kzrun/com_object.h"
+#include "host/kzrun/run_outcome.h"
 
 namespace kzrun {
 
 class EventConnections {
  public:
-  EventConnections() = default;
+  explicit EventConnections(const RunOutcome& outcome) : outcome_(outcome) {}
   EventConnections(const EventConnections&) = delete;
   EventConnections& operator=(const EventConnections&) = delete;
   ~EventConnections() { disconnect_all(); }
 
   // The script's global object, whose Subs handle the events; null detaches.
-  void attach(IDispatch* script) { script_ = script; }
+  void attach(IDispatch* script) { script_.assign(script); }
 
   // Connects every event interface of object that its type library describes.
   HRESULT connect(IDispatch* object, const std::wstring& prefix);
@@ -26,13 +27,14 @@ class EventConnections {
 
  private:
   struct Connection {
-    ComPtr<IUnknown> identity;
-    ComPtr<IConnectionPoint> point;
+    kz::Ref<IUnknown> identity;
+    kz::Ref<IConnectionPoint> point;
     DWORD cookie;
   };
   HRESULT connect_point(IUnknown* identity, ITypeLib* library, IConnectionPoint* point, const std::wstring& prefix);
 
-  ComPtr<IDispatch> script_;
+  const RunOutcome& outcome_;
+  kz::Ref<IDispatch> script_;
   std::vector<Connection> connections_;
 };
 

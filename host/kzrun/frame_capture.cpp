@@ -5,18 +5,11 @@
 
 #include "host/kzrun/console_output.h"
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kzrun {
 
 namespace {
-
-template <class I>
-struct Held {
-  I* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-};
 
 // The client area of window as bottom-up 24-bit rows, each padded to 4 bytes.
 bool read_pixels(HWND window, int* width, int* height, std::vector<BYTE>* pixels) {
@@ -78,18 +71,18 @@ bool write_bmp(const std::wstring& path, int width, int height, const std::vecto
 }  // namespace
 
 bool capture_current_frame(ObjectCatalog& catalog, const std::wstring& path) {
-  Held<IDispatch> object;
-  Held<IShell> shell;
-  Held<IEventManager> events;
-  if (FAILED(catalog.create(L"CShell", &object.p)) ||
-      FAILED(object.p->QueryInterface(IID_IShell, reinterpret_cast<void**>(&shell.p)))) {
+  kz::Ref<IDispatch> object;
+  kz::Ref<IShell> shell;
+  kz::Ref<IEventManager> events;
+  if (FAILED(catalog.create(L"CShell", object.put())) ||
+      FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
     write_error_line(L"kzrun: --capture: no shell");
     return false;
   }
-  if (SUCCEEDED(object.p->QueryInterface(IID_IEventManager, reinterpret_cast<void**>(&events.p)))) events.p->Flush();
-  Held<IFrame> frame;
+  if (SUCCEEDED(object->QueryInterface(IID_IEventManager, events.put_void()))) events->Flush();
+  kz::Ref<IFrame> frame;
   LONG window = 0;
-  if (shell.p->GetCurrentFrame(&frame.p) != S_OK || !frame.p || FAILED(frame.p->get_SystemWindow(&window))) {
+  if (shell->GetCurrentFrame(frame.put()) != S_OK || !frame || FAILED(frame->get_SystemWindow(&window))) {
     write_error_line(L"kzrun: --capture: the script left no current frame");
     return false;
   }

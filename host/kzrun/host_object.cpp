@@ -48,4 +48,50 @@ HRESULT HostObject::SetText(long address, long offset, BSTR text, long* bytes) {
   return S_OK;
 }
 
+HRESULT HostObject::Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* exception, UINT* argError) {
+  return finish_invoke(Dispatch::Invoke(member, iid, lcid, flags, params, result, exception, argError), exception);
+}
+
+HRESULT HostObject::answer(HRESULT hr, const std::wstring& why) {
+  return FAILED(hr) && !why.empty() ? refuse(hr, why) : hr;
+}
+
+HRESULT HostObject::PointerDown(long x, long y) {
+  std::wstring why;
+  return answer(input_.pointer(PointerAction::down, x, y, &why), why);
+}
+
+HRESULT HostObject::PointerMove(long x, long y) {
+  std::wstring why;
+  return answer(input_.pointer(PointerAction::move, x, y, &why), why);
+}
+
+HRESULT HostObject::PointerUp(long x, long y) {
+  std::wstring why;
+  return answer(input_.pointer(PointerAction::up, x, y, &why), why);
+}
+
+HRESULT HostObject::KeyDown(long keyCode) {
+  std::wstring why;
+  return answer(input_.key(KeyAction::down, keyCode, &why), why);
+}
+
+HRESULT HostObject::KeyUp(long keyCode) {
+  std::wstring why;
+  return answer(input_.key(KeyAction::up, keyCode, &why), why);
+}
+
+HRESULT HostObject::PressKey(long keyCode) {
+  std::wstring why;
+  HRESULT hr = input_.key(KeyAction::down, keyCode, &why);
+  if (SUCCEEDED(hr)) hr = input_.key(KeyAction::up, keyCode, &why);
+  return answer(hr, why);
+}
+
+HRESULT HostObject::TypeText(BSTR text) {
+  std::wstring why;
+  return answer(input_.characters(std::wstring(text ? text : L"", SysStringLen(text)), &why), why);
+}
+
 }  // namespace kzrun

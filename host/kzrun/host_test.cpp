@@ -18,4 +18,9 @@ HRESULT HostTest::Say(BSTR text, long* answer) {
   return S_OK;
 }
 
+HRESULT HostTest::Unbuilt(long* value) {
+  if (value) *value = 0;
+  return E_NOTIMPL;
+}
+
 }  // namespace kzrun

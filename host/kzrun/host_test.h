@@ -19,6 +19,7 @@ class HostTest : public kz::Dispatch<IHostTest>, public kz::ConnectionPoints {
 
   STDMETHODIMP Twice(long value, long* result) override;
   STDMETHODIMP Say(BSTR text, long* answer) override;
+  STDMETHODIMP Unbuilt(long* value) override;
 
  private:
   kz::ConnectionPoint said_{this, IID_IHostTestEvents, DIID__IHostTestEvents_dispatch};

@@ -1,4 +1,4 @@
-// kzrun [--capture FILE.bmp] SCRIPT [ARGS...]: runs a VBScript application against the module that
+// kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]: runs a VBScript application against the module that
 // lies beside the program.
 #include <windows.h>
 #include <shellapi.h>
@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "host/kzrun/console_output.h"
+#include "host/kzrun/error_text.h"
 #include "host/kzrun/object_catalog.h"
+#include "host/kzrun/script_command.h"
 #include "host/kzrun/script_runner.h"
 #include "host/runtime/runtime.h"
 
@@ -33,7 +35,7 @@ int run(const kzrun::ScriptCommand& command) {
   int code = 1;
   HRESULT hr = runtime->load_module(module_path().c_str());
   if (FAILED(hr)) {
-    kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L" (" + kzrun::hresult_text(hr) + L")");
+    kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L": " + kzrun::error_description(hr));
   } else {
     kzrun::ObjectCatalog catalog(*runtime);
     code = kzrun::ScriptRunner(command, catalog, *runtime).run();
@@ -46,9 +48,16 @@ int run(const kzrun::ScriptCommand& command) {
 
 int main() {
   kzrun::ScriptCommand command;
-  if (!command.parse(program_arguments())) {
-    kzrun::write_error_line(L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...]");
-    return 2;
+  switch (command.parse(program_arguments())) {
+    case kzrun::ScriptCommand::Request::Help:
+      kzrun::write_output_line(kzrun::ScriptCommand::help());
+      return 0;
+    case kzrun::ScriptCommand::Request::Mistake:
+      // One line, so that it stays whole in a log.
+      kzrun::write_error_line(L"kzrun: " + command.mistake() + L"; " + kzrun::ScriptCommand::usage() +
+                              L" (kzrun --help says more)");
+      return 2;
+    case kzrun::ScriptCommand::Request::Run: break;
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
   int code = run(command);

@@ -4,24 +4,82 @@
 
 namespace kzrun {
 
-bool ScriptCommand::parse(const std::vector<std::wstring>& argv) {
-  size_t first = 1;
-  if (argv.size() > 2 && argv[1] == L"--capture") {
-    capture_path_ = argv[2];
-    first = 3;
+namespace {
+
+bool is_help(const std::wstring& a) { return a == L"--help" || a == L"-h" || a == L"/?"; }
+
+bool ends_with(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() && _wcsicmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+}  // namespace
+
+const wchar_t* ScriptCommand::usage() { return L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]"; }
+
+const wchar_t* ScriptCommand::help() {
+  return L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]\n"
+         L"\n"
+         L"Runs the VBScript application SCRIPT against the kzcore.dll beside kzrun.exe. The script\n"
+         L"gets a WScript object (Echo, Quit, Sleep, Arguments, ScriptName, CreateObject,\n"
+         L"ConnectObject, DisconnectObject) and a Host object that lends memory blocks and sends\n"
+         L"pointer and key input to the current frame.\n"
+         L"\n"
+         L"Options, before or after SCRIPT:\n"
+         L"  --capture FILE.bmp  when the script ends, write the current frame's pixels to FILE.bmp\n"
+         L"  --help, -h, /?      this text\n"
+         L"  --                  everything after it goes to the script, options included\n"
+         L"\n"
+         L"ARGS reach the script as WScript.Arguments. Before SCRIPT an option kzrun does not know\n"
+         L"is refused; after SCRIPT it is one of the script's arguments.\n"
+         L"\n"
+         L"Exit code: the code of WScript.Quit; 0 when the script ran to its end; 1 after a script\n"
+         L"error, or when the script or the module cannot be read; 2 for a command line kzrun\n"
+         L"cannot use.\n"
+         L"\n"
+         L"From the project's folder: ./kz run [--capture FILE.bmp] [--timeout SECONDS] SCRIPT [ARGS...]";
+}
+
+ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& argv) {
+  // The runner's options may come before or after the script; "--" hands everything
+  // after it to the script unchanged.
+  bool options = true;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::wstring& a = argv[i];
+    if (options && a == L"--") {
+      options = false;
+    } else if (options && is_help(a)) {
+      return Request::Help;
+    } else if (options && a == L"--capture") {
+      if (i + 1 >= argv.size() || argv[i + 1] == L"--") {
+        mistake_ = L"--capture needs the file name of the picture (FILE.bmp)";
+        return Request::Mistake;
+      }
+      capture_path_ = argv[++i];
+    } else if (options && path_.empty() && a.size() > 1 && a[0] == L'-') {
+      mistake_ = L"unknown option " + a;
+      return Request::Mistake;
+    } else if (path_.empty()) {
+      path_ = a;
+    } else {
+      arguments_.push_back(a);
+    }
   }
-  if (argv.size() <= first) return false;
-  path_ = argv[first];
-  arguments_.assign(argv.begin() + first + 1, argv.end());
+  if (path_.empty()) {
+    mistake_ = L"no script to run";
+    // "kzrun --capture app.vbs": the script was taken for the picture.
+    if (ends_with(capture_path_, L".vbs") || ends_with(capture_path_, L".js"))
+      mistake_ += L" (--capture took " + capture_path_ + L" for the picture's file name)";
+    return Request::Mistake;
+  }
   DWORD chars = GetFullPathNameW(path_.c_str(), 0, nullptr, nullptr);
   if (chars == 0) {
     full_path_ = path_;
-    return true;
+    return Request::Run;
   }
   full_path_.resize(chars);
   chars = GetFullPathNameW(path_.c_str(), chars, full_path_.data(), nullptr);
   full_path_.resize(chars);
-  return true;
+  return Request::Run;
 }
 
 std::wstring ScriptCommand::name() const {

@@ -21,7 +21,7 @@ HRESULT ScriptEventSink::GetTypeInfo(UINT index, LCID, ITypeInfo** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (index != 0) return TYPE_E_ELEMENTNOTFOUND;
-  return events_.CopyTo(result);
+  return kz::copy_out(events_, result);
 }
 
 HRESULT ScriptEventSink::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -41,7 +41,7 @@ bool ScriptEventSink::find_handler(DISPID member, DISPID* handler) {
 HRESULT ScriptEventSink::Invoke(DISPID member, REFIID, LCID lcid, WORD, DISPPARAMS* params, VARIANT* result,
                                 EXCEPINFO* exception, UINT* argError) {
   DISPID handler = DISPID_UNKNOWN;
-  if (!find_handler(member, &handler)) return S_OK;
+  if (outcome_.stopped() || !find_handler(member, &handler)) return S_OK;
   DISPPARAMS none{};
   EventArguments arguments(params ? params : &none);
   HRESULT hr = script_->Invoke(handler, IID_NULL, lcid, DISPATCH_METHOD, arguments.params(), result, exception,

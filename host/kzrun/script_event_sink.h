@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/kzrun/com_object.h"
+#include "host/kzrun/run_outcome.h"
 
 namespace kzrun {
 
@@ -16,8 +17,11 @@ class ScriptEventSink : public IDispatch {
       {IID_IDispatch, kz::as<ScriptEventSink, IDispatch>}};
 
   // events: the type information of the event interface, which names each member id.
-  ScriptEventSink(IDispatch* script, const std::wstring& prefix, ITypeInfo* events, REFIID eventsIid)
-      : script_(script), prefix_(prefix), events_(events), events_iid_(eventsIid) {}
+  // Once outcome says the run stopped (an error, Quit), no handler is called any more.
+  ScriptEventSink(IDispatch* script, const std::wstring& prefix, ITypeInfo* events, REFIID eventsIid,
+                  const RunOutcome& outcome)
+      : script_(kz::Ref<IDispatch>::share(script)), prefix_(prefix), events_(kz::Ref<ITypeInfo>::share(events)),
+        events_iid_(eventsIid), outcome_(outcome) {}
   virtual ~ScriptEventSink() = default;
 
   // The sink answers its event interface too, as a connection point may ask for it.
@@ -32,10 +36,11 @@ class ScriptEventSink : public IDispatch {
   // The script's member id for the handler of member; false when there is none.
   bool find_handler(DISPID member, DISPID* handler);
 
-  ComPtr<IDispatch> script_;
+  kz::Ref<IDispatch> script_;
   std::wstring prefix_;
-  ComPtr<ITypeInfo> events_;
+  kz::Ref<ITypeInfo> events_;
   IID events_iid_;
+  const RunOutcome& outcome_;
 };
 
 }  // namespace kzrun

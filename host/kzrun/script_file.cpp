@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/kzrun/code_page_text.h"
+#include "host/kzrun/error_text.h"
 
 namespace kzrun {
 
@@ -26,7 +27,13 @@ bool read_bytes(const std::wstring& path, std::string* bytes) {
 
 std::wstring read_script_file(const std::wstring& path, std::wstring* text) {
   std::string bytes;
-  if (!read_bytes(path, &bytes)) return L"cannot read the script " + path + L" (error " + std::to_wstring(GetLastError()) + L")";
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return L"cannot read the script " + path + L": it is a folder";
+  if (!read_bytes(path, &bytes)) {
+    HRESULT why = HRESULT_FROM_WIN32(GetLastError());
+    return L"cannot read the script " + path + L": " + error_description(why);
+  }
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
     text->assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
     return {};

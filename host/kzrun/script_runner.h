@@ -1,33 +1,40 @@
 #pragma once
 // Runs one script file through the system's VBScript engine, with the WScript and
-// Host objects, the event connections the script makes and the blocks it allocates.
+// Host objects, the type libraries' constants, the event connections the script makes
+// and the blocks it allocates.
 #include "host/kzrun/event_connections.h"
 #include "host/kzrun/object_catalog.h"
 #include "host/kzrun/run_outcome.h"
 #include "host/kzrun/script_blocks.h"
 #include "host/kzrun/script_command.h"
 #include "host/kzrun/script_site.h"
+#include "host/kzrun/script_text.h"
 
 namespace kzrun {
 
 class ScriptRunner {
  public:
   ScriptRunner(const ScriptCommand& command, ObjectCatalog& catalog, HostRuntime& runtime)
-      : command_(command), catalog_(catalog), blocks_(runtime) {}
+      : command_(command), catalog_(catalog), connections_(outcome_), blocks_(runtime) {}
 
-  // The process exit code: Quit's code, 0 at the end of the script, 1 after an error.
+  // The process exit code: Quit's code, 0 when the script ran to its end, 1 otherwise.
   int run();
 
  private:
-  HRESULT execute(IActiveScript* engine, const std::wstring& text);
+  HRESULT execute(IActiveScript* engine, const ScriptText& text);
   // Gives the engine its site and the objects the script sees by name.
-  HRESULT prepare(IActiveScript* engine, IActiveScriptParse* parser, const ScriptSite::NamedItems& items);
+  HRESULT prepare(IActiveScript* engine, IActiveScriptParse* parser, const ScriptSite::NamedItems& items,
+                  const ScriptText& text);
+  // Reports a script the engine would stop reading early without a word; false when there is none.
+  bool refuse_unreadable(const ScriptText& text);
 
   const ScriptCommand& command_;
   ObjectCatalog& catalog_;
-  EventConnections connections_;
   RunOutcome outcome_;
+  EventConnections connections_;
   ScriptBlocks blocks_;
+  kz::Ref<IDispatch> global_;
+  bool body_ended_ = false;
 };
 
 }  // namespace kzrun

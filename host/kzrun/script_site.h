@@ -1,12 +1,15 @@
 #pragma once
 // The runner's side of the script engine: it answers for the objects the script sees
-// by name (WScript, Host) and reports script errors with the file, line, column and the engine's message.
+// by name (WScript, Host, the type libraries' constants) and reports the first script
+// error with the file, line, column and words for it, naming the member or class
+// concerned where the statement shows it.
 #include <activscp.h>
 #include <vector>
 
 #include "host/kzrun/com_object.h"
 #include "host/kzrun/run_outcome.h"
 #include "host/kzrun/script_command.h"
+#include "host/kzrun/script_text.h"
 
 namespace kzrun {
 
@@ -14,7 +17,8 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
  public:
   struct NamedItem {
     const WCHAR* name;
-    ComPtr<IDispatch> object;
+    kz::Ref<IDispatch> object;
+    DWORD flags;  // SCRIPTITEM_*
   };
   using NamedItems = std::vector<NamedItem>;
 
@@ -23,8 +27,11 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
       {__uuidof(IActiveScriptSite), kz::as<ScriptSite, IActiveScriptSite>},
       {__uuidof(IActiveScriptSiteWindow), kz::as<ScriptSite, IActiveScriptSiteWindow>}};
 
-  ScriptSite(const ScriptCommand& command, const NamedItems& items, RunOutcome& outcome)
-      : command_(command), items_(items), outcome_(outcome) {}
+  // global: the script's global object once the runner has it (it reads the objects a
+  // failing statement names).
+  ScriptSite(const ScriptCommand& command, const NamedItems& items, RunOutcome& outcome, const ScriptText& text,
+             const kz::Ref<IDispatch>& global)
+      : command_(command), items_(items), outcome_(outcome), text_(text), global_(global) {}
   virtual ~ScriptSite() = default;
 
   // IActiveScriptSite
@@ -42,9 +49,19 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
 
  private:
+  // Words for the error, with the member or class the statement at line shows.
+  // past_end: the engine placed the error after the script's last line.
+  std::wstring describe(HRESULT code, bool compiling, std::wstring description, unsigned line, bool past_end) const;
+  // Whether a global-members item (the type libraries' constants) knows name.
+  bool constant_named(const std::wstring& name) const;
+  // The object a plain name of the statement stands for, when reading it runs no script code.
+  kz::Ref<IDispatch> object_named(const std::wstring& name) const;
+
   const ScriptCommand& command_;
   NamedItems items_;
   RunOutcome& outcome_;
+  const ScriptText& text_;
+  const kz::Ref<IDispatch>& global_;
 };
 
 }  // namespace kzrun

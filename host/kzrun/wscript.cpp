@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/kzrun/console_output.h"
+#include "host/kzrun/error_text.h"
 #include "host/kzrun/message_pump.h"
 #include "host/kzrun/script_arguments.h"
 
@@ -39,7 +40,7 @@ HRESULT copy_text(const std::wstring& text, BSTR* result) {
 HRESULT WScript::Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO* exception, UINT* argError) {
   if (member == kEchoId && params && params->cArgs == 0) return Echo(nullptr);
-  return Dispatch::Invoke(member, iid, lcid, flags, params, result, exception, argError);
+  return finish_invoke(Dispatch::Invoke(member, iid, lcid, flags, params, result, exception, argError), exception);
 }
 
 HRESULT WScript::Echo(SAFEARRAY* items) {
@@ -85,14 +86,17 @@ HRESULT WScript::CreateObject(BSTR name, BSTR prefix, IDispatch** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outcome_.stopped()) return kStopped;
-  ComPtr<IDispatch> created;
-  HRESULT hr = catalog_.create(name, created.GetAddressOf());
-  if (FAILED(hr)) return hr;
+  kz::Ref<IDispatch> created;
+  std::wstring shown(name ? name : L"", SysStringLen(name));
+  HRESULT hr = catalog_.create(shown.c_str(), created.put());
+  if (hr == CLASS_E_CLASSNOTAVAILABLE) return refuse(hr, shown + L" is not available in this build");
+  if (hr == REGDB_E_CLASSNOTREG || hr == CO_E_CLASSSTRING) return refuse(hr, L"There is no class named " + shown);
+  if (FAILED(hr)) return refuse(hr, L"Cannot create " + shown + L": " + error_description(hr));
   if (SysStringLen(prefix) > 0) {
-    hr = connections_.connect(created.Get(), prefix);
-    if (FAILED(hr)) return hr;
+    hr = connections_.connect(created.get(), prefix);
+    if (FAILED(hr)) return refuse(hr, L"Cannot connect the events of " + shown + L": " + error_description(hr));
   }
-  *object = created.Detach();
+  *object = created.detach();
   return S_OK;
 }
 

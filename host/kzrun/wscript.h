@@ -2,6 +2,7 @@
 // The WScript object that scripts see: output, arguments, the script's own name,
 // object creation with events, sleeping while windows and timers keep working, Quit.
 #include "host/kzrun/com_object.h"
+#include "host/kzrun/described_failure.h"
 #include "host/kzrun/event_connections.h"
 #include "host/kzrun/object_catalog.h"
 #include "host/kzrun/run_outcome.h"
@@ -10,7 +11,7 @@
 
 namespace kzrun {
 
-class WScript : public kz::Dispatch<IWScript> {
+class WScript : public kz::Dispatch<IWScript>, private DescribedFailure {
  public:
   static constexpr kz::InterfaceEntry<WScript> kInterfaces[] = {
       {IID_IUnknown, kz::as<WScript, IWScript>},
@@ -18,7 +19,11 @@ class WScript : public kz::Dispatch<IWScript> {
       {IID_IWScript, kz::as<WScript, IWScript>}};
 
   WScript(const ScriptCommand& command, ObjectCatalog& catalog, EventConnections& connections, RunOutcome& outcome)
-      : command_(command), catalog_(catalog), connections_(connections), outcome_(outcome) {}
+      : DescribedFailure(L"WScript"),
+        command_(command),
+        catalog_(catalog),
+        connections_(connections),
+        outcome_(outcome) {}
 
   // Echo with no arguments prints an empty line; the type information's Invoke
   // refuses a vararg member called without any.

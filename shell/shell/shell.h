@@ -194,6 +194,14 @@ class CShell : public IShellInternal,
   InvalidList invalid_{*this};
   short last_pen_x_ = 0, last_pen_y_ = 0;
   CFrame* last_pen_frame_ = nullptr;  // compared only, never followed
+  // The device context of the WM_PAINT being answered and the area it asked for: the
+  // frame's copy of exactly that area goes through it instead of a device context of its own.
+  struct SystemPaint {
+    HWND hwnd;
+    HDC dc;
+    RECT area;
+  };
+  SystemPaint system_paint_ = {};
   std::vector<Ref<CFrame>> frames_;
   std::vector<Ref<IUnknown>> sources_;
   CFrame* current_ = nullptr;         // one of frames_

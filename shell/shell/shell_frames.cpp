@@ -14,6 +14,14 @@ HWND to_hwnd(LONG window) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(w
 
 STDMETHODIMP CShell::update_frame(CFrame* frame, short left, short top, short width, short height) {
   if (!frame || !frame->hwnd() || !offscreen_dc_) return S_FALSE;
+  // The area a WM_PAINT asked for goes through its own device context (the system
+  // considers everything outside its update region valid); any other area, painted
+  // while the WM_PAINT runs or not, through one of the window's.
+  const SystemPaint& paint = system_paint_;
+  if (paint.dc && paint.hwnd == frame->hwnd() && paint.area.left == left && paint.area.top == top &&
+      paint.area.right - paint.area.left == width && paint.area.bottom - paint.area.top == height) {
+    return BitBlt(paint.dc, left, top, width, height, offscreen_dc_, left, top, SRCCOPY) ? S_OK : E_FAIL;
+  }
   HDC dc = GetDC(frame->hwnd());
   if (!dc) return E_FAIL;
   BOOL copied = BitBlt(dc, left, top, width, height, offscreen_dc_, left, top, SRCCOPY);

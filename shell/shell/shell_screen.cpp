@@ -7,6 +7,7 @@
 #include "graphics/image/palette.h"
 #include "graphics/loaders/picture_file.h"
 #include "shell/shell/canvas_link.h"
+#include "fonts/manager/font_services.h"
 #include "shell/shell/shell.h"
 #include "shell/timer/timer_manager.h"
 
@@ -130,16 +131,6 @@ STDMETHODIMP CShell::SetDisplayMode(short Width, short Height, short Depth) {
 }
 
 // ---- Services of other classes -----------------------------------------------------------
-// GAP: the font manager is not built yet; its entry fails with
-// E_NOTIMPL rather than pretend to succeed.
-
-namespace {
-template <class T>
-HRESULT not_yet(T** result) {
-  if (result) *result = nullptr;
-  return E_NOTIMPL;
-}
-}  // namespace
 
 namespace {
 // Runs one creation of the module's image factory.
@@ -208,7 +199,9 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
     return f->CreateImageFromDevice(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(deviceBitmap)), made);
   });
 }
-STDMETHODIMP CShell::get_FontManager(IDispatch** value) { return not_yet(value); }
+STDMETHODIMP CShell::get_FontManager(IDispatch** value) {
+  return font_manager(module(), IID_IDispatch, reinterpret_cast<void**>(value));
+}
 STDMETHODIMP CShell::CreateTimer(ITimer** timer) { return create_timer(module(), timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }
 STDMETHODIMP CShell::GetTempCanvas(ICanvas* paintCanvas, ICanvas** tmpCanvas) {

@@ -113,13 +113,18 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       }
       break;
     case WM_PAINT: {
-      RECT r;
-      if (!GetUpdateRect(hwnd, &r, FALSE)) break;
+      // BeginPaint gives the update rectangle as well: asking for it first costs the
+      // system a second look at the window's update region on every paint.
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      frame->OnPaint(static_cast<short>(r.left), static_cast<short>(r.top), static_cast<short>(r.right - r.left),
-                     static_cast<short>(r.bottom - r.top));
+      SystemPaint outer = system_paint_;  // a handler may turn the loop into another WM_PAINT
+      system_paint_ = {hwnd, BeginPaint(hwnd, &ps), ps.rcPaint};
+      const RECT& r = ps.rcPaint;
+      if (system_paint_.dc && !IsRectEmpty(&r)) {
+        frame->OnPaint(static_cast<short>(r.left), static_cast<short>(r.top), static_cast<short>(r.right - r.left),
+                       static_cast<short>(r.bottom - r.top));
+      }
       EndPaint(hwnd, &ps);
+      system_paint_ = outer;
       break;
     }
     case WM_CLOSE:

@@ -18,6 +18,7 @@ CWindow::CWindow(Module* module)
 }
 
 CWindow::~CWindow() {
+  drop_scroll_bars();
   while (first_child_) {
     CWindow* child = first_child_;
     first_child_ = child->next_;
@@ -250,6 +251,7 @@ HRESULT CWindow::change_bounds(short left, short top, short width, short height)
   fire(KZ_EVENT(IWindowEvents, BoundsChanging), automation(), &left, &top, &width, &height);
   ShownArea area = shown_area();
   init_bounds(left, top, width, height);
+  place_scroll_bars();
   repaint_uncovered(parent_, area);
   Invalidate();
   return S_OK;
@@ -286,6 +288,7 @@ STDMETHODIMP CWindow::SetVirtualOffset(LONG Left, LONG Top) {
   virtual_x_ = static_cast<short>(Left);
   virtual_y_ = static_cast<short>(Top);
   set_up_in_frame(frame_, origin_x_, origin_y_);  // the children move with the contents
+  place_scroll_bars();
   return S_OK;
 }
 
@@ -304,32 +307,5 @@ STDMETHODIMP CWindow::put_SuppressPaint(VARIANT_BOOL value) {
   return S_OK;
 }
 
-// Scroll bars arrive with the scroll-bar class; the flags are kept already.
-STDMETHODIMP CWindow::get_HorizontalScrollEnabled(VARIANT_BOOL* value) {
-  return value ? (*value = to_bool(horizontal_scroll_), S_OK) : E_POINTER;
-}
-STDMETHODIMP CWindow::put_HorizontalScrollEnabled(VARIANT_BOOL value) {
-  if (value) return E_NOTIMPL;  // no scroll-bar class yet
-  horizontal_scroll_ = 0;
-  return S_OK;
-}
-STDMETHODIMP CWindow::get_VerticalScrollEnabled(VARIANT_BOOL* value) {
-  return value ? (*value = to_bool(vertical_scroll_), S_OK) : E_POINTER;
-}
-STDMETHODIMP CWindow::put_VerticalScrollEnabled(VARIANT_BOOL value) {
-  if (value) return E_NOTIMPL;  // no scroll-bar class yet
-  vertical_scroll_ = 0;
-  return S_OK;
-}
-STDMETHODIMP CWindow::get_HorizontalScrollBar(IDispatch** value) {
-  if (value) *value = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CWindow::get_VerticalScrollBar(IDispatch** value) {
-  if (value) *value = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CWindow::get_InternalWidth(short* value) { return value ? (*value = width_, S_OK) : E_POINTER; }
-STDMETHODIMP CWindow::get_InternalHeight(short* value) { return value ? (*value = height_, S_OK) : E_POINTER; }
 
 }  // namespace kz

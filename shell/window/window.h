@@ -179,6 +179,14 @@ class CWindow : public ObjectBase,
   // After a window moved, shrank, hid or left the tree: repaints the part of parent that
   // area covered, now that the window is no longer drawn there.
   static void repaint_uncovered(CWindow* parent, const ShownArea& area);
+  // The window's own scroll bars (window_scroll_bars.cpp): each is a bar drawn on a child
+  // window kept at the right or bottom edge whatever the virtual offset.
+  enum Axis { kVerticalAxis = 0, kHorizontalAxis = 1 };
+  HRESULT enable_scroll_bar(Axis axis, bool on);
+  HRESULT scroll_bar_of(Axis axis, IDispatch** value);
+  short scroll_bar_thickness(Axis axis);
+  void place_scroll_bars();
+  void drop_scroll_bars();
 
  private:
   uint32_t flags_ = kEnabled;
@@ -196,6 +204,8 @@ class CWindow : public ObjectBase,
   bool painting_ = false;           // its Painting listeners are running
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
+  Ref<IUnknown> scroll_bars_[2];       // the bars (IScrollBarInternal), by Axis
+  Ref<IWindow> scroll_bar_windows_[2];  // the child windows they draw on
   ConnectionPoint point_;
   Ref<IWindowEvents> hook_;
 };

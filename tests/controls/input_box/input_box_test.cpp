@@ -82,12 +82,6 @@ class InputBoxTest : public kztest::ShellTest {
     ASSERT_HRESULT_SUCCEEDED(
         host_.runtime()->load_module((kztest::program_folder() + L"kzstandincontrols.dll").c_str()));
   }
-  // The dialog's edit field is the module's text edit.
-  bool has_text_edit() {
-    Ref<IUnknown> edit;
-    return SUCCEEDED(host_.runtime()->CreateInstance(CLSID_CTextEdit, nullptr, IID_IUnknown, edit.put_void()));
-  }
-
   Answer show(const WCHAR* prompt, const WCHAR* title, const WCHAR* initial,
               std::vector<std::function<void(HWND)>> steps, long x = 100, long y = 80,
               DWORD watchdog_ms = kWatchdogMs) {
@@ -122,21 +116,11 @@ TEST_F(InputBoxTest, AControlThatCannotBeMadeFailsTheCallAndLeavesNoDialog) {
   EXPECT_FALSE(script_.timed_out);
 }
 
-TEST_F(InputBoxTest, WithoutTheTextEditTheCallFailsClearlyAndShowsNothing) {
-  load_controls();
-  if (has_text_edit()) GTEST_SKIP() << "the text edit exists: the dialogs below cover the call";
-  Answer answer = show(L"Name?", L"No edit field", L"x", {});
-  EXPECT_EQ(answer.hr, CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_TRUE(answer.text_is_null);
-  EXPECT_EQ(FindWindowW(nullptr, L"No edit field"), nullptr);
-}
-
 class OpenInputBoxTest : public InputBoxTest {
  protected:
   void SetUp() override {
     InputBoxTest::SetUp();
     load_controls();
-    if (!has_text_edit()) GTEST_SKIP() << "the text edit is not built yet: the dialog has no edit field";
   }
 };
 

@@ -51,18 +51,20 @@ TEST_F(CanvasPrimitives, ResetLeavesTheBrushEmpty) {
   c->put_BrushColor(kBlue);
   c->DrawRectangle(2, 2, 8, 8);
   EXPECT_EQ(kBlue, pixel(c.get(), 5, 5)) << "a new canvas fills";
-  c->Reset();  // the default font is not available yet; the pen and brush reset regardless
+  ASSERT_HRESULT_SUCCEEDED(c->Reset());
   c->DrawRectangle(10, 10, 8, 8);
   EXPECT_EQ(kBlack, pixel(c.get(), 10, 10));
   EXPECT_EQ(kWhite, pixel(c.get(), 14, 14));
 }
 
-TEST_F(CanvasPrimitives, TextIsRefusedUntilFontsExist) {
+TEST_F(CanvasPrimitives, TextInAFontNoFoundryKnowsFails) {
   Ref<ICanvas2> c(canvas(8, 8));
   BSTR text = SysAllocString(L"abc");
-  EXPECT_EQ(E_NOTIMPL, c->DrawText(0, 0, text));
-  EXPECT_EQ(E_NOTIMPL, c->DrawTextRange(0, 0, text, 0, 1));
-  EXPECT_EQ(E_NOTIMPL, c->DrawTextWrapped(0, 0, 8, 8, KZ_HJUST_LEFT, KZ_VJUST_TOP, text));
+  c->put_CurrentFont(0x05000000);
+  EXPECT_EQ(E_FAIL, c->DrawText(0, 0, text));
+  EXPECT_EQ(E_FAIL, c->DrawTextRange(0, 0, text, 0, 1));
+  EXPECT_EQ(E_FAIL, c->DrawTextWrapped(0, 0, 8, 8, KZ_HJUST_LEFT, KZ_VJUST_TOP, text));
+  EXPECT_EQ(64, count(c.get(), 8, 8, kWhite));
   SysFreeString(text);
 }
 

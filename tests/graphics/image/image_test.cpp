@@ -53,6 +53,27 @@ TEST_F(Images, TwoBitPixelsDrawAsGreysThroughTheConversion) {
   EXPECT_EQ((std::vector<long>{0xFF, 0xAA, 0x55, 0x00}), drawn_levels(*this, i.get(), 4));
 }
 
+// The 24-bit copy of a 2-bit image is kept between draws, and pixels written through the
+// surface address after a draw show in the next one.
+TEST_F(Images, TwoBitImagesRedrawWhatTheSurfaceHoldsNow) {
+  Ref<IImage> i(image(4, 1, 2));
+  EXPECT_EQ((std::vector<long>{0xFF, 0xFF, 0xFF, 0xFF}), drawn_levels(*this, i.get(), 4));
+  struct Write {
+    uint8_t byte;
+    std::vector<long> levels;
+  } writes[] = {
+      {0x1B, {0xFF, 0xAA, 0x55, 0x00}},
+      {0x1B, {0xFF, 0xAA, 0x55, 0x00}},  // unchanged: drawn from the kept copy
+      {0xE4, {0x00, 0x55, 0xAA, 0xFF}},
+      {0x03, {0xFF, 0xFF, 0xFF, 0x00}},  // only the last pixel differs from blank
+  };
+  uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());
+  for (const Write& w : writes) {
+    bits[0] = w.byte;
+    EXPECT_EQ(w.levels, drawn_levels(*this, i.get(), 4)) << std::hex << int(w.byte);
+  }
+}
+
 TEST_F(Images, FourBitImagesRampFromWhiteToBlack) {
   Ref<IImage> i(image(16, 1, 4));
   uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());

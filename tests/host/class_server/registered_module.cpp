@@ -9,7 +9,6 @@ namespace {
 constexpr DWORD kProcessTimeoutMs = 90000;
 const wchar_t kRuntimeKey[] = L"SOFTWARE\\Quorvex";
 
-std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 std::wstring temp_name(const wchar_t* tag) {
   wchar_t folder[MAX_PATH];
@@ -17,18 +16,6 @@ std::wstring temp_name(const wchar_t* tag) {
   GetTempPathW(MAX_PATH, folder);
   GetTempFileNameW(folder, tag, 0, path);
   return path;
-}
-
-std::string file_bytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[4096];
-  DWORD done = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0) bytes.append(buffer, done);
-  CloseHandle(file);
-  return bytes;
 }
 
 void put_u16(std::string& out, uint32_t value) {
@@ -62,50 +49,13 @@ void remove_tree(const std::wstring& folder) {
 
 }  // namespace
 
-std::wstring program_folder() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-std::wstring source_path(const std::wstring& relative) {
-  wchar_t source[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"KZ_SOURCE_DIR", source, MAX_PATH);
-  std::wstring path = std::wstring(L"Z:") + source + L"/" + relative;
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
+ProcessResult run_program(const std::wstring& commandLine) {
+  ProcessResult result = run_process(commandLine, ErrorStream::WithOutput, kProcessTimeoutMs);
+  std::string output;
+  for (char c : result.output) {
+    if (c != '\r') output += c;
   }
-  return path;
-}
-
-ProcessResult run_process(const std::wstring& commandLine) {
-  ProcessResult result;
-  std::wstring capture = temp_name(L"out");
-  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-  HANDLE output = CreateFileW(capture.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = output;
-  startup.hStdError = output;
-  PROCESS_INFORMATION process{};
-  std::wstring command = commandLine;
-  result.started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &process) != FALSE;
-  if (result.started) {
-    result.finished = WaitForSingleObject(process.hProcess, kProcessTimeoutMs) == WAIT_OBJECT_0;
-    if (!result.finished) TerminateProcess(process.hProcess, 99);
-    GetExitCodeProcess(process.hProcess, &result.exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(output);
-  for (char c : file_bytes(capture)) {
-    if (c != '\r') result.output += c;
-  }
-  DeleteFileW(capture.c_str());
+  result.output = std::move(output);
   return result;
 }
 
@@ -122,11 +72,11 @@ std::wstring script_host_path() {
 ProcessResult run_script_host(const std::wstring& script, const std::vector<std::wstring>& arguments) {
   std::wstring command = quoted(script_host_path()) + L" //nologo " + quoted(script);
   for (const std::wstring& argument : arguments) command += L" " + quoted(argument);
-  return run_process(command);
+  return run_program(command);
 }
 
 DWORD run_regsvr32(const std::wstring& options, const std::wstring& dll) {
-  ProcessResult result = run_process(L"regsvr32.exe " + options + L" " + quoted(dll));
+  ProcessResult result = run_program(L"regsvr32.exe " + options + L" " + quoted(dll));
   return result.finished ? result.exit_code : 99;
 }
 
@@ -190,28 +140,6 @@ void write_tiny_pdb(const std::wstring& pathWithoutExtension, const std::vector<
   DWORD written = 0;
   WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
   CloseHandle(file);
-}
-
-bool class_key_exists(const std::wstring& key) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
-  RegCloseKey(handle);
-  return true;
-}
-
-std::wstring class_text(const std::wstring& key, const wchar_t* name) {
-  wchar_t value[MAX_PATH] = {};
-  DWORD bytes = sizeof(value);
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS) {
-    return L"(missing)";
-  }
-  return value;
-}
-
-std::wstring guid_text(REFGUID guid) {
-  wchar_t text[40] = {};
-  StringFromGUID2(guid, text, 40);
-  return text;
 }
 
 }  // namespace kztest

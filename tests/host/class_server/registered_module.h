@@ -9,20 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_process.h"
+
 namespace kztest {
 
-// The folder of the running test program, where the build puts the module too.
-std::wstring program_folder();
-// A path of the source tree (KZ_SOURCE_DIR) as Wine shows it, on drive Z.
-std::wstring source_path(const std::wstring& relative);
-
-struct ProcessResult {
-  bool started = false;
-  bool finished = false;
-  DWORD exit_code = 0;
-  std::string output;  // standard output and standard error together, without carriage returns
-};
-ProcessResult run_process(const std::wstring& commandLine);
+// Standard output and standard error together, without carriage returns.
+ProcessResult run_program(const std::wstring& commandLine);
 
 // The 32-bit script host of the system: syswow64 on a 64-bit system, else system32.
 std::wstring script_host_path();
@@ -73,9 +65,5 @@ void write_tiny_pdb(const std::wstring& pathWithoutExtension, const std::vector<
 constexpr long kTinyType = 0x44415441;     // "DATA"
 constexpr long kTinyCreator = 0x4B7A5473;  // "KzTs"
 
-// The registry as the tests look at it.
-bool class_key_exists(const std::wstring& key);
-std::wstring class_text(const std::wstring& key, const wchar_t* name = nullptr);  // "(missing)" when absent
-std::wstring guid_text(REFGUID guid);
 
 }  // namespace kztest

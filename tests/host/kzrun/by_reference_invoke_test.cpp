@@ -7,7 +7,6 @@
 namespace kztest {
 namespace {
 
-using kzrun::ComPtr;
 
 // A by-reference variant as a script engine passes a variable, over its own value.
 struct ScriptVariable {
@@ -58,10 +57,10 @@ class ByReferenceInvoke : public ::testing::TestWithParam<InvokeCase> {
     ASSERT_TRUE(object_);
   }
   void TearDown() override {
-    object_.Reset();
+    object_.reset();
     CoUninitialize();
   }
-  ComPtr<IDispatch> object_;
+  kz::Ref<IDispatch> object_;
 };
 
 TEST_P(ByReferenceInvoke, ReportsTheArgumentAndLeavesTheVariable) {

@@ -1,6 +1,8 @@
 // The script runner as an application sees it: real VBScript against kzrun.exe,
 // checked by what the process writes and how it exits.
+#include <windows.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "tests/host/kzrun/script_process.h"
 
@@ -29,6 +31,8 @@ TEST_P(ScriptRun, WritesAndExitsAsExpected) {
   EXPECT_EQ(c.output, result.output);
   if (c.error_parts.empty()) {
     EXPECT_EQ("", result.errors);
+  } else {
+    EXPECT_EQ(1, std::count(result.errors.begin(), result.errors.end(), '\n')) << "one error, once: " << result.errors;
   }
   for (const std::string& part : c.error_parts) {
     EXPECT_NE(std::string::npos, result.errors.find(part)) << "missing \"" << part << "\" in " << result.errors;
@@ -45,6 +49,7 @@ const ScriptCase kCases[] = {
     {L"runtime_error.vbs", {}, 1, "start\n", {"\\scripts\\runtime_error.vbs(3, 1) "}},
     {L"syntax_error.vbs", {}, 1, "", {"\\scripts\\syntax_error.vbs(2, ", "compilation error"}},
     {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs"}},
+    {L"../scripts", {}, 1, "", {"cannot read the script", "it is a folder"}},
     {L"events.vbs", {}, 0, "42\nfirst heard hello, answer was 0\n42\n0\n100\n0\nTrue\n", {}},
     {L"by_reference.vbs", {}, 0, "70000 Long -3 Integer\n6\n15 Long\nKZRun String\nhey!\nIHostByRef 2\nKZRun\n1\n4.5\n", {}},
     {L"by_reference_leaks.vbs", {}, 0, "leaked True 1\nkept True\n", {}},
@@ -59,9 +64,52 @@ const ScriptCase kCases[] = {
      {"host_foreign_address.vbs(3, 1) ", "Invalid procedure call or argument"}},
     {L"host_file_buffer.vbs", {}, 0, "6 1 2 3 4 KZ 0\n", {}},
     {L"host_stream_buffer.vbs", {}, 0, "1 2 3 4 4\n", {}},
+    // Errors: words for each, the member or class where the statement shows it, exit 1.
+    {L"syntax_unclosed_if.vbs", {}, 1, "", {"syntax_unclosed_if.vbs(4, 1) ", "compilation error: Expected 'End'"}},
+    {L"syntax_expression.vbs", {}, 1, "", {"syntax_expression.vbs(1, ", "Syntax error"}},
+    {L"syntax_string.vbs", {}, 1, "", {"syntax_string.vbs(1, ", "Unterminated string constant"}},
+    {L"undeclared_variable.vbs", {}, 1, "start\n", {"undeclared_variable.vbs(5, 1) ", "Variable is undefined: unknown"}},
+    {L"undeclared_in_sub.vbs", {}, 1, "total 9 1\n", {"undeclared_in_sub.vbs(7, 3) ", "Variable is undefined: totl"}},
+    {L"stray_hash.vbs", {}, 1, "", {"stray_hash.vbs(2, 1) ", "Syntax error: '#'"}},
+    {L"dates_and_hashes.vbs", {}, 0, "dated 2024 \"#\" \nend\n", {}},
+    {L"division_by_zero.vbs", {}, 1, "start\n", {"division_by_zero.vbs(2, 1) ", "Division by zero"}},
+    {L"class_not_built.vbs", {}, 1, "", {"class_not_built.vbs(1, 1) ", "CSymbianLauncher is not available in this build"}},
+    {L"no_such_class.vbs", {}, 1, "", {"There is no class named CNoSuchClass"}},
+    {L"misspelt_member.vbs", {}, 1, "2\n", {"misspelt_member.vbs(3, 1) ", "doesn't support this property or method: IHostTest.Twise"}},
+    {L"member_not_built.vbs", {}, 1, "2\n", {"member_not_built.vbs(3, 1) ", "IHostTest.Unbuilt is not available in this build"}},
+    // Beside a chain, whose later calls the runner cannot see, no member is blamed.
+    {L"member_not_built_in_chain.vbs", {}, 1, "2\n", {"(3, 1) ", ": A member used here is not available in this build"}},
+    {L"handler_error.vbs", {}, 1, "before\n", {"handler_error.vbs(3, 3) ", "Division by zero"}},
+    // The type libraries' constants by name.
+    {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n70 4\n", {}},
+    {L"constants_declared.vbs", {}, 0, "7 8 9 2\n", {}},  // the script's own names come first
+    // Input through the Host object, by the system's messages.
+    {L"input.vbs", {}, 0, "down 5 5\nmove 10 10\nup 10 10\nkeydown 37\nkeyup 37\nkeypress 97\nend\n", {}},
+    {L"input_refusals.vbs", {}, 0,
+     "no frame True There is no current frame to send input to (show and activate a frame first)\n"
+     "far -2147024809 A pointer position is a signed 16-bit value\nkey 0 -2147024809\nkey 255 -2147024809\n",
+     {}},
+    // The runner's options after the script; "--" passes them to the script instead.
+    {L"echo_arguments.vbs", {L"a", L"--", L"--capture", L"b"}, 0, "[a]\n[--capture]\n[b]\n", {}},
+    {L"echo_arguments.vbs", {L"a", L"--capture"}, 2, "", {"usage: kzrun", "--capture needs the file name"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
+
+// Input still queued when the body ends reaches no handler, also while --capture, given
+// after the script, flushes the loop to take its picture.
+TEST(ScriptEnd, NoHandlerRunsAfterTheBody) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring picture = std::wstring(folder) + L"kz_input_after_end.bmp";
+  DeleteFileW(picture.c_str());
+  ScriptResult result = run_script(L"input_after_end.vbs", {L"--capture", picture});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(0u, result.exit_code) << result.errors;
+  EXPECT_EQ("end\n", result.output);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(picture.c_str())) << "no picture written";
+  DeleteFileW(picture.c_str());
+}
 
 }  // namespace
 }  // namespace kztest

@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_process.h"
+
 namespace kztest {
 
-struct ScriptResult {
-  unsigned long exit_code = 0;
-  std::string output;  // standard output, UTF-8
-  std::string errors;  // standard error, UTF-8
-  bool finished = false;
-};
+// Standard output and standard error apart, each UTF-8 as the runner writes them.
+using ScriptResult = ProcessResult;
 
 // script: a file name in tests/host/kzrun/scripts.
 ScriptResult run_script(const std::wstring& script, const std::vector<std::wstring>& arguments = {});

@@ -7,24 +7,10 @@
 
 #include "kzcore.h"
 #include "tests/test_host.h"
+#include "tests/test_process.h"
 
 namespace kztest {
 namespace {
-
-std::wstring class_text(const std::wstring& key, const wchar_t* name = nullptr) {
-  wchar_t value[MAX_PATH] = {};
-  DWORD bytes = sizeof(value);
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS) {
-    return L"(missing)";
-  }
-  return value;
-}
-
-std::wstring guid_text(REFGUID guid) {
-  wchar_t text[40] = {};
-  StringFromGUID2(guid, text, 40);
-  return text;
-}
 
 using ModuleEntry = HRESULT(__stdcall*)();
 

@@ -137,11 +137,11 @@ TEST_F(TimerTest, FiresThroughTheShellLoopWithoutDrift) {
       ASSERT_GE(sink.times[n - 1] - started, n * c.period - 1) << "firing " << n << " came early";
     }
     // A timer set again for one period after each firing loses every firing's lateness for
-    // good (under Wine about 0.4 ms each, over five periods in these runs); this one keeps
-    // to its grid, so its count follows the clock. Only a stall of more than two periods
-    // costs a firing.
+    // good (under Wine a 10 ms timer set again fires about every 14 ms); this one keeps to
+    // its grid, so its count follows the clock. Only a stall of more than two periods costs
+    // a firing, and a loaded machine stalls now and then: a tenth is left for that.
     const LONG elapsed = sink.times.back() - started;
-    EXPECT_GE(count, elapsed / c.period - 3) << count << " firings in " << elapsed << " ms";
+    EXPECT_GE(count, elapsed / c.period * 9 / 10 - 3) << count << " firings in " << elapsed << " ms";
   }
 }
 
@@ -153,8 +153,13 @@ struct TriggerCase {
   LONG gap;  // at least this many ms from the first firing to the second
 };
 
+// The host's millisecond clock may step in ticks of up to this many ms under Wine.
+constexpr LONG kClockStep = 16;
+
 TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
-  constexpr LONG kPeriod = 20, kListenerTakes = 15;
+  // The listener takes longer than a clock step plus a period, so a restart counted from
+  // the tick's start (too early) and one counted from the listener's end stay apart.
+  constexpr LONG kPeriod = 20, kListenerTakes = 40;
   const TriggerCase cases[] = {
       {InTrigger::Stop, false, 0},
       {InTrigger::StopAndStart, true, kListenerTakes + kPeriod},  // a full period after the listener
@@ -185,7 +190,7 @@ TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
       continue;
     }
     ASSERT_GE(sink.times.size(), 2u);
-    EXPECT_GE(sink.times[1] - sink.times[0], c.gap);
+    EXPECT_GE(sink.times[1] - sink.times[0], c.gap - kClockStep);
   }
 }
 

@@ -1,0 +1,157 @@
+// Grid speed as ratios in the same run: AddItem of 10,000 rows into a sorted list box
+// (through the module, and the table engine alone) against a plain sorted-array insert
+// of the same texts; a full repaint of a grid against filling the same cells and
+// drawing their texts with plain GDI (FillRect and ExtTextOutW).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/grid/grid_model.h"
+#include "tests/test_host.h"
+
+namespace {
+
+double seconds(int rounds, const std::function<void(int)>& work) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < rounds; ++i) work(i);
+  GdiFlush();
+  QueryPerformanceCounter(&end);
+  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+std::wstring item(int i) {
+  wchar_t text[16];
+  swprintf(text, 16, L"%05d", (i * 7919) % 10000);
+  return text;
+}
+
+constexpr int kRows = 20, kCols = 5;
+constexpr short kCellWidth = 60, kCellHeight = 23;
+
+}  // namespace
+
+int main() {
+  CoInitialize(nullptr);
+  {
+    kztest::ModuleHost host;
+    kztest::Ref<IShell> shell;
+    if (FAILED(host.status()) || FAILED(host.create(L"CShell", shell.put()))) {
+      std::printf("cannot load the module\n");
+      return 1;
+    }
+    const int count = 10000;
+    std::vector<std::wstring> items;
+    for (int i = 0; i < count; ++i) items.push_back(item(i));
+
+    // Sorted insertion.
+    double plain = seconds(1, [&](int) {
+      std::vector<std::wstring> sorted;
+      for (const std::wstring& s : items) sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), s), s);
+    });
+    // The same with the array holding only indices of the texts (what moves is 4 bytes).
+    double indices = seconds(1, [&](int) {
+      std::vector<int> sorted;
+      for (int i = 0; i < count; ++i) {
+        auto at = std::upper_bound(sorted.begin(), sorted.end(), i, [&](int a, int b) { return items[a] < items[b]; });
+        sorted.insert(at, i);
+      }
+    });
+    double engine = seconds(1, [&](int) {
+      kz::grid::GridModel model;
+      kz::grid::GridModel::Flavour f;
+      f.list_box = true;
+      model.apply_flavour(f);
+      model.set_rows(0);
+      model.set_cols(1);
+      model.set_sorted(true);
+      for (const std::wstring& s : items) model.add_item(kz::grid::Text(s.begin(), s.end()), -1);
+    });
+    kztest::Ref<IGridBase4> list;
+    host.create(L"CGridBase", list.put());
+    list->put_Rows(0);
+    list->put_Cols(1);
+    list->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_TRUE);
+    list->put_Sorted(VARIANT_TRUE);
+    std::vector<BSTR> texts;
+    for (const std::wstring& s : items) texts.push_back(SysAllocString(s.c_str()));
+    double module = seconds(1, [&](int) {
+      for (BSTR t : texts) list->AddItem(t, -1);
+    });
+    for (BSTR t : texts) SysFreeString(t);
+    std::printf("AddItem of %d rows into a sorted list\n", count);
+    std::printf("  plain sorted-array insert   %8.2f ms\n", plain * 1000);
+    std::printf("  sorted array of indices     %8.2f ms\n", indices * 1000);
+    std::printf("  grid table engine           %8.2f ms  %6.2f x the array of texts, %6.2f x the indices\n",
+                engine * 1000, engine / plain, engine / indices);
+    std::printf("  CGridBase.AddItem           %8.2f ms  %6.2f x the array of texts, %6.2f x the indices\n",
+                module * 1000, module / plain, module / indices);
+
+    // A full repaint.
+    const short width = kCols * kCellWidth + 2, height = kRows * kCellHeight + 2;
+    kztest::Ref<IFrame> frame;
+    shell->CreateFrame(0, 0, width + 20, height + 20, VARIANT_TRUE, KZ_BORDERSTYLE_NONE, frame.put());
+    kztest::Ref<IWindow> root, tessel;
+    frame->get_window(root.put());
+    root->CreateChildWindow(0, 0, width, height, VARIANT_TRUE, tessel.put());
+    kztest::Ref<IGridBase4> grid;
+    host.create(L"CGridBase", grid.put());
+    grid->put_Rows(0);
+    grid->put_Cols(kCols);
+    grid->put_DefaultColWidth(kCellWidth);
+    grid->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE);
+    grid->put_ScrollBars(0);
+    grid->InitWindow(tessel.get());
+    for (int r = 0; r < kRows; ++r) {
+      std::wstring row;
+      for (int c = 0; c < kCols; ++c) row += (c ? L"\t" : L"") + std::wstring(L"cell ") + std::to_wstring(r * kCols + c);
+      BSTR t = SysAllocString(row.c_str());
+      grid->AddItem(t, -1);
+      SysFreeString(t);
+    }
+    kztest::Ref<IImage> image;
+    shell->CreateImage(width, height, 32, VARIANT_FALSE, 0, 0, 0, image.put());
+    kztest::Ref<ICanvas> canvas;
+    image->GetCanvas(canvas.put());
+    const int rounds = 200;
+    double grid_time = seconds(rounds, [&](int) { tessel->Paint(0, 0, width, height, 0, 0, canvas.get()); });
+
+    BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB}};
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    SelectObject(memory, bitmap);
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    SelectObject(memory, font);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    std::vector<std::wstring> cells;
+    for (int i = 0; i < kRows * kCols; ++i) cells.push_back(L"cell " + std::to_wstring(i));
+    double gdi_time = seconds(rounds, [&](int) {
+      for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+          RECT cell = {1 + c * kCellWidth, 1 + r * kCellHeight, 1 + (c + 1) * kCellWidth, 1 + (r + 1) * kCellHeight};
+          FillRect(memory, &cell, white);
+          const std::wstring& t = cells[r * kCols + c];
+          ExtTextOutW(memory, cell.left + 2, cell.top + 5, ETO_CLIPPED, &cell, t.c_str(), static_cast<UINT>(t.size()),
+                      nullptr);
+        }
+      }
+    });
+    std::printf("Full repaint of %d x %d cells\n", kRows, kCols);
+    std::printf("  plain GDI fill and ExtTextOutW %8.3f ms\n", gdi_time * 1000 / rounds);
+    std::printf("  CGridBase                      %8.3f ms  %6.2f x plain GDI\n", grid_time * 1000 / rounds,
+                grid_time / gdi_time);
+    DeleteObject(white);
+    DeleteObject(font);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    shell->DestroyFrame(frame.get());
+  }
+  CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Timing for benches that compare the module's way of doing some work with a bare loop
+// doing the same work in the same run: each row runs five times, the two interleaved,
+// and reports the mean times and the median ratio (with its range).
+#include <windows.h>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace kzbench {
+
+inline double seconds(int rounds, const std::function<void()>& work) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < rounds; ++i) work();
+  GdiFlush();  // drawing that GDI batched counts in the round that asked for it
+  QueryPerformanceCounter(&end);
+  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
+
+// ours and bare name the two columns ("canvas" and "gdi", "shell" and "bare").
+inline void report_ratio(const char* name, int rounds, const char* ours_name, const std::function<void()>& ours,
+                         const char* bare_name, const std::function<void()>& bare) {
+  constexpr int kRuns = 5;
+  double ratios[kRuns], ours_total = 0, bare_total = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    double a = seconds(rounds, ours), b = seconds(rounds, bare);
+    ratios[run] = a / b;
+    ours_total += a;
+    bare_total += b;
+  }
+  std::sort(ratios, ratios + kRuns);
+  std::printf("%-46s %s %9.2f us  %s %9.2f us  ratio %5.2f (%4.2f-%4.2f)\n", name, ours_name,
+              ours_total * 1e6 / rounds / kRuns, bare_name, bare_total * 1e6 / rounds / kRuns, ratios[kRuns / 2],
+              ratios[0], ratios[kRuns - 1]);
+}
+
+}  // namespace kzbench

@@ -1,0 +1,130 @@
+#include "devices/audio/audio_manager.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <string>
+
+#include "devices/audio/audio_buffer.h"
+#include "devices/audio/tone.h"
+#include "devices/audio/wave_file_check.h"
+#include "module/automation.h"
+#include "storage/files/process_error_report.h"
+
+namespace kz {
+
+namespace {
+
+HRESULT beep(UINT type) { return MessageBeep(type) ? S_OK : E_FAIL; }
+
+bool is_relative(const std::wstring& name) {
+  if (name.size() >= 2 && name[1] == L':') return false;
+  return name.empty() || (name[0] != L'\\' && name[0] != L'/');
+}
+
+// The folder of the module file, with its last backslash.
+std::wstring module_folder() {
+  WCHAR path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(module_instance(), path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  std::wstring folder(path, length);
+  size_t slash = folder.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
+}
+
+// Whether the file exists and starts as a wave file that can be played, so that a
+// missing or damaged file fails here instead of silently on the player's own thread.
+bool playable_wave_file(const std::wstring& path) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  std::string head(audio::kWaveHeaderBytes, '\0');
+  DWORD read = 0;
+  bool ok = GetFileSizeEx(file, &size) && ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
+  CloseHandle(file);
+  return ok && audio::is_playable_wave(reinterpret_cast<const uint8_t*>(head.data()), read,
+                                       static_cast<uint64_t>(size.QuadPart));
+}
+
+}  // namespace
+
+CAudioManager::~CAudioManager() {
+  if (played_file_) PlaySoundW(nullptr, nullptr, SND_PURGE);
+}
+
+void CAudioManager::add_buffer(IAudioBufferInternal* buffer) { buffers_.push_back(buffer); }
+
+void CAudioManager::remove_buffer(IAudioBufferInternal* buffer) {
+  buffers_.erase(std::remove(buffers_.begin(), buffers_.end(), buffer), buffers_.end());
+}
+
+STDMETHODIMP CAudioManager::get_Volume(unsigned char* result) { return value_out(result, volume_); }
+
+STDMETHODIMP CAudioManager::put_Volume(unsigned char value) {
+  if (value > 100) return E_INVALIDARG;
+  volume_ = value;
+  for (IAudioBufferInternal* buffer : buffers_) buffer->apply_output_volume();
+  return S_OK;
+}
+
+STDMETHODIMP CAudioManager::SystemBeep() { return beep(0); }
+
+STDMETHODIMP CAudioManager::SystemClick() { return beep(0); }
+
+STDMETHODIMP CAudioManager::SystemError() { return beep(MB_ICONEXCLAMATION); }
+
+STDMETHODIMP CAudioManager::SystemAlarm() { return beep(MB_ICONASTERISK); }
+
+// The out-parameter is only written: what a caller left in it is not ours to release.
+STDMETHODIMP CAudioManager::CreateTone(long Frequency, long Duration, ITone** result) {
+  return create_object<CTone>(module(), nullptr, IID_ITone, reinterpret_cast<void**>(result), Frequency, Duration);
+}
+
+STDMETHODIMP CAudioManager::PlaySoundFromFile(BSTR filename, VARIANT_BOOL blocking) {
+  std::wstring name = filename ? std::wstring(filename, SysStringLen(filename)) : std::wstring();
+  DWORD flags = SND_FILENAME | SND_NODEFAULT | (blocking ? SND_SYNC : SND_ASYNC);
+  std::wstring candidates[2] = {name, is_relative(name) && !name.empty() ? module_folder() + name : std::wstring()};
+  for (const std::wstring& path : candidates) {
+    if (path.empty() || !playable_wave_file(path)) continue;
+    if (PlaySoundW(path.c_str(), nullptr, flags)) {
+      played_file_ = true;
+      return S_OK;
+    }
+  }
+  report_process_error(L"AudioManager", E_FAIL,
+                       L"The sound file cannot be played (missing, or not a wave file): " + name);
+  return E_FAIL;
+}
+
+STDMETHODIMP CAudioManager::CreateAudioBuffer(long samplingRate, short bitsPerSample, short channels, long bufferSize,
+                                              IAudioBuffer** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (samplingRate <= 0 || bitsPerSample <= 0 || bitsPerSample % 8 != 0 || channels <= 0 || bufferSize <= 0) {
+    return E_INVALIDARG;
+  }
+  WAVEFORMATEX format = {};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<WORD>(channels);
+  format.nSamplesPerSec = static_cast<DWORD>(samplingRate);
+  format.wBitsPerSample = static_cast<WORD>(bitsPerSample);
+  format.nBlockAlign = static_cast<WORD>(bitsPerSample * channels / 8);
+  format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+  // The device is opened when the buffer starts; a format it cannot play fails now.
+  if (waveOutOpen(nullptr, WAVE_MAPPER, &format, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR) return E_FAIL;
+  Ref<IAudioBuffer> buffer;
+  HRESULT hr =
+      create_object<CAudioBuffer>(module(), nullptr, IID_IAudioBuffer, buffer.put_void(),
+                                  static_cast<IAudioManagerInternal*>(this), format, static_cast<DWORD>(bufferSize));
+  if (FAILED(hr)) return hr;
+  Ref<IAudioBufferInternal> internal;
+  buffer->QueryInterface(__uuidof(IAudioBufferInternal), internal.put_void());
+  if (!internal) return E_FAIL;
+  hr = internal->creation_status();
+  if (FAILED(hr)) return hr;
+  *result = buffer.detach();
+  return S_OK;
+}
+
+}  // namespace kz

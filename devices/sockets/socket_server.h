@@ -1,0 +1,59 @@
+#pragma once
+// CSocketServer: listening TCP sockets, one per included port; the manager's poll
+// accepts what is pending on them and asks the server's sinks about each connection.
+#include <windows.h>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "devices/sockets/socket_rules.h"
+#include "module/connection_point.h"
+#include "module/object.h"
+#include "module/ref.h"
+
+namespace kz {
+
+class CSocketManager;
+
+class CSocketServer : public ObjectBase,
+                      public Dispatch<ISocketServer>,
+                      public ErrorSupport<ISocketServer>,
+                      public ConnectionPoints,
+                      public ClassInformation<CSocketServer, ISocketServer> {
+ public:
+  static constexpr ModuleSlot kSlot = ModuleSlot::None;
+  static constexpr InterfaceEntry<CSocketServer> kInterfaces[] = {
+      {IID_IUnknown, as<CSocketServer, ISocketServer>},
+      {IID_IDispatch, as<CSocketServer, ISocketServer>},
+      {IID_ISocketServer, as<CSocketServer, ISocketServer>},
+      {IID_ISupportErrorInfo, as<CSocketServer, ISupportErrorInfo>},
+      {IID_IConnectionPointContainer, as<CSocketServer, IConnectionPointContainer>},
+      {IID_IClassInformation, as<CSocketServer, IClassInformation>},
+  };
+  // Connections taken from one port in one poll; the rest wait for the next (a flood of
+  // requests cannot hold the poll).
+  static constexpr int kAcceptsPerPoll = 16;
+
+  CSocketServer(Module* module, CSocketManager* manager);
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
+  ~CSocketServer() override;
+
+  // (port, listening socket) of every included port.
+  const std::vector<std::pair<long, uintptr_t>>& listeners() const { return listeners_; }
+  // Accepts what waits on a listening socket that select found readable.
+  void accept_pending(long port, uintptr_t listener);
+
+  // ISocketServer
+  STDMETHODIMP IncludePort(long port, VARIANT_BOOL shouldInclude) override;
+
+ private:
+  HRESULT fail(int system_error);
+  bool listening(long port, uintptr_t listener) const;
+
+  Ref<CSocketManager> manager_;
+  std::vector<std::pair<long, uintptr_t>> listeners_;
+  ConnectionPoint point_;
+};
+
+}  // namespace kz

@@ -1,0 +1,18 @@
+#pragma once
+// CCmfFoundry: the CMF bitmap fonts of the process (CmfLibrary); a local handle is
+// the font's index (only the low 24 bits count).
+#include "fonts/foundry/foundry_object.h"
+
+namespace kz {
+
+class CCmfFoundry : public FoundryObject<CCmfFoundry> {
+ public:
+  explicit CCmfFoundry(Module* module) : FoundryObject(module) {}
+  KZ_FOUNDRY_OPERATIONS
+};
+
+// Draws the whole text with the strip even where the bits could be written
+// directly: for tests and benches that compare the two paths.
+HRESULT draw_cmf_text_by_blits(long handle, IUnknown* canvas, short x, short y, HostString* text);
+
+}  // namespace kz

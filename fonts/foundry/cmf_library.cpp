@@ -1,0 +1,115 @@
+#include "fonts/foundry/cmf_library.h"
+
+#include "module/module.h"
+
+namespace kz {
+
+LoadedCmf::~LoadedCmf() {
+  if (strip) DeleteObject(strip);
+  if (view) UnmapViewOfFile(view);
+  if (mapping) CloseHandle(mapping);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+CmfLibrary& CmfLibrary::instance() {
+  static CmfLibrary library;
+  return library;
+}
+
+size_t CmfLibrary::count() {
+  if (!scanned_) scan();
+  return fonts_.size();
+}
+
+const LoadedCmf* CmfLibrary::font(long handle) {
+  size_t index = static_cast<size_t>(handle & 0xFFFFFF);
+  return index < count() ? fonts_[index].get() : nullptr;
+}
+
+void CmfLibrary::rescan() {
+  fonts_.clear();
+  scan();
+}
+
+std::wstring installation_folder() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  WCHAR folder[MAX_PATH + 1] = {};
+  DWORD type = 0, bytes = sizeof(folder) - sizeof(WCHAR);
+  LONG status = RegQueryValueExW(key, L"ROOTDIR", nullptr, &type, reinterpret_cast<BYTE*>(folder), &bytes);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return {};
+  return folder;
+}
+
+void CmfLibrary::scan() {
+  scanned_ = true;
+  std::wstring folder = installation_folder();
+  if (!folder.empty()) {
+    std::wstring fonts = folder + L"\\fonts\\";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((fonts + L"*.cmf").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) add_file(fonts + found.cFileName);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+  }
+  for (int id = 1;; ++id) {
+    HRSRC resource = FindResourceW(module_instance(), MAKEINTRESOURCEW(id), L"TCMF");
+    HGLOBAL loaded = resource ? LoadResource(module_instance(), resource) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) break;
+    auto font = std::make_unique<LoadedCmf>();
+    font->from_resource = true;
+    add(std::move(font), static_cast<const uint8_t*>(data), SizeofResource(module_instance(), resource));
+  }
+}
+
+void CmfLibrary::add_file(const std::wstring& path) {
+  auto font = std::make_unique<LoadedCmf>();
+  font->file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (font->file == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(font->file, &size) || size.QuadPart == 0 || size.QuadPart > 0x7FFFFFFF) return;
+  font->mapping = CreateFileMappingW(font->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!font->mapping) return;
+  font->view = MapViewOfFile(font->mapping, FILE_MAP_READ, 0, 0, 0);
+  if (!font->view) return;
+  const uint8_t* data = static_cast<const uint8_t*>(font->view);
+  add(std::move(font), data, static_cast<size_t>(size.QuadPart));
+}
+
+// A font whose data does not hold together is dropped (the file closed with it).
+void CmfLibrary::add(std::unique_ptr<LoadedCmf> font, const uint8_t* data, size_t size) {
+  if (!cmf::Font::parse(data, size, &font->font)) return;
+  cmf::GlyphStrip strip;
+  if (cmf::build_strip(font->font, &strip) && strip.width > 0) {
+    font->strip = CreateBitmap(strip.width, font->font.height(), 1, 1, nullptr);
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[2];
+    } info = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = strip.width;
+    info.header.biHeight = -font->font.height();
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.colors[1] = {0xFF, 0xFF, 0xFF, 0};
+    HDC screen = GetDC(nullptr);
+    bool filled = font->strip && SetDIBits(screen, font->strip, 0, font->font.height(), strip.bits.data(),
+                                           reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != 0;
+    ReleaseDC(nullptr, screen);
+    if (filled) {
+      font->strip_x = std::move(strip.x);
+    } else if (font->strip) {
+      DeleteObject(font->strip);
+      font->strip = nullptr;
+    }
+  }
+  font->pixel_path = font->strip == nullptr;
+  fonts_.push_back(std::move(font));
+}
+
+}  // namespace kz

@@ -1,0 +1,48 @@
+#pragma once
+// The CMF fonts of the process: the files of the installation's fonts folder,
+// mapped and never copied, then the module's built-in "TCMF" resources. Every font
+// object of the module reads this one list, so handles (indices into it) are the
+// same for all of them until the next rescan.
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts/cmf/cmf_font.h"
+
+namespace kz {
+
+struct LoadedCmf {
+  cmf::Font font;
+  bool from_resource = false;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE mapping = nullptr;
+  const void* view = nullptr;
+  HBITMAP strip = nullptr;               // every glyph side by side, monochrome
+  std::basic_string<uint16_t> strip_x;   // x of each glyph in the strip
+  bool pixel_path = false;               // no strip: drawn pixel by pixel
+  ~LoadedCmf();
+};
+
+class CmfLibrary {
+ public:
+  static CmfLibrary& instance();
+  // Scans on first use.
+  size_t count();
+  // The font of a handle (its low 24 bits), or null.
+  const LoadedCmf* font(long handle);
+  void rescan();
+  ~CmfLibrary() = default;
+
+ private:
+  void scan();
+  void add(std::unique_ptr<LoadedCmf> font, const uint8_t* data, size_t size);
+  void add_file(const std::wstring& path);
+  bool scanned_ = false;
+  std::vector<std::unique_ptr<LoadedCmf>> fonts_;
+};
+
+// The installation folder named by the registry (empty when there is none).
+std::wstring installation_folder();
+
+}  // namespace kz

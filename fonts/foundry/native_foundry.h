@@ -1,0 +1,14 @@
+#pragma once
+// CNativeFoundry: the Win32 fonts of the system (NativeLibrary); a local handle is
+// face index << 12 | variant << 10 (bit 10 italic, bit 11 bold) | pixel size.
+#include "fonts/foundry/foundry_object.h"
+
+namespace kz {
+
+class CNativeFoundry : public FoundryObject<CNativeFoundry> {
+ public:
+  explicit CNativeFoundry(Module* module) : FoundryObject(module) {}
+  KZ_FOUNDRY_OPERATIONS
+};
+
+}  // namespace kz

@@ -1,0 +1,91 @@
+#include "host/kzrun/frame_input.h"
+
+#include "kzcore.h"
+#include "module/ref.h"
+
+namespace kzrun {
+
+namespace {
+
+bool extended_key(long keyCode) {
+  switch (keyCode) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_INSERT: case VK_DELETE:
+    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool fits_coordinate(long value) { return value >= -32768 && value <= 32767; }
+
+}  // namespace
+
+HWND FrameInput::frame_window(std::wstring* why) {
+  kz::Ref<IDispatch> object;
+  kz::Ref<IShell> shell;
+  if (FAILED(catalog_.create(L"CShell", object.put())) || FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
+    *why = L"There is no shell to send input to";
+    return nullptr;
+  }
+  kz::Ref<IFrame> frame;
+  LONG window = 0;
+  if (shell->GetCurrentFrame(frame.put()) != S_OK || !frame || FAILED(frame->get_SystemWindow(&window)) || !window) {
+    *why = L"There is no current frame to send input to (show and activate a frame first)";
+    return nullptr;
+  }
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(window));
+}
+
+HRESULT FrameInput::pointer(PointerAction action, long x, long y, std::wstring* why) {
+  if (!fits_coordinate(x) || !fits_coordinate(y)) {
+    *why = L"A pointer position is a signed 16-bit value";
+    return E_INVALIDARG;
+  }
+  HWND window = frame_window(why);
+  if (!window) return E_FAIL;
+  UINT message = WM_MOUSEMOVE;
+  bool down = button_down_;
+  if (action == PointerAction::down) {
+    message = WM_LBUTTONDOWN;
+    down = true;
+  } else if (action == PointerAction::up) {
+    message = WM_LBUTTONUP;
+    down = false;
+  }
+  LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+  if (!PostMessageW(window, message, down ? MK_LBUTTON : 0, at)) return HRESULT_FROM_WIN32(GetLastError());
+  button_down_ = down;
+  return S_OK;
+}
+
+HRESULT FrameInput::key(KeyAction action, long keyCode, std::wstring* why) {
+  if (keyCode < 1 || keyCode > 254) {
+    *why = L"A key code is a virtual-key value from 1 to 254";
+    return E_INVALIDARG;
+  }
+  HWND window = frame_window(why);
+  if (!window) return E_FAIL;
+  // Repeat count 1, the scan code, the extended-key bit; a release also has the
+  // previous-state and transition bits.
+  LPARAM flags = 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(keyCode), MAPVK_VK_TO_VSC) & 0xFF) << 16);
+  if (extended_key(keyCode)) flags |= 1 << 24;
+  UINT message = WM_KEYDOWN;
+  if (action == KeyAction::up) {
+    message = WM_KEYUP;
+    flags |= static_cast<LPARAM>(3u << 30);
+  }
+  if (!PostMessageW(window, message, static_cast<WPARAM>(keyCode), flags)) return HRESULT_FROM_WIN32(GetLastError());
+  return S_OK;
+}
+
+HRESULT FrameInput::characters(const std::wstring& text, std::wstring* why) {
+  HWND window = frame_window(why);
+  if (!window) return E_FAIL;
+  for (wchar_t c : text) {
+    if (!PostMessageW(window, WM_CHAR, c, 1)) return HRESULT_FROM_WIN32(GetLastError());
+  }
+  return S_OK;
+}
+
+}  // namespace kzrun

@@ -1,0 +1,375 @@
+// The text edit through real window messages posted to a frame: typing, keys, the
+// pointer, the vertical scroll bar, the real clipboard, and bad input.
+#include <olectl.h>
+
+#include <string>
+
+#include "controls/text_edit/text_edit_internal.h"
+#include "host/scroll_indicator/scroll_indicator_standin.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace kztest {
+namespace {
+
+using kz::ITextEditInternal;
+
+// Counts the box's events through the plain interface.
+class EditSink : public ITextEditEvents {
+ public:
+  int clicks = 0, changes = 0;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_ITextEditEvents) return E_NOINTERFACE;
+    *out = static_cast<ITextEditEvents*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Click() override { return ++clicks, S_OK; }
+  STDMETHODIMP TextChanged() override { return ++changes, S_OK; }
+};
+
+std::wstring text_of(ITextEdit* edit) {
+  BSTR b = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(edit->get_text(&b));
+  std::wstring s(b ? b : L"", b ? SysStringLen(b) : 0);
+  SysFreeString(b);
+  return s;
+}
+
+HRESULT put_text(ITextEdit* edit, const std::wstring& text) {
+  BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  HRESULT hr = edit->put_text(b);
+  SysFreeString(b);
+  return hr;
+}
+
+// The clipboard as another program uses it.
+std::wstring clipboard_text() {
+  std::wstring out;
+  if (!OpenClipboard(nullptr)) return L"<not opened>";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      out = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return out;
+}
+
+bool set_clipboard_text(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(block);
+  bool ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  CloseClipboard();
+  return ok;
+}
+
+class TextEditTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    frame_ = make_frame(40, 40, 260, 200);
+    ASSERT_NE(frame_, nullptr);
+    hwnd_ = hwnd_of(frame_);
+    *root_.put() = root_of(frame_);
+  }
+  // A box on a window at (10, 10) of w x h, focused.
+  Ref<ITextEdit3> box(short w, short h, bool multi, const std::wstring& text = L"") {
+    Ref<ITextEdit3> edit;
+    EXPECT_HRESULT_SUCCEEDED(host_.create(L"CTextEdit", edit.put()));
+    if (!edit) return edit;
+    window_ = child(root_.get(), 10, 10, w, h);
+    EXPECT_HRESULT_SUCCEEDED(edit->putref_window(window_));
+    edit->put_MultiLine(multi ? VARIANT_TRUE : VARIANT_FALSE);
+    EXPECT_HRESULT_SUCCEEDED(put_text(edit.get(), text));
+    EXPECT_HRESULT_SUCCEEDED(window_->GrabFocus());
+    return edit;
+  }
+  void type(const std::wstring& keys) {
+    for (wchar_t c : keys) post(hwnd_, WM_CHAR, c, 1);
+  }
+  void key(WPARAM vk) { post(hwnd_, WM_KEYDOWN, vk, 1); }
+  void key_up(WPARAM vk) { post(hwnd_, WM_KEYUP, vk, 0xC0000001); }
+  long number(ITextEdit* edit, HRESULT (STDMETHODCALLTYPE ITextEdit::*get)(long*)) {
+    long v = -12345;
+    EXPECT_HRESULT_SUCCEEDED((edit->*get)(&v));
+    return v;
+  }
+  static Ref<ITextEditInternal> internal(ITextEdit* edit) {
+    Ref<ITextEditInternal> in;
+    EXPECT_HRESULT_SUCCEEDED(edit->QueryInterface(__uuidof(ITextEditInternal), in.put_void()));
+    return in;
+  }
+  IFrame* frame_ = nullptr;
+  HWND hwnd_ = nullptr;
+  Ref<IWindow> root_;
+  IWindow* window_ = nullptr;
+};
+
+// A full box takes no more characters; a selection in it is still replaced by nothing.
+// Enter is swallowed by a single-line box and inserted by a multi-line one.
+TEST_F(TextEditTest, TypingWithMaxLengthAndEnter) {
+  struct Row {
+    bool multi;
+    const wchar_t* text;
+    long max_length, sel_start, sel_length;
+    const wchar_t* keys;
+    const wchar_t* expected;
+  } rows[] = {
+      {false, L"abc", 3, 3, 0, L"x", L"abc"},
+      {false, L"abc", 3, 0, 1, L"x", L"bc"},
+      {false, L"abc", 4, 3, 0, L"xy", L"abcx"},
+      {false, L"abc", 0, 1, 0, L"\r\n", L"abc"},
+      {true, L"abc", 0, 1, 0, L"\r", L"a\rbc"},
+      {true, L"abc", 0, 3, 0, L"\b\b", L"a"},
+      {false, L"", 0, 0, 0, L"hi", L"hi"},
+  };
+  for (const Row& row : rows) {
+    Ref<ITextEdit3> edit = box(150, 40, row.multi, row.text);
+    ASSERT_TRUE(edit);
+    ASSERT_HRESULT_SUCCEEDED(edit->put_MaxLength(row.max_length));
+    edit->put_SelStart(row.sel_start);
+    edit->put_SelLength(row.sel_length);
+    type(row.keys);
+    EXPECT_EQ(text_of(edit.get()), row.expected) << row.text << " + " << row.keys;
+  }
+}
+
+// A right-aligned single-line box keeps 2 pixels between its text and its right edge,
+// even with no margin.
+TEST_F(TextEditTest, RightAlignmentKeepsAMargin) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"abc");
+  ASSERT_HRESULT_SUCCEEDED(edit->put_AlignmentHorizontal(KZ_HJUST_RIGHT));
+  Ref<ITextEditInternal> in = internal(edit.get());
+  long x = 0, y = 0;
+  short line = 0, height = 0;
+  ASSERT_HRESULT_SUCCEEDED(in->CaretGeometry(3, &x, &y, &line, &height));
+  EXPECT_EQ(x, 150 - 2);
+  long start_x = 0;
+  in->CaretGeometry(0, &start_x, &y, &line, &height);
+  EXPECT_LT(start_x, x);
+  EXPECT_GT(height, 0);
+}
+
+TEST_F(TextEditTest, SelectionLengthMinusOneSelectsToTheEnd) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"hello");
+  edit->put_SelStart(2);
+  ASSERT_HRESULT_SUCCEEDED(edit->put_SelLength(-1));
+  BSTR sel = nullptr;
+  edit->get_SelText(&sel);
+  EXPECT_STREQ(sel, L"llo");
+  SysFreeString(sel);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelLength), 3);
+}
+
+// TopLine is held to total - visible + 1; the vertical scroll bar comes when the text
+// is taller than the window and goes when it is not.
+TEST_F(TextEditTest, TopLineClampsAndTheScrollBarComesAndGoes) {
+  Ref<ITextEdit3> edit = box(150, 50, true, L"");
+  ASSERT_HRESULT_SUCCEEDED(edit->put_ScrollBars(KZ_SCROLLBARS_VERTICAL));
+  std::wstring ten;
+  for (int i = 0; i < 10; ++i) ten += std::wstring(1, L'0' + i) + (i < 9 ? L"\n" : L"");
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), ten));
+  long total = number(edit.get(), &ITextEdit::get_TotalLines);
+  long visible = number(edit.get(), &ITextEdit::get_DisplayableLines);
+  EXPECT_EQ(total, 10);
+  ASSERT_GT(visible, 0);
+  ASSERT_LT(visible, total);
+  VARIANT_BOOL bar = VARIANT_FALSE;
+  window_->get_VerticalScrollEnabled(&bar);
+  EXPECT_EQ(bar, VARIANT_TRUE);
+  short internal = 0;
+  window_->get_InternalWidth(&internal);
+  EXPECT_LT(internal, 150) << "the bar takes part of the width";
+
+  ASSERT_HRESULT_SUCCEEDED(edit->put_TopLine(100));
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), total - visible + 1);
+  edit->put_TopLine(-5);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), 0);
+
+  // The bar moves the box: its position is the top line.
+  Ref<IDispatch> dispatch;
+  window_->get_VerticalScrollBar(dispatch.put());
+  Ref<IScrollBar> scroll;
+  ASSERT_TRUE(dispatch);
+  dispatch->QueryInterface(IID_IScrollBar, scroll.put_void());
+  scroll->put_Position(2);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), 2);
+
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), L"short"));
+  window_->get_VerticalScrollEnabled(&bar);
+  EXPECT_EQ(bar, VARIANT_FALSE);
+  window_->get_InternalWidth(&internal);
+  EXPECT_EQ(internal, 150);
+}
+
+// A locked box only scrolls: Down, End, Up and Home move the top line within its range.
+TEST_F(TextEditTest, LockedBoxScrollsWithKeys) {
+  std::wstring ten;
+  for (int i = 0; i < 10; ++i) ten += L"line\n";
+  Ref<ITextEdit3> edit = box(150, 50, true, ten);
+  ASSERT_HRESULT_SUCCEEDED(edit->put_Locked(VARIANT_TRUE));
+  long total = number(edit.get(), &ITextEdit::get_TotalLines);
+  long visible = number(edit.get(), &ITextEdit::get_DisplayableLines);
+  long most = total - visible + 1;
+  struct Row {
+    WPARAM vk;
+    long top;
+  } rows[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_END, most}, {VK_DOWN, most}, {VK_UP, most - 1},
+              {VK_HOME, 0}, {VK_UP, 0}};
+  for (const Row& row : rows) {
+    key(row.vk);
+    EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), row.top) << "key " << row.vk;
+  }
+  type(L"x");
+  EXPECT_EQ(text_of(edit.get()), ten) << "a locked box takes no typing";
+}
+
+// Shift with the arrows selects from the anchor; without Shift a rightward selection
+// collapses one to the left of its end. A drag selects from the press to the pointer
+// and fires one Click.
+TEST_F(TextEditTest, SelectingByShiftArrowsAndByDragging) {
+  Ref<ITextEdit3> edit = box(200, 20, false, L"hello world");
+  EditSink sink;
+  DWORD cookie = 0;
+  Ref<IConnectionPointContainer> container;
+  ASSERT_HRESULT_SUCCEEDED(edit->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
+  Ref<IConnectionPoint> point;
+  ASSERT_HRESULT_SUCCEEDED(container->FindConnectionPoint(DIID__ITextEditEvents_dispatch, point.put()));
+  ASSERT_HRESULT_SUCCEEDED(point->Advise(&sink, &cookie));
+
+  key(VK_SHIFT);
+  for (int i = 0; i < 3; ++i) key(VK_RIGHT);
+  key_up(VK_SHIFT);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), 0);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelLength), 3);
+  key(VK_LEFT);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), 2);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelLength), 0);
+
+  post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 15));
+  for (short x = 12; x < 210; x += 10) post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 15));
+  post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(209, 15));
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), 0);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelLength), 11);
+  EXPECT_EQ(sink.clicks, 1);
+  point->Unadvise(cookie);
+}
+
+// Copy, cut and paste go through the real clipboard: what the box copies another program
+// reads, and what another program puts there the box pastes.
+TEST_F(TextEditTest, ClipboardRoundTrip) {
+  Ref<ITextEdit3> edit = box(200, 20, false, L"hello");
+  edit->put_SelStart(0);
+  edit->put_SelLength(-1);
+  type(L"\x03");  // Ctrl+C
+  EXPECT_EQ(clipboard_text(), L"hello");
+  type(L"\x18");  // Ctrl+X
+  EXPECT_EQ(text_of(edit.get()), L"");
+  EXPECT_EQ(clipboard_text(), L"hello");
+  type(L"\x16\x16");  // Ctrl+V twice
+  EXPECT_EQ(text_of(edit.get()), L"hellohello");
+
+  ASSERT_TRUE(set_clipboard_text(L"from elsewhere\r\nand more"));
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), L"[]"));
+  edit->put_SelStart(1);
+  type(L"\x16");
+  EXPECT_EQ(text_of(edit.get()), L"[from elsewhereand more]") << "a single-line box drops the breaks";
+}
+
+TEST_F(TextEditTest, BadInputIsRefused) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"abc");
+  EXPECT_EQ(edit->put_MaxLength(-1), E_INVALIDARG);
+  EXPECT_EQ(edit->put_MaxLength(0x7FFFFFFF), E_INVALIDARG);
+  EXPECT_EQ(edit->put_SelStart(-1), E_INVALIDARG);
+  EXPECT_EQ(put_text(edit.get(), std::wstring(L"a\0b", 3)), E_INVALIDARG);
+  EXPECT_EQ(text_of(edit.get()), L"abc");
+  struct Row {
+    HRESULT (STDMETHODCALLTYPE ITextEdit::*put)(long);
+    long bad;
+  } rows[] = {{&ITextEdit::put_AlignmentHorizontal, 3}, {&ITextEdit::put_AlignmentVertical, -1},
+              {&ITextEdit::put_UnderlineStyle, 3},      {&ITextEdit::put_ScrollBars, 4}};
+  for (const Row& row : rows) EXPECT_EQ((edit.get()->*row.put)(row.bad), E_INVALIDARG) << row.bad;
+  // Past the end is held at the end.
+  ASSERT_HRESULT_SUCCEEDED(edit->put_SelStart(99));
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), 3);
+  Ref<IUnknown> four;
+  EXPECT_EQ(edit->QueryInterface(IID_ITextEdit4, four.put_void()), E_NOINTERFACE);
+}
+
+// A million characters lay out once and still take typing.
+TEST_F(TextEditTest, AMillionCharactersStayUsable) {
+  std::wstring big;
+  big.reserve(1000000);
+  for (int i = 0; i < 1000000; ++i) big.push_back(i % 80 == 79 ? L'\n' : L'a' + i % 26);
+  Ref<ITextEdit3> edit = box(200, 60, true, L"");
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), big));
+  EXPECT_GE(number(edit.get(), &ITextEdit::get_TotalLines), 12500);
+  edit->put_SelStart(999990);
+  type(L"xy");
+  EXPECT_EQ(text_of(edit.get()).size(), 1000002u);
+  EXPECT_GT(number(edit.get(), &ITextEdit::get_TopLine), 0) << "the caret was scrolled into view";
+}
+
+// In password mode the text stays itself; only the display changes.
+TEST_F(TextEditTest, PasswordModeKeepsTheText) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"secret");
+  BSTR star = SysAllocString(L"#x");
+  ASSERT_HRESULT_SUCCEEDED(edit->put_PasswordChar(star));
+  SysFreeString(star);
+  BSTR got = nullptr;
+  edit->get_PasswordChar(&got);
+  EXPECT_STREQ(got, L"#");
+  SysFreeString(got);
+  type(L"!");
+  EXPECT_EQ(text_of(edit.get()), L"!secret") << "a new text puts the caret at its start";
+}
+
+}  // namespace
+}  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// The Series 60 look shares the device's one scroll indicator: a focused multi-line box
+// takes it over (edit mode 2, its range of lines, the caret's line) and gives back what
+// it showed when the focus goes.
+TEST_F(TextEditTest, SharedIndicatorFollowsTheCaretAndIsGivenBack) {
+  kzhost::IndicatorRegistration registration;
+  ASSERT_HRESULT_SUCCEEDED(registration.status());
+  kzhost::IndicatorState& state = kzhost::indicator_state();
+  state = {0, 3, 7, 5, 9};
+  Ref<ITextEdit3> edit;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTextEdit", edit.put()));
+  IWindow* area = child(root_.get(), 10, 10, 150, 60);
+  IWindow* other = child(root_.get(), 10, 100, 50, 20);
+  ASSERT_HRESULT_SUCCEEDED(edit->put_Appearance(3));
+  ASSERT_HRESULT_SUCCEEDED(edit->putref_window(area));
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), L"one\ntwo\nthree\nfour"));
+  ASSERT_HRESULT_SUCCEEDED(area->GrabFocus());
+  EXPECT_EQ(state.mode, 2);
+  EXPECT_EQ(state.shown, 0xFF);
+  EXPECT_EQ(state.minimum, 0);
+  EXPECT_EQ(state.maximum, 3);
+  EXPECT_EQ(state.position, 0);
+  VARIANT_BOOL bar = VARIANT_TRUE;
+  area->get_VerticalScrollEnabled(&bar);
+  EXPECT_EQ(bar, VARIANT_FALSE) << "the indicator stands for the scroll bar";
+  key(VK_DOWN);
+  key(VK_DOWN);
+  EXPECT_EQ(state.position, 2);
+  ASSERT_HRESULT_SUCCEEDED(other->GrabFocus());
+  EXPECT_EQ(state.mode, 9);
+  EXPECT_EQ(state.shown, 0);
+  EXPECT_EQ(state.minimum, 3);
+  EXPECT_EQ(state.maximum, 7);
+  EXPECT_EQ(state.position, 5);
+}
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,115 @@
+// What the runner reads in a script's text where the engine says too little: strings,
+// comments and date literals must never be taken for code.
+#include <gtest/gtest.h>
+
+#include "host/kzrun/script_text.h"
+
+namespace kztest {
+namespace {
+
+using kzrun::ScriptText;
+using Names = std::vector<std::wstring>;
+
+struct MemberCase {
+  const wchar_t* line;
+  std::vector<kzrun::MemberUse> uses;
+};
+
+TEST(ScriptText, MemberUsesSkipStringsCommentsAndChains) {
+  const MemberCase cases[] = {
+      {L"s.Frobnicate 1", {{L"s", L"Frobnicate"}}},
+      {L"x = a.B(1) + c.D", {{L"a", L"B"}, {L"c", L"D"}}},
+      {L"a.b.c", {{L"a", L"b", true}}},                 // only the first member of a chain
+      {L"a.b(1, (2)).c + d.E(3)", {{L"a", L"b", true}, {L"d", L"E"}}},
+      {L"WScript.Echo \"t.Twise\" ' u.V", {{L"WScript", L"Echo"}}},
+      {L"x = \"say \"\"q.r\"\"\" & y.Z", {{L"y", L"Z"}}},  // doubled quotes stay inside the literal
+      {L"Rem a.B", {}},
+      {L"x = 1.5", {}},
+  };
+  for (const MemberCase& c : cases) {
+    std::vector<kzrun::MemberUse> uses = ScriptText::member_uses(c.line);
+    ASSERT_EQ(c.uses.size(), uses.size()) << c.line;
+    for (size_t i = 0; i < uses.size(); ++i) {
+      EXPECT_EQ(c.uses[i].object, uses[i].object) << c.line;
+      EXPECT_EQ(c.uses[i].member, uses[i].member) << c.line;
+      EXPECT_EQ(c.uses[i].continues, uses[i].continues) << c.line;
+    }
+  }
+}
+
+TEST(ScriptText, StrayHashIsFoundOnlyOutsideLiteralsAndComments) {
+  struct Case {
+    const wchar_t* text;
+    bool found;
+    unsigned line, column;
+  };
+  const Case cases[] = {
+      {L"a = 1\n# x\n", true, 1, 0},
+      {L"d = #1/31/2024#\r\ne = \"#\" ' #\r\nRem #\n", false, 0, 0},
+      {L"d = #1/31/2024# + #2\n", true, 0, 18},  // a second literal never closed
+      {L"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kzrun::TextPosition at;
+    ScriptText text(c.text);
+    ASSERT_EQ(c.found, text.find_stray_hash(&at)) << c.text;
+    if (c.found) {
+      EXPECT_EQ(c.line, at.line) << c.text;
+      EXPECT_EQ(c.column, at.column) << c.text;
+    }
+  }
+}
+
+TEST(ScriptText, DeclaredNamesCoverListsAndParameters) {
+  ScriptText text(
+      L"Option Explicit\n"
+      L"Const A = 1, B = 2\n"
+      L"Dim c, d(3), e\n"
+      L"Private Sub F(ByVal g, Optional h)\nEnd Sub\n"
+      L"Public Function K(m): K = m: End Function\n"
+      L"x = 5 ' Dim notDeclared\n");
+  EXPECT_EQ((Names{L"A", L"B", L"c", L"d", L"e", L"F", L"g", L"h", L"K", L"m"}), text.declared_names());
+  EXPECT_TRUE(text.explicit_names());
+}
+
+TEST(ScriptText, UndeclaredNamesLeaveOutWordsDeclaredAndKnown) {
+  ScriptText text(L"Option Explicit\nDim total\nSub Add(n)\n  totl = total + n + Len(CStr(1E3)) + &HFF + Host.X\nEnd Sub\n");
+  EXPECT_EQ((Names{L"totl"}), text.undeclared_names(text.line(3), {L"Host"}));
+  EXPECT_EQ((Names{L"Host"}), text.undeclared_names(text.line(3), {L"totl"}));
+}
+
+TEST(ScriptText, OpenStringsAreTheUnclosedOnes) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"x = \"open", true},
+      {L"x = \"closed\" & \"a \"\"quoted\"\" word\"", false},
+      {L"x = \"ends in a doubled quote\"\"", true},
+      {L"x = 1 ' \"in a comment", false},
+      {L"", false},
+  };
+  for (const auto& [line, open] : cases) EXPECT_EQ(open, ScriptText::opens_string(line)) << line;
+}
+
+TEST(ScriptText, ExplicitNamesOnlyWithTheOption) {
+  EXPECT_FALSE(ScriptText(L"' Option Explicit\nx = 1\n").explicit_names());
+  EXPECT_FALSE(ScriptText(L"Option Base 1\n").explicit_names());
+  EXPECT_TRUE(ScriptText(L"\n  option   explicit\n").explicit_names());
+}
+
+TEST(ScriptText, SetVariablesAreTheAssignedOnes) {
+  ScriptText text(L"Set shell = WScript.CreateObject(\"CShell\")\nx = \"Set fake = 1\"\nSet a.b = c\n");
+  EXPECT_TRUE(text.sets_variable(L"SHELL"));
+  EXPECT_FALSE(text.sets_variable(L"fake"));
+  EXPECT_FALSE(text.sets_variable(L"a"));
+  EXPECT_FALSE(text.sets_variable(L"x"));
+}
+
+TEST(ScriptText, LinesWithoutTheirBreaks) {
+  ScriptText text(L"one\r\ntwo\nthree");
+  EXPECT_EQ(3u, text.line_count());
+  EXPECT_EQ(L"one", text.line(0));
+  EXPECT_EQ(L"three", text.line(2));
+  EXPECT_EQ(L"", text.line(3));
+}
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,2 @@
+WScript.Echo "start"
+x = 1 / 0

@@ -1,0 +1,3 @@
+For i = 0 To WScript.Arguments.Count - 1
+  WScript.Echo "[" & WScript.Arguments(i) & "]"
+Next

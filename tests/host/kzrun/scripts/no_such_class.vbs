@@ -1,0 +1,1 @@
+Set t = WScript.CreateObject("CNoSuchClass")

@@ -1,0 +1,3 @@
+WScript.Echo "one"
+# x
+WScript.Echo "two"

@@ -1,0 +1,3 @@
+WScript.Echo "start"
+If 1 Then
+  WScript.Echo "inside"
