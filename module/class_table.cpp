@@ -2,6 +2,7 @@
 
 #include "kzcore.h"
 #include "controls/grid/grid_base.h"
+#include "controls/input_box/input_box.h"
 #include "controls/message_box/message_box.h"
 #include "controls/popup_keyboard/popup_keyboard.h"
 #include "controls/scroll_bar/scroll_bar.h"
@@ -50,7 +51,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CSocketManager, L"CSocketManager", create<CSocketManager>},
     {CLSID_CSerialManager, L"CSerialManager", create<CSerialManager>},
     {CLSID_CTimerManager, L"CTimerManager", create<CTimerManager>},
-    {CLSID_CInputBox, L"CInputBox", nullptr},
+    {CLSID_CInputBox, L"CInputBox", create<CInputBox>},
     {CLSID_CMessageBox, L"CMessageBox", create<CMessageBox>},
     {CLSID_CImageFactory, L"CImageFactory", create<CImageFactory>},
 };

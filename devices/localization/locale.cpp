@@ -29,32 +29,34 @@ LCID CLocale::current() {
 }
 
 // Every item is read at its full length: a fixed buffer would cut off a long currency
-// symbol or separator, or fail on it.
-HRESULT CLocale::read(LCTYPE item, std::string* text, Missing missing) {
+// symbol or separator, or fail on it. Items are read as wide text: the 8-bit form comes in
+// the locale's own code page, which garbles every locale whose code page is not the user's
+// (a Russian month name under a German user), and loses what no code page holds.
+HRESULT CLocale::read(LCTYPE item, std::wstring* text, Missing missing) {
   text->clear();
   LCID locale = current();
   if (!locale) return E_FAIL;
   const HRESULT failure = missing == Missing::Fails ? E_FAIL : E_INVALIDARG;
-  int length = GetLocaleInfoA(locale, item, nullptr, 0);
+  int length = GetLocaleInfoW(locale, item, nullptr, 0);
   if (length <= 0) return failure;
   text->resize(length);
-  length = GetLocaleInfoA(locale, item, &(*text)[0], length);
+  length = GetLocaleInfoW(locale, item, &(*text)[0], length);
   if (length <= 0) return failure;
   text->resize(length - 1);  // the count includes the terminator
   if (text->empty() && missing != Missing::MayBeEmpty) return failure;
   return S_OK;
 }
 
-HRESULT CLocale::text_result(const std::string& text, BSTR* result) {
+HRESULT CLocale::text_result(const std::wstring& text, BSTR* result) {
   HostString* string = nullptr;
-  HRESULT hr = module()->host()->CreateStringA(text.c_str(), &string);
+  HRESULT hr = module()->host()->CreateStringW(text.c_str(), static_cast<UINT>(text.size()), &string);
   return FAILED(hr) ? hr : to_bstr(string, result);
 }
 
 HRESULT CLocale::text_item(LCTYPE item, BSTR* result, Missing missing) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  std::string text;
+  std::wstring text;
   HRESULT hr = read(item, &text, missing);
   return FAILED(hr) ? hr : text_result(text, result);
 }
@@ -62,9 +64,9 @@ HRESULT CLocale::text_item(LCTYPE item, BSTR* result, Missing missing) {
 HRESULT CLocale::number_item(LCTYPE item, long* result) {
   if (!result) return E_POINTER;
   *result = 0;
-  std::string text;
+  std::wstring text;
   HRESULT hr = read(item, &text, Missing::IsInvalid);
-  if (SUCCEEDED(hr)) *result = strtol(text.c_str(), nullptr, 10);
+  if (SUCCEEDED(hr)) *result = wcstol(text.c_str(), nullptr, 10);
   return hr;
 }
 
@@ -78,11 +80,11 @@ STDMETHODIMP CLocale::GetLongDateFormat(BSTR* result) { return text_item(LOCALE_
 STDMETHODIMP CLocale::GetTimeFormat(BSTR* result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  std::string text;
+  std::wstring text;
   HRESULT hr = read(LOCALE_STIMEFORMAT, &text, Missing::Fails);
   if (FAILED(hr)) return hr;
-  for (char& c : text) {
-    if (c == 'm') c = 'n';
+  for (WCHAR& c : text) {
+    if (c == L'm') c = L'n';
   }
   return text_result(text, result);
 }

@@ -39,10 +39,10 @@ class CLocale : public ObjectBase, public Dispatch<ILocale>, public ErrorSupport
   // How a failed or empty answer is reported.
   enum class Missing { Fails, IsInvalid, MayBeEmpty };
   LCID current();
-  HRESULT read(LCTYPE item, std::string* text, Missing missing);
+  HRESULT read(LCTYPE item, std::wstring* text, Missing missing);
   HRESULT text_item(LCTYPE item, BSTR* result, Missing missing);
   HRESULT number_item(LCTYPE item, long* result);
-  HRESULT text_result(const std::string& text, BSTR* result);
+  HRESULT text_result(const std::wstring& text, BSTR* result);
 
   LCID locale_;
   LocaleTracking tracking_;

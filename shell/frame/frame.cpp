@@ -1,5 +1,6 @@
 #include "shell/frame/frame.h"
 
+#include "controls/menu/menu.h"
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "module/automation.h"
 #include "shell/shell/shell_internal.h"
@@ -68,7 +69,8 @@ void CFrame::detach() {
     if (SUCCEEDED(canvas_->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) win32->put_DC(nullptr);
     canvas_.reset();
   }
-  menu_.reset();
+  // The menu bar goes with the window; a menu the application keeps fails from now on.
+  if (Ref<IMenuInternal> menu = std::move(menu_)) menu->detach();
   if (window_dc_) ReleaseDC(hwnd_, window_dc_);
   window_dc_ = nullptr;
   hwnd_ = nullptr;
@@ -120,6 +122,10 @@ void CFrame::OnChar(LONG keyCode, LONG state) { on_key(Key::Press, keyCode, stat
 // The frame does not close itself: the application decides.
 void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(KZ_EVENT(IFrameEvents, CloseRequest), automation()); }
 
+void CFrame::OnCommand(WORD handle) {
+  if (Ref<IMenuInternal> menu = menu_) menu->FireMenu(handle);
+}
+
 void CFrame::SetFrameFocus(bool gotFocus) {
   VARIANT_BOOL got = gotFocus ? VARIANT_TRUE : VARIANT_FALSE;
   point_.sinks().fire<IFrameEvents2>(KZ_EVENT(IFrameEvents2, FrameFocusChanged), automation(), got);
@@ -149,9 +155,18 @@ STDMETHODIMP CFrame::put_Title(BSTR value) {
   return S_OK;
 }
 
-STDMETHODIMP CFrame::get_Menu(IDispatch** value) {
-  if (value) *value = nullptr;
-  return E_NOTIMPL;  // the menu class is not built yet
+STDMETHODIMP CFrame::get_Menu(IMenu2** value) {
+  if (!value) return E_POINTER;
+  *value = nullptr;
+  if (!menu_) {
+    if (!hwnd_) return E_FAIL;
+    Ref<IMenuInternal> made;
+    HRESULT hr = create_object<CMenu>(module(), nullptr, __uuidof(IMenuInternal), made.put_void());
+    if (SUCCEEDED(hr)) hr = made->attach(automation());
+    if (FAILED(hr)) return hr;
+    menu_ = std::move(made);
+  }
+  return menu_->QueryInterface(IID_IMenu2, reinterpret_cast<void**>(value));
 }
 
 STDMETHODIMP CFrame::get_Shell(IShell** value) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cstdint>
 
+#include "controls/menu/menu_internal.h"
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
@@ -59,12 +60,14 @@ class CFrame : public ObjectBase,
   void OnKeyUp(LONG virtualKeyCode, LONG state);
   void OnChar(LONG keyCode, LONG state);
   void OnClose();
+  // A command of the window's menu bar (the item's handle).
+  void OnCommand(WORD handle);
   void SetFrameFocus(bool gotFocus);
 
   // IFrame
   STDMETHODIMP get_Title(BSTR* value) override;
   STDMETHODIMP put_Title(BSTR value) override;
-  STDMETHODIMP get_Menu(IDispatch** value) override;
+  STDMETHODIMP get_Menu(IMenu2** value) override;
   STDMETHODIMP get_Shell(IShell** value) override;
   STDMETHODIMP get_window(IWindow** value) override;
   STDMETHODIMP get_canvas(ICanvas** value) override;
@@ -90,7 +93,7 @@ class CFrame : public ObjectBase,
   Ref<CWindow> root_;
   Ref<CWindow> hosted_;
   Ref<ICanvas> canvas_;
-  Ref<IDispatch> menu_;  // GAP: the menu class is not built yet
+  Ref<IMenuInternal> menu_;  // made on first use
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;
   BSTR title_ = nullptr;
   ConnectionPoint point_;

@@ -143,7 +143,8 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       frame->OnChar(static_cast<LONG>(wParam), key_state(lParam));
       break;
     case WM_COMMAND:
-      // Menus are not built yet: a frame has no menu to fire.
+      // The frame's menu bar; a child control's notification (lParam: its window) is no menu choice.
+      if (lParam == 0) frame->OnCommand(LOWORD(wParam));
       break;
     case WM_MOUSEMOVE: {
       if (!(wParam & MK_LBUTTON)) break;

@@ -7,31 +7,16 @@
 #include <vector>
 
 #include "module/ref.h"
+#include "tests/devices/localization/locale_test_helpers.h"
 #include "tests/test_host.h"
 
 namespace {
 
 using kz::Ref;
 
-std::wstring take(BSTR text) {
-  std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-  SysFreeString(text);
-  return out;
-}
+using kztest::take;
 
-std::vector<LCID>* listed = nullptr;
-BOOL CALLBACK list_locale(LPSTR text) {
-  listed->push_back(static_cast<LCID>(strtoul(text, nullptr, 16)));
-  return TRUE;
-}
-
-std::vector<LCID> installed_locales() {
-  std::vector<LCID> locales;
-  listed = &locales;
-  EnumSystemLocalesA(list_locale, LCID_INSTALLED);
-  listed = nullptr;
-  return locales;
-}
+using kztest::installed_locales;
 
 class LocalizationTest : public kztest::ModuleTest {
  protected:
