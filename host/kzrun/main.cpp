@@ -22,12 +22,15 @@ std::vector<std::wstring> program_arguments() {
   return arguments;
 }
 
-std::wstring module_path() {
+// A file of the reference host, beside the runner.
+std::wstring beside_runner(const WCHAR* name) {
   WCHAR path[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"kzcore.dll";
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
 }
+
+std::wstring module_path() { return beside_runner(L"kzcore.dll"); }
 
 int run(const kzrun::ScriptCommand& command) {
   kzhost::Runtime* runtime = kzhost::Runtime::Create();
@@ -37,6 +40,9 @@ int run(const kzrun::ScriptCommand& command) {
   if (FAILED(hr)) {
     kzrun::write_error_line(L"kzrun: cannot load " + module_path() + L": " + kzrun::error_description(hr));
   } else {
+    // The host's own controls (the input box's label and buttons) come with the runner;
+    // without them only the classes that need them fail.
+    runtime->load_module(beside_runner(L"kzstandincontrols.dll").c_str());
     kzrun::ObjectCatalog catalog(*runtime);
     code = kzrun::ScriptRunner(command, catalog, *runtime).run();
   }
