@@ -14,7 +14,8 @@ TextConversion narrow(const WCHAR* text, int count, std::string& result) {
   BOOL used_default = FALSE;
   BOOL* check = utf8 ? nullptr : &used_default;
   int size = WideCharToMultiByte(CP_ACP, flags, text, count, nullptr, 0, nullptr, check);
-  if (size <= 0) return GetLastError() == ERROR_NO_UNICODE_TRANSLATION ? TextConversion::NoExactForm : TextConversion::Failed;
+  if (size <= 0)
+    return GetLastError() == ERROR_NO_UNICODE_TRANSLATION ? TextConversion::NoExactForm : TextConversion::Failed;
   if (used_default) return TextConversion::NoExactForm;
   result.resize(static_cast<size_t>(size));
   if (WideCharToMultiByte(CP_ACP, flags, text, count, &result[0], size, nullptr, check) != size)
@@ -42,7 +43,8 @@ TextConversion ansi_of_wide(const WCHAR* text, size_t length, std::string& resul
     // The code page must give the same text back: a look-alike that slipped
     // through the flags would not.
     std::wstring back;
-    if (widen(result.data(), static_cast<int>(result.size()), back) != TextConversion::Done) return TextConversion::Failed;
+    if (widen(result.data(), static_cast<int>(result.size()), back) != TextConversion::Done)
+      return TextConversion::Failed;
     return back.compare(0, std::wstring::npos, text, length) == 0 ? TextConversion::Done : TextConversion::NoExactForm;
   } catch (const std::bad_alloc&) {
     return TextConversion::Failed;

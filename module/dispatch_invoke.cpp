@@ -83,8 +83,8 @@ class ByReferenceArguments {
 
 }  // namespace
 
-HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) {
   ByReferenceArguments byReference;
   HRESULT hr = byReference.prepare(info, member, flags, params, argError);
   if (FAILED(hr)) return hr;

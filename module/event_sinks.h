@@ -77,6 +77,7 @@ class EventSinks {
    public:
     explicit Dispatch(EventSinks& sinks);
     ~Dispatch();
+
    private:
     EventSinks& sinks_;
   };
@@ -85,9 +86,13 @@ class EventSinks {
   static void pack(VARIANT& v, float value) { v.fltVal = value; }
   static void pack(VARIANT& v, CY value) { v.cyVal = value; }
   template <class T>
-  static void pack(VARIANT& v, T* value) { v.byref = const_cast<void*>(static_cast<const void*>(value)); }
+  static void pack(VARIANT& v, T* value) {
+    v.byref = const_cast<void*>(static_cast<const void*>(value));
+  }
   template <class T>
-  static void pack(VARIANT& v, T value) { v.llVal = static_cast<LONGLONG>(value); }
+  static void pack(VARIANT& v, T value) {
+    v.llVal = static_cast<LONGLONG>(value);
+  }
   // Positional arguments go last to first.
   static void pack_all(VARIANT*, size_t) {}
   template <class First, class... Rest>

@@ -9,7 +9,6 @@
 
 namespace kz {
 
-
 namespace {
 
 // The name of the environment variable that carries the display style.
@@ -106,13 +105,13 @@ STDMETHODIMP Module::RegisterClasses() {
 STDMETHODIMP Module::Shutdown() { return S_OK; }
 
 // Fonts are looked up through the font manager's internal interface (fonts/manager/font_description.h).
-STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
-                                          long* size, long* style, long* fontHandle) {
+STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                          long* style, long* fontHandle) {
   return apply_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
-STDMETHODIMP Module::ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
-                                         long* size, long* style, long* fontHandle) {
+STDMETHODIMP Module::ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                         long* style, long* fontHandle) {
   return read_font_description(fontManager, control, name, size, style, fontHandle);
 }
 

@@ -11,9 +11,20 @@ namespace kz {
 // Classes made once per module; the module remembers them without holding a reference.
 enum class ModuleSlot {
   None = -1,
-  System, Shell, Clipboard, SysInfo, TimerManager, AudioManager, PopupKeyboard,
-  LocalizationManager, FileManager, PDBManager, SocketManager, SerialManager,
-  PersistenceManager, ImageFactory,
+  System,
+  Shell,
+  Clipboard,
+  SysInfo,
+  TimerManager,
+  AudioManager,
+  PopupKeyboard,
+  LocalizationManager,
+  FileManager,
+  PDBManager,
+  SocketManager,
+  SerialManager,
+  PersistenceManager,
+  ImageFactory,
   Count
 };
 
@@ -39,10 +50,10 @@ class Module final : public IKZModule, public IKZModuleSignature {
   STDMETHODIMP GetClassObject(REFCLSID clsid, REFIID iid, void** result) override;
   STDMETHODIMP RegisterClasses() override;
   STDMETHODIMP Shutdown() override;
-  STDMETHODIMP ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
-                                    long* size, long* style, long* fontHandle) override;
-  STDMETHODIMP ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name,
-                                   long* size, long* style, long* fontHandle) override;
+  STDMETHODIMP ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                    long* style, long* fontHandle) override;
+  STDMETHODIMP ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
+                                   long* fontHandle) override;
 
   // IKZModuleSignature
   STDMETHODIMP_(DWORD) Signature() override;

@@ -124,8 +124,8 @@ HRESULT create(Module* module, IUnknown* outer, REFIID iid, void** result) {
 
 // ITypeInfo::Invoke, after turning by-reference variants of script engines into
 // the typed references that the member declares.
-HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* exception, UINT* argError);
+HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError);
 
 // IDispatch for the automation interface Automation, answered from its type information.
 template <class Automation>
@@ -157,8 +157,8 @@ class Dispatch : public Automation {
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                       EXCEPINFO* exception, UINT* argError) override {
     if (!type_info_) return DISP_E_UNKNOWNINTERFACE;
-    return dispatch_invoke(type_info_, static_cast<Automation*>(this), member, flags, params, result,
-                           exception, argError);
+    return dispatch_invoke(type_info_, static_cast<Automation*>(this), member, flags, params, result, exception,
+                           argError);
   }
 
  private:

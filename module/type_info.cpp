@@ -100,7 +100,9 @@ VARTYPE MemberTypes::resolve(const TYPEDESC& type) const {
       case TKIND_ENUM: vt = VT_I4; break;
       case TKIND_ALIAS: vt = resolve(attr->tdescAlias); break;
       case TKIND_DISPATCH: vt = VT_DISPATCH; break;
-      case TKIND_INTERFACE: vt = (attr->wTypeFlags & TYPEFLAG_FDUAL) ? VARTYPE(VT_DISPATCH) : VARTYPE(VT_UNKNOWN); break;
+      case TKIND_INTERFACE:
+        vt = (attr->wTypeFlags & TYPEFLAG_FDUAL) ? VARTYPE(VT_DISPATCH) : VARTYPE(VT_UNKNOWN);
+        break;
       default: break;
     }
     ref->ReleaseTypeAttr(attr);
@@ -109,9 +111,7 @@ VARTYPE MemberTypes::resolve(const TYPEDESC& type) const {
   return vt;
 }
 
-VARTYPE MemberTypes::variant_type(size_t index) const {
-  return resolve(desc_->lprgelemdescParam[index].tdesc);
-}
+VARTYPE MemberTypes::variant_type(size_t index) const { return resolve(desc_->lprgelemdescParam[index].tdesc); }
 
 VARTYPE MemberTypes::pointed_type(size_t index) const {
   VARTYPE vt = variant_type(index);

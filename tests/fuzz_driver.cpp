@@ -22,9 +22,13 @@ int main(int argc, char** argv) {
     std::filesystem::path p(argv[i]);
     if (std::filesystem::is_directory(p)) {
       for (auto& e : std::filesystem::recursive_directory_iterator(p))
-        if (e.is_regular_file()) { run_file(e.path()); ++files; }
+        if (e.is_regular_file()) {
+          run_file(e.path());
+          ++files;
+        }
     } else if (std::filesystem::exists(p)) {
-      run_file(p); ++files;
+      run_file(p);
+      ++files;
     }
   }
   std::mt19937 rng(12345);

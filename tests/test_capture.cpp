@@ -35,8 +35,8 @@ bool read_bmp(const std::wstring& path, Picture* picture) {
 
 ProcessResult run_captured(const std::wstring& script, const std::wstring& picture,
                            const std::vector<std::wstring>& arguments) {
-  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" --capture " + quoted(picture) + L" " +
-                         quoted(source_path(script));
+  std::wstring command =
+      quoted(program_folder() + L"kzrun.exe") + L" --capture " + quoted(picture) + L" " + quoted(source_path(script));
   for (const std::wstring& argument : arguments) command += L" " + quoted(argument);
   return run_process(command, ErrorStream::Apart, 60000);
 }

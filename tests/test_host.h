@@ -12,7 +12,6 @@
 
 namespace kztest {
 
-
 class ModuleHost {
  public:
   ModuleHost();

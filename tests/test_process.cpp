@@ -29,7 +29,8 @@ class CapturedStream {
   }
   std::string text() const {
     std::string bytes;
-    HANDLE file = CreateFileW(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[4096];
     DWORD done = 0;
@@ -76,8 +77,8 @@ ProcessResult run_process(const std::wstring& commandLine, ErrorStream errors, D
   PROCESS_INFORMATION process{};
   ProcessResult result;
   std::wstring command = commandLine;
-  result.started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &process) != FALSE;
+  result.started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != FALSE;
   if (!result.started) return result;
   result.finished = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
   if (!result.finished) TerminateProcess(process.hProcess, 99);

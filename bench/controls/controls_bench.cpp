@@ -65,20 +65,25 @@ int main() {
     HFONT tahoma = CreateFontW(11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     SelectObject(memory, tahoma);
     const std::wstring line = L"line of the text edit bench, with words to wrap and draw";
-    double baseline = seconds(2000, [&](int) {
-      for (long l = 0; l < visible; ++l) {
-        ExtTextOutW(memory, 0, static_cast<int>(l * 11), 0, nullptr, line.c_str(), static_cast<UINT>(line.size()), nullptr);
-      }
-    }) / 2000;
+    double baseline = seconds(2000,
+                              [&](int) {
+                                for (long l = 0; l < visible; ++l) {
+                                  ExtTextOutW(memory, 0, static_cast<int>(l * 11), 0, nullptr, line.c_str(),
+                                              static_cast<UINT>(line.size()), nullptr);
+                                }
+                              }) /
+                      2000;
     std::printf("%-48s %10.1f us (%ld lines)\n", "ExtTextOutW of the visible lines", baseline * 1e6, visible);
 
     const int typed = 10000;
-    double typing = seconds(typed, [&](int i) {
-      PostMessageW(window, WM_CHAR, i % 61 == 60 ? L'\r' : L'a' + i % 26, 1);
-      events->Flush();
-    }) / typed;
-    std::printf("%-48s %10.1f us  %8.2f x the baseline\n", "one typed character (WM_CHAR, 10,000 in all)",
-                typing * 1e6, typing / baseline);
+    double typing = seconds(typed,
+                            [&](int i) {
+                              PostMessageW(window, WM_CHAR, i % 61 == 60 ? L'\r' : L'a' + i % 26, 1);
+                              events->Flush();
+                            }) /
+                    typed;
+    std::printf("%-48s %10.1f us  %8.2f x the baseline\n", "one typed character (WM_CHAR, 10,000 in all)", typing * 1e6,
+                typing / baseline);
 
     std::wstring thousand;
     for (int i = 0; i < 1000; ++i) thousand += line + L"\n";
@@ -86,10 +91,12 @@ int main() {
     edit->put_TopLine(500);
     events->Flush();
     const int repaints = 200;
-    double repaint = seconds(repaints, [&](int) {
-      area->Invalidate();
-      events->Flush();
-    }) / repaints;
+    double repaint = seconds(repaints,
+                             [&](int) {
+                               area->Invalidate();
+                               events->Flush();
+                             }) /
+                     repaints;
     std::printf("%-48s %10.1f us  %8.2f x the baseline\n", "full repaint of a 1,000-line text", repaint * 1e6,
                 repaint / baseline);
     DeleteDC(memory);

@@ -82,14 +82,15 @@ int main() {
     });
     rate("direct writes of the glyph pixels", rounds, direct, direct);
     rate("DrawText, 32-bit image", rounds, seconds(rounds, [&](int i) { canvas->DrawText(0, row(i), line); }), direct);
-    rate("DrawText, screen (blits)", 500, seconds(500, [&](int i) { screen->DrawText(0, row(i), line); }), direct * 500 / rounds);
+    rate("DrawText, screen (blits)", 500, seconds(500, [&](int i) { screen->DrawText(0, row(i), line); }),
+         direct * 500 / rounds);
 
     HFONT tahoma = CreateFontW(11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     SelectObject(memory, tahoma);
     SetBkMode(memory, TRANSPARENT);
-    rate("ExtTextOutW, Tahoma 11, DIB section", 2000, seconds(2000, [&](int i) {
-           ExtTextOutW(memory, 0, row(i), 0, nullptr, kLine, kGlyphs, nullptr);
-         }), direct * 2000 / rounds);
+    rate("ExtTextOutW, Tahoma 11, DIB section", 2000,
+         seconds(2000, [&](int i) { ExtTextOutW(memory, 0, row(i), 0, nullptr, kLine, kGlyphs, nullptr); }),
+         direct * 2000 / rounds);
     DeleteDC(memory);
     DeleteObject(plain);
     DeleteObject(tahoma);

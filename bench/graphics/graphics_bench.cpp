@@ -32,8 +32,8 @@ int main() {
     }
     IImage *target = nullptr, *own = nullptr, *converted = nullptr;
     factory->CreateImage(kWidth, kHeight, 24, 0, 0, 0, 0, &target);
-    factory->CreateImage(kWidth, kHeight, 24, 0, 0, 0, 0, &own);        // its own DIB section
-    factory->CreateImage(kWidth, kHeight, 2, 0, 0, 0, 0, &converted);   // converted on every draw
+    factory->CreateImage(kWidth, kHeight, 24, 0, 0, 0, 0, &own);       // its own DIB section
+    factory->CreateImage(kWidth, kHeight, 2, 0, 0, 0, 0, &converted);  // converted on every draw
     ICanvas* canvas = nullptr;
     target->GetCanvas(&canvas);
 
@@ -48,12 +48,14 @@ int main() {
     SelectObject(dst, plain_target);
     SelectObject(src, plain_source);
 
-    report("DrawImage 640x480, own DIB section", 200,
-           [&] { canvas->DrawImage(0, 0, kWidth, kHeight, own, 0, 0, KZ_ROP_COPY); },
-           [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
-    report("DrawImage 640x480, 2-bit converted", 200,
-           [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
-           [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
+    report(
+        "DrawImage 640x480, own DIB section", 200,
+        [&] { canvas->DrawImage(0, 0, kWidth, kHeight, own, 0, 0, KZ_ROP_COPY); },
+        [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
+    report(
+        "DrawImage 640x480, 2-bit converted", 200,
+        [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
+        [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
     {
       // Once the surface address is out, the copy compares the pixels before each draw.
       ICanvas* surface = nullptr;
@@ -61,9 +63,10 @@ int main() {
       converted->GetCanvas(&surface);
       surface->GetSurface(&address);
       surface->Release();
-      report("DrawImage 640x480, 2-bit, surface handed out", 200,
-             [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
-             [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
+      report(
+          "DrawImage 640x480, 2-bit, surface handed out", 200,
+          [&] { canvas->DrawImage(0, 0, kWidth, kHeight, converted, 0, 0, KZ_ROP_COPY); },
+          [&] { BitBlt(dst, 0, 0, kWidth, kHeight, src, 0, 0, SRCCOPY); });
     }
     canvas->put_BrushColor(0x336699);
     auto made_per_draw = [&](const std::function<void()>& draw) {
@@ -83,17 +86,22 @@ int main() {
       const POINT points[2] = {{0, 0}, {100, 0}};
       Polyline(dst, points, 2);
     };
-    report("DrawRectangle 32x32 filled / pen made per draw", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
-           made_per_draw(rectangle));
-    report("DrawLine 100 px / pen made per draw", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, made_per_draw(line));
-    report("Pixel put / SetPixel", 50000, [&] { canvas->put_Pixel(5, 5, 0xFF); }, [&] { SetPixel(dst, 5, 5, 0xFF); });
+    report(
+        "DrawRectangle 32x32 filled / pen made per draw", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
+        made_per_draw(rectangle));
+    report(
+        "DrawLine 100 px / pen made per draw", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, made_per_draw(line));
+    report(
+        "Pixel put / SetPixel", 50000, [&] { canvas->put_Pixel(5, 5, 0xFF); }, [&] { SetPixel(dst, 5, 5, 0xFF); });
     {
       HPEN pen = CreatePen(PS_SOLID, 1, 0);
       HBRUSH brush = CreateSolidBrush(0x336699);
       HGDIOBJ old_pen = SelectObject(dst, pen), old_brush = SelectObject(dst, brush);
-      report("DrawRectangle 32x32 filled / pen selected", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
-             rectangle);
-      report("DrawLine 100 px / pen selected", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, line);
+      report(
+          "DrawRectangle 32x32 filled / pen selected", 20000, [&] { canvas->DrawRectangle(10, 10, 32, 32); },
+          rectangle);
+      report(
+          "DrawLine 100 px / pen selected", 20000, [&] { canvas->DrawLine(0, 0, 100, 0); }, line);
       SelectObject(dst, old_pen);
       SelectObject(dst, old_brush);
       DeleteObject(pen);

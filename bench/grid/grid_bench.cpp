@@ -76,7 +76,8 @@ int main() {
     host.create(L"CGridBase", list.put());
     list->put_Rows(0);
     list->put_Cols(1);
-    list->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_TRUE);
+    list->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE,
+                   VARIANT_TRUE);
     list->put_Sorted(VARIANT_TRUE);
     std::vector<BSTR> texts;
     for (const std::wstring& s : items) texts.push_back(SysAllocString(s.c_str()));
@@ -104,12 +105,14 @@ int main() {
     grid->put_Rows(0);
     grid->put_Cols(kCols);
     grid->put_DefaultColWidth(kCellWidth);
-    grid->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE);
+    grid->SetFlags(VARIANT_TRUE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE,
+                   VARIANT_FALSE);
     grid->put_ScrollBars(0);
     grid->InitWindow(tessel.get());
     for (int r = 0; r < kRows; ++r) {
       std::wstring row;
-      for (int c = 0; c < kCols; ++c) row += (c ? L"\t" : L"") + std::wstring(L"cell ") + std::to_wstring(r * kCols + c);
+      for (int c = 0; c < kCols; ++c)
+        row += (c ? L"\t" : L"") + std::wstring(L"cell ") + std::to_wstring(r * kCols + c);
       BSTR t = SysAllocString(row.c_str());
       grid->AddItem(t, -1);
       SysFreeString(t);

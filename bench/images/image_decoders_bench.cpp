@@ -155,28 +155,30 @@ void inflate_fed(const Bytes& stream, Bytes& out) {
 
 void bench_png(const char* name, const Png& png) {
   Bytes inflated(png.inflated);
-  std::vector<std::function<void()>> works = {[&] {
-                                                uLongf size = uLongf(inflated.size());
-                                                if (uncompress(inflated.data(), &size, png.stream.data(),
-                                                               uLong(png.stream.size())) != Z_OK) {
-                                                  std::abort();
-                                                }
-                                              },
-                                              [&] {
-                                                DecodedImage image;
-                                                if (!decode_png(png.file.data(), png.file.size(), &image).ok()) {
-                                                  std::abort();
-                                                }
-                                              },
-                                              [&] { inflate_fed(png.stream, inflated); }};
+  std::vector<std::function<void()>> works = {
+      [&] {
+        uLongf size = uLongf(inflated.size());
+        if (uncompress(inflated.data(), &size, png.stream.data(), uLong(png.stream.size())) != Z_OK) {
+          std::abort();
+        }
+      },
+      [&] {
+        DecodedImage image;
+        if (!decode_png(png.file.data(), png.file.size(), &image).ok()) {
+          std::abort();
+        }
+      },
+      [&] { inflate_fed(png.stream, inflated); }};
 #ifdef KZ_BENCH_LIBPNG
   Bytes out;
   works.push_back([&] { libpng_decode(png.file, out); });
 #endif
   const std::vector<double> ms = best_ms(works);
   const double inflate_ms = ms[0], ours_ms = ms[1];
-  std::printf("PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate), inflate fed 8 KiB at a time %.2fx",
-              name, png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms, ms[2] / inflate_ms);
+  std::printf(
+      "PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate), inflate fed 8 KiB at a time "
+      "%.2fx",
+      name, png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms, ms[2] / inflate_ms);
 #ifdef KZ_BENCH_LIBPNG
   std::printf(", libpng %7.2f ms (%.2fx inflate)", ms[3], ms[3] / inflate_ms);
 #endif

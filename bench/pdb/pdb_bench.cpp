@@ -104,7 +104,10 @@ PlainScan plain_scan(TableCursor& cursor) {
       auto wanted = static_cast<uint32_t>(i * 61);
       uint8_t bytes[4] = {uint8_t(wanted >> 24), uint8_t(wanted >> 16), uint8_t(wanted >> 8), uint8_t(wanted)};
       for (size_t r = 0; r < records.size(); ++r)
-        if (std::equal(bytes, bytes + 4, records[r].data())) { found = found + r; break; }
+        if (std::equal(bytes, bytes + 4, records[r].data())) {
+          found = found + r;
+          break;
+        }
     }
   });
   scan.text_ms = milliseconds([&] {
@@ -114,7 +117,10 @@ PlainScan plain_scan(TableCursor& cursor) {
         const auto* text = reinterpret_cast<const char*>(records[r].data() + 4);  // after the long
         size_t k = 0;
         while (k < wanted.size() && text[k] && fold(text[k]) == fold(wanted[k])) ++k;
-        if (k == wanted.size() && text[k] == 0) { found = found + r; break; }
+        if (k == wanted.size() && text[k] == 0) {
+          found = found + r;
+          break;
+        }
       }
     }
   });
@@ -178,8 +184,8 @@ int main() {
   double std_sort_ms = plain_sort_ms();
   double resave_ms = milliseconds([&] { close(std::move(cursor)); });
 
-  std::printf("%u records, %ju bytes; plain write %.2f ms, plain read %.2f ms\n", kRecords, size,
-              io.write_ms, io.read_ms);
+  std::printf("%u records, %ju bytes; plain write %.2f ms, plain read %.2f ms\n", kRecords, size, io.write_ms,
+              io.read_ms);
   report("create (fill in memory)", create_ms, io.write_ms, "plain write");
   report("save", save_ms, io.write_ms, "plain write");
   report("open", open_ms, io.read_ms, "plain read");

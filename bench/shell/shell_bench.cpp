@@ -117,9 +117,7 @@ HDC g_bare_memory = nullptr;
 
 LRESULT CALLBACK bare_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_LBUTTONDOWN:
-      g_listener(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
+    case WM_LBUTTONDOWN: g_listener(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -128,8 +126,7 @@ LRESULT CALLBACK bare_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -202,27 +199,30 @@ int main() {
 
     advise(root.get(), DIID__IWindowEvents_dispatch, &listener, &cookie);
     long paintings = listener.paintings;
-    report("frame repaint through the invalid list", kPaintRounds, [&] { root->Invalidate(); },
-           [&] {
-             InvalidateRect(bare, nullptr, FALSE);
-             UpdateWindow(bare);
-           });
+    report(
+        "frame repaint through the invalid list", kPaintRounds, [&] { root->Invalidate(); },
+        [&] {
+          InvalidateRect(bare, nullptr, FALSE);
+          UpdateWindow(bare);
+        });
     // The same area through a device context of the window, without the system's part.
-    report("invalid list / bare GetDC blit", kPaintRounds, [&] { root->Invalidate(); },
-           [&] {
-             HDC dc = GetDC(bare);
-             BitBlt(dc, 0, 0, kWidth, kHeight, g_bare_memory, 0, 0, SRCCOPY);
-             ReleaseDC(bare, dc);
-           });
-    report("frame repaint after a system invalidation", kPaintRounds,
-           [&] {
-             InvalidateRect(frame_hwnd, nullptr, FALSE);
-             UpdateWindow(frame_hwnd);
-           },
-           [&] {
-             InvalidateRect(bare, nullptr, FALSE);
-             UpdateWindow(bare);
-           });
+    report(
+        "invalid list / bare GetDC blit", kPaintRounds, [&] { root->Invalidate(); },
+        [&] {
+          HDC dc = GetDC(bare);
+          BitBlt(dc, 0, 0, kWidth, kHeight, g_bare_memory, 0, 0, SRCCOPY);
+          ReleaseDC(bare, dc);
+        });
+    report(
+        "frame repaint after a system invalidation", kPaintRounds,
+        [&] {
+          InvalidateRect(frame_hwnd, nullptr, FALSE);
+          UpdateWindow(frame_hwnd);
+        },
+        [&] {
+          InvalidateRect(bare, nullptr, FALSE);
+          UpdateWindow(bare);
+        });
     unadvise(root.get(), DIID__IWindowEvents_dispatch, cookie);
 
     // Every round must have done its work, or the figures above measure something else.

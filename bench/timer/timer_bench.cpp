@@ -67,8 +67,10 @@ void report(const char* name, const Run& run, int period, bool rearmed) {
   for (double v : intervals) mean += v;
   mean /= double(intervals.size());
   double last_drift = run.times[n - 1] - run.started - double(n) * period;
-  std::printf("%-40s %zu firings  drift of the last %8.1f ms  mean interval %6.2f ms  jitter: intervals %5.2f ms, firings %5.2f ms\n",
-              name, n, last_drift, mean, deviation(intervals), deviation(lateness));
+  std::printf(
+      "%-40s %zu firings  drift of the last %8.1f ms  mean interval %6.2f ms  jitter: intervals %5.2f ms, firings "
+      "%5.2f ms\n",
+      name, n, last_drift, mean, deviation(intervals), deviation(lateness));
 }
 
 Run* g_bare = nullptr;
@@ -135,8 +137,8 @@ Run module_loop(kztest::ModuleHost& host, int period, size_t wanted) {
   kztest::Ref<IShell2> shell;
   kztest::Ref<IEventManager2> events;
   kztest::Ref<ITimer> timer;
-  if (FAILED(host.create(L"CShell", shell.put())) || FAILED(shell->QueryInterface(IID_IEventManager2, events.put_void())) ||
-      FAILED(shell->CreateTimer(timer.put()))) {
+  if (FAILED(host.create(L"CShell", shell.put())) ||
+      FAILED(shell->QueryInterface(IID_IEventManager2, events.put_void())) || FAILED(shell->CreateTimer(timer.put()))) {
     return run;
   }
   Recorder recorder(run, events.get(), wanted);

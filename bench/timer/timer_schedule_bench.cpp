@@ -75,8 +75,8 @@ int main() {
   }
   double tick_map = seconds_since(start);
 
-  std::printf("%d timers: start all  schedule %8.3f ms  multimap %8.3f ms  ratio %6.2f\n", kTimers,
-              insert_ours * 1000, insert_map * 1000, insert_ours / insert_map);
+  std::printf("%d timers: start all  schedule %8.3f ms  multimap %8.3f ms  ratio %6.2f\n", kTimers, insert_ours * 1000,
+              insert_map * 1000, insert_ours / insert_map);
   std::printf("%llu firings over %u ms: schedule %8.3f ms  multimap %8.3f ms (%llu firings)  ratio %6.2f\n",
               static_cast<unsigned long long>(fired_ours), kRunMs, tick_ours * 1000, tick_map * 1000,
               static_cast<unsigned long long>(fired_map), tick_ours / tick_map);

@@ -13,7 +13,9 @@ namespace {
 
 using grid::Text;
 
-Text text_of(BSTR value) { return value ? Text(reinterpret_cast<const char16_t*>(value), SysStringLen(value)) : Text(); }
+Text text_of(BSTR value) {
+  return value ? Text(reinterpret_cast<const char16_t*>(value), SysStringLen(value)) : Text();
+}
 
 HRESULT bstr_of(const Text& text, BSTR* result) {
   *result = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
@@ -205,8 +207,8 @@ STDMETHODIMP CGridBase::Painting(IWindow* window, ICanvas* canvas) {
   return S_OK;
 }
 
-void CGridBase::paint_cell(ICanvas* canvas, ICanvasInternal* drawing, int row, int col, int32_t x, int32_t y,
-                           int32_t w, int32_t h, bool selected, long fore, long back) {
+void CGridBase::paint_cell(ICanvas* canvas, ICanvasInternal* drawing, int row, int col, int32_t x, int32_t y, int32_t w,
+                           int32_t h, bool selected, long fore, long back) {
   // A selected cell shows in the fore colour with the text in the back colour.
   drawing->put_BrushStyle(KZ_BRUSH_FILLED);
   drawing->put_BrushColor(selected ? fore : back);
@@ -222,8 +224,7 @@ void CGridBase::paint_cell(ICanvas* canvas, ICanvasInternal* drawing, int row, i
   drawing->put_PenColor(selected ? back : fore);
   int16_t align = model_.alignment(col);
   if (model_.flavour().wrapping && wrapped_) {
-    HorizontalJustificationConstants hj =
-        align == 1 ? KZ_HJUST_RIGHT : align == 2 ? KZ_HJUST_CENTER : KZ_HJUST_LEFT;
+    HorizontalJustificationConstants hj = align == 1 ? KZ_HJUST_RIGHT : align == 2 ? KZ_HJUST_CENTER : KZ_HJUST_LEFT;
     wrapped_->put_CurrentFont(handle);
     wrapped_->SetBounds(clamp_short(w - 2 * kTextInset), clamp_short(h));
     wrapped_->put_WrappedString(string.get());
@@ -384,7 +385,8 @@ STDMETHODIMP CGridBase::InitWindow(IWindow* tesselWindow) {
     tessel_ = Ref<IWindow>();
     return hr;
   }
-  relay_ = Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
+  relay_ =
+      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
   IUnknown* relay = static_cast<IWindowEvents*>(relay_.get());
   if (FAILED(hr = advise_on(view_.get(), DIID__IWindowEvents_dispatch, relay, &view_cookie_)) ||
       FAILED(hr = advise_on(tessel_.get(), DIID__IWindowEvents_dispatch, relay, &tessel_cookie_))) {

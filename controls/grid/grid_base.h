@@ -106,8 +106,8 @@ class CGridBase : public ObjectBase,
   STDMETHODIMP Refresh() override;
   STDMETHODIMP RemoveItem(short index) override;
   STDMETHODIMP InitWindow(IWindow* tesselWindow) override;
-  STDMETHODIMP SetFlags(VARIANT_BOOL sArray, VARIANT_BOOL multi, VARIANT_BOOL Row, VARIANT_BOOL Col,
-                        VARIANT_BOOL align, VARIANT_BOOL wrapping, VARIANT_BOOL listBox) override;
+  STDMETHODIMP SetFlags(VARIANT_BOOL sArray, VARIANT_BOOL multi, VARIANT_BOOL Row, VARIANT_BOOL Col, VARIANT_BOOL align,
+                        VARIANT_BOOL wrapping, VARIANT_BOOL listBox) override;
   STDMETHODIMP GetWindow(IWindow** tesselWindow) override;
   STDMETHODIMP OnHostDeviceChanged(IUnknown* hostDevice) override;
   STDMETHODIMP OnModeChanged(VARIANT_BOOL designMode) override;
@@ -181,7 +181,7 @@ class CGridBase : public ObjectBase,
 
   grid::GridModel model_;
   Ref<IWindow> tessel_;
-  Ref<IWindow> view_;   // the child window the grid draws on
+  Ref<IWindow> view_;      // the child window the grid draws on
   Ref<EventRelay> relay_;  // what the windows and bars hold in the grid's place
   DWORD tessel_cookie_ = 0, view_cookie_ = 0;
   Ref<IShell> shell_;

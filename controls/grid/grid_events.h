@@ -48,8 +48,7 @@ class GridEventPoints : public IConnectionPointContainer {
 
   // Fires an event first defined in version `since` to the sinks of that version and newer.
   template <class Plain, class... Params, class... Args>
-  void fire_events(int since, const WCHAR* name, HRESULT (STDMETHODCALLTYPE Plain::*method)(Params...),
-                   Args... args) {
+  void fire_events(int since, const WCHAR* name, HRESULT (STDMETHODCALLTYPE Plain::*method)(Params...), Args... args) {
     GridEventPoint* points[] = {&v1_, &v2_, &v3_};
     for (int v = since; v <= 3; ++v) {
       if (!points[v - 1]->sinks().empty()) points[v - 1]->sinks().fire(name, method, args...);

@@ -82,8 +82,7 @@ void CellStore::clear_texts() {
 std::vector<int> CellStore::sort() {
   std::vector<int> order(order_.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return text_less(key(order_[a]), key(order_[b])); });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return text_less(key(order_[a]), key(order_[b])); });
   std::vector<uint32_t> ids;
   ids.reserve(order.size());
   for (int i : order) ids.push_back(order_[i]);
@@ -404,8 +403,7 @@ bool GridModel::is_selected(int r, int c, bool enabled_or_design) const {
         case SelectionType::Cell: return r == row && c == col;
         default: return false;
       }
-    case MultiSelect::Simple:
-      return has_store() ? store_.selected(r) : r == row;
+    case MultiSelect::Simple: return has_store() ? store_.selected(r) : r == row;
     case MultiSelect::Extended:
       if (dragging && anchor >= 0 && row >= 0 && r >= std::min(anchor, row) && r <= std::max(anchor, row)) {
         return drag_state_;
@@ -449,8 +447,7 @@ Outcome GridModel::select_cell(int r, int c) {
 Outcome GridModel::press(int r, int c) {
   Outcome out;
   switch (multi) {
-    case MultiSelect::None:
-      return select_cell(r, c);
+    case MultiSelect::None: return select_cell(r, c);
     case MultiSelect::Simple:
       if (has_store()) store_.set_selected(r, !store_.selected(r));
       anchor = r;
@@ -482,8 +479,7 @@ Outcome GridModel::press(int r, int c) {
 Outcome GridModel::drag_to(int r, int c) {
   if (r == row && c == col) return Outcome{};
   switch (multi) {
-    case MultiSelect::None:
-      return select_cell(r, c);
+    case MultiSelect::None: return select_cell(r, c);
     case MultiSelect::Simple: {
       if (r != row && has_store()) store_.set_selected(r, !store_.selected(r));
       Outcome out = select_cell(r, c);
@@ -579,19 +575,11 @@ Outcome GridModel::key_down(long key) {
   Outcome out;
   switch (key) {
     case kKeyLineFeed:
-    case kKeyReturn:
-      out.enter = true;
-      return out;
-    case kKeyShift:
-      shift_held = true;
-      return out;
-    case kKeyControl:
-      ctrl_held = true;
-      return out;
-    case kKeyPageUp:
-      return page(-1);
-    case kKeyPageDown:
-      return page(1);
+    case kKeyReturn: out.enter = true; return out;
+    case kKeyShift: shift_held = true; return out;
+    case kKeyControl: ctrl_held = true; return out;
+    case kKeyPageUp: return page(-1);
+    case kKeyPageDown: return page(1);
     case kKeyHome:
     case kKeyEnd: {
       if (rows() == 0) break;
@@ -654,8 +642,7 @@ Outcome GridModel::key_down(long key) {
       moved.repaint = moved.repaint || shown.repaint;
       return moved;
     }
-    default:
-      break;
+    default: break;
   }
   out.handled = false;
   return out;
@@ -760,7 +747,8 @@ GridModel::BarRange bar_for(const Axis& axis, int first, int16_t extent) {
   int32_t total = axis.total();
   range.needed = axis.count() > 0 && total > extent;
   range.max = axis.last_first(extent);
-  range.large = total > 0 ? static_cast<int>(static_cast<int64_t>(axis.count()) * std::max<int16_t>(extent, 0) / total) : 1;
+  range.large =
+      total > 0 ? static_cast<int>(static_cast<int64_t>(axis.count()) * std::max<int16_t>(extent, 0) / total) : 1;
   range.large = std::max(range.large, 1);
   range.position = first;
   return range;

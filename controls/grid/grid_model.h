@@ -95,7 +95,7 @@ class Axis {
   void fill(int16_t size);  // every entry (per-item) takes size
   void insert(int index, int16_t size);
   void remove(int index);
-  void resize(int count, int16_t size);  // grows or shrinks at the end
+  void resize(int count, int16_t size);         // grows or shrinks at the end
   void permute(const std::vector<int>& order);  // entry i takes the old entry order[i]
   // Pixels from the leading edge of from to that of to (negative when to is before).
   int32_t distance(int from, int to) const;
@@ -121,12 +121,12 @@ class Axis {
 // What an operation changed, for the control to repaint and fire.
 struct Outcome {
   bool handled = true;
-  bool cell_changed = false;    // (row, col) differs from before
+  bool cell_changed = false;  // (row, col) differs from before
   bool selection_changed = false;
   bool top_changed = false;
   bool left_changed = false;
-  bool enter = false;            // Enter was pressed
-  bool repaint = false;          // anything changed on screen
+  bool enter = false;    // Enter was pressed
+  bool repaint = false;  // anything changed on screen
 };
 
 class GridModel {
@@ -173,13 +173,13 @@ class GridModel {
 
   // State.
   int row = 0, col = 0, anchor = -1, last_clicked = -1, new_row = -1;
-  int top = 0, left = 0;          // first visible row and column
+  int top = 0, left = 0;              // first visible row and column
   int32_t top_pos = 0, left_pos = 0;  // their pixel positions
   SelectionType selection = SelectionType::Cell;
   MultiSelect multi = MultiSelect::None;
   bool sorted = false;
   bool shift_held = false, ctrl_held = false;
-  bool dragging = false;          // an extended-select press is extending a range
+  bool dragging = false;  // an extended-select press is extending a range
   int16_t view_width = 0, view_height = 0;
 
   // Adds a row (see AddItem); returns the row's index, or -1 with no columns.
@@ -248,7 +248,7 @@ class GridModel {
   Axis rows_, cols_;
   std::vector<int16_t> alignments_;
   int16_t default_height_ = 23, default_width_ = 50;
-  bool drag_state_ = false;       // the anchor row's state for a dragged range
+  bool drag_state_ = false;  // the anchor row's state for a dragged range
   bool initialised_ = false;
 };
 

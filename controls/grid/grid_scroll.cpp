@@ -29,9 +29,11 @@ void CGridBase::update_bar(bool vertical, bool wanted) {
     return;
   }
   if (!slot.bar) {
-    HRESULT hr = vertical ? view_->put_VerticalScrollEnabled(VARIANT_TRUE) : view_->put_HorizontalScrollEnabled(VARIANT_TRUE);
+    HRESULT hr =
+        vertical ? view_->put_VerticalScrollEnabled(VARIANT_TRUE) : view_->put_HorizontalScrollEnabled(VARIANT_TRUE);
     Ref<IDispatch> bar;
-    if (SUCCEEDED(hr)) hr = vertical ? view_->get_VerticalScrollBar(bar.put()) : view_->get_HorizontalScrollBar(bar.put());
+    if (SUCCEEDED(hr))
+      hr = vertical ? view_->get_VerticalScrollBar(bar.put()) : view_->get_HorizontalScrollBar(bar.put());
     if (SUCCEEDED(hr) && bar) hr = bar->QueryInterface(__uuidof(IScrollBarInternal), slot.bar.put_void());
     if (SUCCEEDED(hr) && slot.bar) {
       hr = slot.bar->AdviseListener(static_cast<IScrollEvents*>(relay_.get()), &slot.cookie);
@@ -99,9 +101,7 @@ STDMETHODIMP CGridBase::PositionChanged(IScrollBar* scrollbar, short pos, Scroll
       moved = vertical ? model_.page_rows(direction) : model_.page_cols(direction);
       break;
     }
-    default:
-      moved = vertical ? model_.scroll_rows_to(pos) : model_.scroll_cols_to(pos);
-      break;
+    default: moved = vertical ? model_.scroll_rows_to(pos) : model_.scroll_cols_to(pos); break;
   }
   grid::Outcome out;
   out.repaint = moved;

@@ -16,8 +16,8 @@ short dialog_coordinate(long value, long offset) {
 }  // namespace
 
 // helpFile and context are taken for the signature's sake: the desktop has no help for it.
-STDMETHODIMP CInputBox::ShowInputBox(HostString* prompt, HostString* title, HostString* defaultString, long x,
-                                     long y, HostString* helpFile, long context, HostString** result) {
+STDMETHODIMP CInputBox::ShowInputBox(HostString* prompt, HostString* title, HostString* defaultString, long x, long y,
+                                     HostString* helpFile, long context, HostString** result) {
   return InputDialog::run(module(), prompt, title, defaultString, dialog_coordinate(x, 20), dialog_coordinate(y, 40),
                           result);
 }

@@ -27,8 +27,8 @@ class CInputBox : public IInputBoxInternal,
 
   STDMETHODIMP ShowInputBox(HostString* prompt, HostString* title, HostString* defaultString, long x, long y,
                             HostString* helpFile, long context, HostString** result) override;
-  STDMETHODIMP ShowInputBox(BSTR prompt, BSTR Title, BSTR defaultString, long x, long y, BSTR helpFile,
-                            long context, BSTR* retVal) override;
+  STDMETHODIMP ShowInputBox(BSTR prompt, BSTR Title, BSTR defaultString, long x, long y, BSTR helpFile, long context,
+                            BSTR* retVal) override;
 };
 
 }  // namespace kz

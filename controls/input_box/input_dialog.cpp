@@ -31,8 +31,8 @@ BSTR bstr_of(HostString* text) {
 
 }  // namespace
 
-HRESULT InputDialog::run(Module* module, HostString* prompt, HostString* title, HostString* text, short left,
-                         short top, HostString** result) {
+HRESULT InputDialog::run(Module* module, HostString* prompt, HostString* title, HostString* text, short left, short top,
+                         HostString** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   auto* dialog = new (std::nothrow) InputDialog(module);
@@ -74,7 +74,8 @@ HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* tex
   HRESULT hr = module_->create_object(CLSID_CShell, IID_IShell, shell_.put_void());
   if (SUCCEEDED(hr)) hr = shell_->QueryInterface(__uuidof(IShellInternal), shell_internal_.put_void());
   if (SUCCEEDED(hr)) hr = shell_->QueryInterface(IID_IEventManager, events_.put_void());
-  if (SUCCEEDED(hr)) hr = shell_->CreateFrame(left, top, kWidth, kHeight, VARIANT_TRUE, KZ_BORDERSTYLE_THIN, frame_.put());
+  if (SUCCEEDED(hr))
+    hr = shell_->CreateFrame(left, top, kWidth, kHeight, VARIANT_TRUE, KZ_BORDERSTYLE_THIN, frame_.put());
   if (FAILED(hr)) return hr;
   LONG window = 0;
   frame_->get_SystemWindow(&window);
@@ -95,8 +96,8 @@ HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* tex
   hr = place(__uuidof(DialogLabelClass), __uuidof(IDialogControl), kMargin, kMargin,
              static_cast<short>(button_left - 2 * kMargin), 2 * kButtonHeight + kMargin, texts[0], prompt_.put_void());
   if (SUCCEEDED(hr)) {
-    hr = place(__uuidof(DialogButtonClass), __uuidof(IDialogButton), button_left, kMargin, kButtonWidth,
-               kButtonHeight, texts[1], ok_.put_void());
+    hr = place(__uuidof(DialogButtonClass), __uuidof(IDialogButton), button_left, kMargin, kButtonWidth, kButtonHeight,
+               texts[1], ok_.put_void());
   }
   if (SUCCEEDED(hr)) {
     hr = place(__uuidof(DialogButtonClass), __uuidof(IDialogButton), button_left,
@@ -165,8 +166,8 @@ void InputDialog::close() {
   filtering_ = false;
   if (ok_) ok_->Unadvise();
   if (cancel_) cancel_->Unadvise();
-  for (IDialogControl* control : {prompt_.get(), static_cast<IDialogControl*>(ok_.get()),
-                                  static_cast<IDialogControl*>(cancel_.get())}) {
+  for (IDialogControl* control :
+       {prompt_.get(), static_cast<IDialogControl*>(ok_.get()), static_cast<IDialogControl*>(cancel_.get())}) {
     if (control) control->Detach();
   }
   prompt_.reset();
@@ -221,8 +222,10 @@ STDMETHODIMP InputDialog::Clicked(IDialogControl* button) {
   Ref<IDialogControl> ok, cancel;
   if (ok_) ok_->QueryInterface(__uuidof(IDialogControl), ok.put_void());
   if (cancel_) cancel_->QueryInterface(__uuidof(IDialogControl), cancel.put_void());
-  if (button == ok.get()) result_ = kOk;
-  else if (button == cancel.get()) result_ = kCancel;
+  if (button == ok.get())
+    result_ = kOk;
+  else if (button == cancel.get())
+    result_ = kCancel;
   return S_OK;
 }
 

@@ -19,8 +19,8 @@ class InputDialog final : public IMessageFilter, public IDialogButtonEvents {
 
   // Shows the dialog with its top-left corner at (left, top) and returns once it is answered:
   // the edited text for Ok, the module's empty string for Cancel and the close box.
-  static HRESULT run(Module* module, HostString* prompt, HostString* title, HostString* text, short left,
-                     short top, HostString** result);
+  static HRESULT run(Module* module, HostString* prompt, HostString* title, HostString* text, short left, short top,
+                     HostString** result);
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;

@@ -181,8 +181,7 @@ STDMETHODIMP CMenu::put_MenuItemChecked(long handle, uint8_t value) {
 
 STDMETHODIMP CMenu::FireMenu(long handle) {
   Ref<IMenuInternal> keep = Ref<IMenuInternal>::share(this);  // a listener may release the menu
-  point_.sinks().fire<IMenuEvents>(KZ_EVENT(IMenuEvents, MenuItemChosen), static_cast<IMenu*>(automation()),
-                                   handle);
+  point_.sinks().fire<IMenuEvents>(KZ_EVENT(IMenuEvents, MenuItemChosen), static_cast<IMenu*>(automation()), handle);
   return S_OK;
 }
 

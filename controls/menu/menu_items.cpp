@@ -66,8 +66,8 @@ HMENU menu_item_popup(const MenuItemPlace& place) {
     DestroyMenu(popup);
     return nullptr;
   }
-  if (!InsertMenuW(place.menu, place.position, MF_BYPOSITION | MF_POPUP | MF_STRING,
-                   reinterpret_cast<UINT_PTR>(popup), text.c_str())) {
+  if (!InsertMenuW(place.menu, place.position, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
+                   text.c_str())) {
     DestroyMenu(popup);
     return nullptr;
   }

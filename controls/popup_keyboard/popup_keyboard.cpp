@@ -15,7 +15,8 @@ HRESULT answer(Value* result, Value value) {
 
 CPopupKeyboard::CPopupKeyboard(Module* module)
     : ObjectBase(module),
-      point_(static_cast<IConnectionPointContainer*>(this), IID_IPopupKeyboardEvents, DIID__IPopupKeyboardEvents_dispatch) {
+      point_(static_cast<IConnectionPointContainer*>(this), IID_IPopupKeyboardEvents,
+             DIID__IPopupKeyboardEvents_dispatch) {
   publish({&point_});
 }
 
@@ -32,7 +33,9 @@ STDMETHODIMP CPopupKeyboard::get_Width(short* result) { return answer(result, sh
 
 STDMETHODIMP CPopupKeyboard::get_Height(short* result) { return answer(result, short(0)); }
 
-STDMETHODIMP CPopupKeyboard::get_AutoCompletion(VARIANT_BOOL* result) { return answer(result, VARIANT_BOOL(VARIANT_FALSE)); }
+STDMETHODIMP CPopupKeyboard::get_AutoCompletion(VARIANT_BOOL* result) {
+  return answer(result, VARIANT_BOOL(VARIANT_FALSE));
+}
 
 STDMETHODIMP CPopupKeyboard::put_AutoCompletion(VARIANT_BOOL) { return S_OK; }
 

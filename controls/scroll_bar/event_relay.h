@@ -69,8 +69,12 @@ class EventRelay final : public IWindowEvents, public ITimerEvents, public IScro
   }
   STDMETHODIMP CapturedPointerEnter(IWindow* w) override { return window_ ? window_->CapturedPointerEnter(w) : S_OK; }
   STDMETHODIMP CapturedPointerLeave(IWindow* w) override { return window_ ? window_->CapturedPointerLeave(w) : S_OK; }
-  STDMETHODIMP KeyDown(IWindow* w, LONG* code, LONG s) override { return window_ ? window_->KeyDown(w, code, s) : S_OK; }
-  STDMETHODIMP KeyPress(IWindow* w, LONG code, LONG s) override { return window_ ? window_->KeyPress(w, code, s) : S_OK; }
+  STDMETHODIMP KeyDown(IWindow* w, LONG* code, LONG s) override {
+    return window_ ? window_->KeyDown(w, code, s) : S_OK;
+  }
+  STDMETHODIMP KeyPress(IWindow* w, LONG code, LONG s) override {
+    return window_ ? window_->KeyPress(w, code, s) : S_OK;
+  }
   STDMETHODIMP KeyUp(IWindow* w, LONG code, LONG s) override { return window_ ? window_->KeyUp(w, code, s) : S_OK; }
   STDMETHODIMP ContainsPoint(IWindow* w, short x, short y, VARIANT_BOOL* c) override {
     return window_ ? window_->ContainsPoint(w, x, y, c) : S_OK;

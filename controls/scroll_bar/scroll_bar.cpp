@@ -21,7 +21,8 @@ CScrollBar::CScrollBar(Module* module)
       model_(this),
       point_(static_cast<IConnectionPointContainer*>(this), IID_IScrollEvents, DIID__IScrollEvents_dispatch) {
   publish({&point_});
-  relay_ = Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), static_cast<ITimerEvents*>(this), nullptr));
+  relay_ =
+      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), static_cast<ITimerEvents*>(this), nullptr));
   style_ = scroll::style_for(appearance_, module->TargetStyle());
   thumb_color_ = kPocketThumb, outline_color_ = kPocketOutline, shaft_color_ = kPocketShaft;
 }
@@ -155,8 +156,9 @@ STDMETHODIMP CScrollBar::putref_window(IWindow* value) {
   if (SUCCEEDED(hr)) hr = manager->CreateTimer(scroll::kFirstRepeatMs, 0, timer.put());
   if (SUCCEEDED(hr)) hr = timer->QueryInterface(__uuidof(ITimerInternal), timer_.put_void());
   if (SUCCEEDED(hr)) hr = timer_->AdviseListener(static_cast<ITimerEvents*>(relay_.get()), &timer_cookie_);
-  if (SUCCEEDED(hr)) hr = advise_on(window_.get(), DIID__IWindowEvents_dispatch,
-                                    static_cast<IWindowEvents*>(relay_.get()), &window_cookie_);
+  if (SUCCEEDED(hr))
+    hr = advise_on(window_.get(), DIID__IWindowEvents_dispatch, static_cast<IWindowEvents*>(relay_.get()),
+                   &window_cookie_);
   if (FAILED(hr)) {
     if (timer_) timer_->UnadviseListener(timer_cookie_);
     timer_.reset();
@@ -253,7 +255,9 @@ STDMETHODIMP CScrollBar::put_ShaftColor(long value) {
   invalidate();
   return S_OK;
 }
-STDMETHODIMP CScrollBar::get_BackColor(long* value) { return value_out(value, static_cast<long>(KZ_LOGCOLOR_BACKGROUND)); }
+STDMETHODIMP CScrollBar::get_BackColor(long* value) {
+  return value_out(value, static_cast<long>(KZ_LOGCOLOR_BACKGROUND));
+}
 STDMETHODIMP CScrollBar::put_BackColor(long) { return S_OK; }  // the bar draws no background of its own
 
 STDMETHODIMP CScrollBar::get_Enabled(uint8_t* value) { return value_out(value, enabled_); }
@@ -319,7 +323,7 @@ STDMETHODIMP CScrollBar::Painting(IWindow*, ICanvas* canvas) {
   state.shaft_color = translate(shaft_color_);
   if (style_.painter == scroll::Painter::UIQ) {
     const unsigned long extras[5] = {KZ_LOGCOLOR_UIQ_EXTRA1, KZ_LOGCOLOR_UIQ_EXTRA2, KZ_LOGCOLOR_UIQ_EXTRA3,
-                            KZ_LOGCOLOR_UIQ_EXTRA4, KZ_LOGCOLOR_UIQ_EXTRA5};
+                                     KZ_LOGCOLOR_UIQ_EXTRA4, KZ_LOGCOLOR_UIQ_EXTRA5};
     for (int i = 0; i < 5; ++i) state.extra[i] = translate(static_cast<long>(extras[i]));
   }
   state.enabled = enabled_ != 0;

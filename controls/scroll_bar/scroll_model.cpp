@@ -20,7 +20,9 @@ int effective_appearance(int appearance, long device_style) {
     case 600: return 3;
     case 700: return 4;
     case 800: return 5;
-    case 100: case 200: case 400: return 1;
+    case 100:
+    case 200:
+    case 400: return 1;
     default: return -1;
   }
 }
@@ -35,12 +37,9 @@ Style style_for(int appearance, long device_style) {
       if (device_style == 800) return {Painter::PalmLarge, 18, 6, 6, 11, 6, effective};
       return {Painter::Palm, 9, 3, 3, 6, 4, effective};
     case 2:
-    case 3:
-      return {Painter::Series80, 9, 9, 9, 0, 9, effective};
-    case 4:
-      return {Painter::UIQ, 14, 4, 8, 9, 9, effective};
-    default:
-      return {Painter::PocketPC, 13, 13, 13, 20, 9, effective};
+    case 3: return {Painter::Series80, 9, 9, 9, 0, 9, effective};
+    case 4: return {Painter::UIQ, 14, 4, 8, 9, 9, effective};
+    default: return {Painter::PocketPC, 13, 13, 13, 20, 9, effective};
   }
 }
 
@@ -174,8 +173,7 @@ void Model::step(Part part) {
       pending_ = kLargeDown;
       set_position(range_.position + range_.large_change);
       break;
-    case Part::None:
-      return;
+    case Part::None: return;
   }
   if (arrow_at_end(part)) {
     pressed_ = Part::None;
@@ -231,8 +229,7 @@ bool Model::key(long code) {
       pending_ = kDrag;
       set_position(range_.min);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -19,7 +19,7 @@ struct Style {
   int arrow_size_a, arrow_size_b;  // drawing sizes of the arrow triangles
   int arrow_length;                // along the bar; 0 draws no arrows
   int min_thumb;
-  int appearance;                  // the effective appearance; -1 when the style code is unknown
+  int appearance;  // the effective appearance; -1 when the style code is unknown
 };
 
 // The style for an Appearance value (-1 resolves from the device style code).
@@ -93,9 +93,9 @@ class Model {
   int length_ = 0, arrow_ = 0, min_thumb_ = 0;
   Reason pending_ = kDrag;
   Part pressed_ = Part::None;
-  int grab_ = 0;                 // the thumb grab offset + 1; 0 when not dragging
-  int pointer_position_ = 0;     // the position under the pointer of a shaft press
-  int period_ = 0;               // the repeat timer's period; 0 when stopped
+  int grab_ = 0;              // the thumb grab offset + 1; 0 when not dragging
+  int pointer_position_ = 0;  // the position under the pointer of a shaft press
+  int period_ = 0;            // the repeat timer's period; 0 when stopped
 };
 
 }  // namespace kz::scroll

@@ -12,7 +12,7 @@ struct PaintState {
   Style style{};
   Thumb thumb;
   long thumb_color = 0, outline_color = 0, shaft_color = 0;  // drawn colours (RGB)
-  long extra[5] = {};  // UIQ: the translated spare colours 1 to 5
+  long extra[5] = {};                                        // UIQ: the translated spare colours 1 to 5
   bool enabled = true;
   Part pressed = Part::None;
 };

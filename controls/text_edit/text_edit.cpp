@@ -32,7 +32,8 @@ CTextEdit::CTextEdit(Module* module)
     : ObjectBase(module),
       point_(static_cast<IConnectionPointContainer*>(this), IID_ITextEditEvents, DIID__ITextEditEvents_dispatch) {
   publish({&point_});
-  relay_ = Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
+  relay_ =
+      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
   module->create_object(CLSID_CShell, IID_IShell, shell_.put_void());
   Ref<IDispatch> manager;
   if (shell_ && SUCCEEDED(shell_->get_FontManager(manager.put())) && manager) {
@@ -138,8 +139,7 @@ int CTextEdit::line_origin(int width) {
     case KZ_HJUST_CENTER:
       if (!multi_ && internal_w_ < width) return 0;
       return ((internal_w_ - right_margin_ - margin_) >> 1) - (width >> 1) + margin_;
-    default:
-      return margin_;
+    default: return margin_;
   }
 }
 
@@ -153,7 +153,8 @@ int CTextEdit::max_top_line() const {
 int CTextEdit::line_y(int line) const { return text_offset_ + (line - (line_shift_ - top_line_)) * line_h_; }
 
 bool CTextEdit::bar_wanted() const {
-  bool indicator = appearance_ == 3 || (appearance_ == -1 && const_cast<CTextEdit*>(this)->module()->TargetStyle() == 600);
+  bool indicator =
+      appearance_ == 3 || (appearance_ == -1 && const_cast<CTextEdit*>(this)->module()->TargetStyle() == 600);
   return !indicator && multi_ && (scroll_bars_ == KZ_SCROLLBARS_VERTICAL || scroll_bars_ == KZ_SCROLLBARS_BOTH) &&
          total_h_ - 1 > internal_h_;
 }
@@ -226,9 +227,7 @@ STDMETHODIMP CTextEdit::RecalcLayout() {
       text_offset_ = (content_h_ >> 1) - (shown_h_ >> 1);
       line_shift_ = (total_lines_ >> 1) - (shown_lines_ >> 1);
       break;
-    default:
-      text_offset_ = 0;
-      line_shift_ = 0;
+    default: text_offset_ = 0; line_shift_ = 0;
   }
   top_line_ = std::clamp<long>(top_line_, 0, max_top_line());
   line_shift_ += top_line_;
@@ -376,7 +375,8 @@ void CTextEdit::activate_indicator() {
   HostRuntime* host = module()->host();
   Ref<IScrollIndicator> indicator;
   Ref<IEditMode> mode;
-  if (SUCCEEDED(host->CreateInstance(kScrollIndicatorClass, nullptr, __uuidof(IScrollIndicator), indicator.put_void())) &&
+  if (SUCCEEDED(
+          host->CreateInstance(kScrollIndicatorClass, nullptr, __uuidof(IScrollIndicator), indicator.put_void())) &&
       SUCCEEDED(host->CreateInstance(kEditModeClass, nullptr, __uuidof(IEditMode), mode.put_void()))) {
     indicator->get_Shown(&saved_shown_);
     indicator->get_Minimum(&saved_minimum_);
@@ -499,7 +499,8 @@ long CTextEdit::key_down(long code) {
       if (locked_) return top_line_ == old ? 1 : 0;
     }
     if (up && remembered_y_ > top_line_ * lh) remembered_y_ = top_line_ * lh;
-    if (!up && remembered_y_ < (top_line_ + visible_lines_ - 1) * lh) remembered_y_ = (top_line_ + visible_lines_ - 1) * lh;
+    if (!up && remembered_y_ < (top_line_ + visible_lines_ - 1) * lh)
+      remembered_y_ = (top_line_ + visible_lines_ - 1) * lh;
     press_at(remembered_x_, remembered_y_, shift_);
     return 0;
   }
@@ -524,15 +525,12 @@ long CTextEdit::key_down(long code) {
         if (!multi_) return 1;
         set_top_line(code == VK_UP ? top_line_ - 1 : top_line_ + 1);
         break;
-      default:
-        return multi_ ? 1 : 0;
+      default: return multi_ ? 1 : 0;
     }
     return top_line_ == old ? 1 : 0;
   }
   switch (code) {
-    case VK_SHIFT:
-      shift_ = true;
-      return 0;
+    case VK_SHIFT: shift_ = true; return 0;
     case VK_LEFT:
     case VK_RIGHT: {
       text_edit::Selection s = sel_;
@@ -575,8 +573,7 @@ long CTextEdit::key_down(long code) {
       replace_selection(u"");
       return 0;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -584,17 +581,12 @@ long CTextEdit::key_press(long code) {
   if (locked_ || (!enabled_ && !focused_)) return 1;
   switch (code) {
     case 0:
-    case 127:
-      return 1;
-    case 3:
-      copy_selection();
-      return 0;
+    case 127: return 1;
+    case 3: copy_selection(); return 0;
     case 24:
       if (SUCCEEDED(copy_selection()) && !sel_.empty()) replace_selection(u"");
       return 0;
-    case 22:
-      paste();
-      return 0;
+    case 22: paste(); return 0;
     case 8:
       if (sel_.empty()) {
         if (sel_.start == 0) return 1;
@@ -606,8 +598,7 @@ long CTextEdit::key_press(long code) {
     case 13:
       if (!multi_) return 0;  // a single-line box takes no line breaks
       break;
-    default:
-      break;
+    default: break;
   }
   bool full = max_length_ > 0 && static_cast<long>(text_.size()) >= max_length_;
   if (full) {
@@ -814,7 +805,8 @@ HRESULT CTextEdit::paint(ICanvasInternal* canvas) {
     if (y >= height) break;
     int origin = line_origin(l.width) - static_cast<int>(h_offset_);
     Ref<HostString> line_text;
-    HRESULT hr = make_string(shown.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.length)), line_text.put());
+    HRESULT hr =
+        make_string(shown.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.length)), line_text.put());
     if (FAILED(hr)) return hr;
     // The line in up to three spans: before, inside and after the selection.
     int32_t cuts[4] = {l.start, l.start, l.start + l.length, l.start + l.length};
@@ -871,7 +863,7 @@ HRESULT CTextEdit::put_color(Color& color, long value) {
   return S_OK;
 }
 
-#define KZ_TEXT_EDIT_COLOR(Name, member)                                                  \
+#define KZ_TEXT_EDIT_COLOR(Name, member)                                                       \
   STDMETHODIMP CTextEdit::get_##Name(long* value) { return value_out(value, member.logical); } \
   STDMETHODIMP CTextEdit::put_##Name(long value) { return put_color(member, value); }
 KZ_TEXT_EDIT_COLOR(BackColor, back_)
@@ -1151,7 +1143,8 @@ STDMETHODIMP CTextEdit::OnHostDeviceChanged(IUnknown*) {
 }
 
 STDMETHODIMP CTextEdit::get_Caption(BSTR* value) {
-  return string_result(value, [&](HostString** s) { return copy_out(caption_ ? caption_.get() : module()->empty_string(), s); });
+  return string_result(
+      value, [&](HostString** s) { return copy_out(caption_ ? caption_.get() : module()->empty_string(), s); });
 }
 STDMETHODIMP CTextEdit::put_Caption(BSTR value) {
   return with_text(module(), value, [&](HostString* s) {

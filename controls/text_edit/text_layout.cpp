@@ -85,8 +85,7 @@ bool Layout::layout(const std::u16string& text, bool multi_line, int wrap_width)
 
 int Layout::line_of(int32_t index) const {
   if (lines_.empty()) return -1;
-  auto it = std::upper_bound(lines_.begin(), lines_.end(), index,
-                             [](int32_t i, const Line& l) { return i < l.start; });
+  auto it = std::upper_bound(lines_.begin(), lines_.end(), index, [](int32_t i, const Line& l) { return i < l.start; });
   return it == lines_.begin() ? 0 : static_cast<int>(it - lines_.begin()) - 1;
 }
 

@@ -89,7 +89,9 @@ STDMETHODIMP CLocale::GetTimeFormat(BSTR* result) {
   return text_result(text, result);
 }
 
-STDMETHODIMP CLocale::GetDecimalSeparator(BSTR* result) { return text_item(LOCALE_SDECIMAL, result, Missing::MayBeEmpty); }
+STDMETHODIMP CLocale::GetDecimalSeparator(BSTR* result) {
+  return text_item(LOCALE_SDECIMAL, result, Missing::MayBeEmpty);
+}
 
 STDMETHODIMP CLocale::GetThousandsSeparator(BSTR* result) {
   return text_item(LOCALE_STHOUSAND, result, Missing::MayBeEmpty);
@@ -97,7 +99,9 @@ STDMETHODIMP CLocale::GetThousandsSeparator(BSTR* result) {
 
 STDMETHODIMP CLocale::GetCurrencyDecimalPlaces(long* result) { return number_item(LOCALE_ICURRDIGITS, result); }
 
-STDMETHODIMP CLocale::GetCurrencySymbol(BSTR* result) { return text_item(LOCALE_SCURRENCY, result, Missing::MayBeEmpty); }
+STDMETHODIMP CLocale::GetCurrencySymbol(BSTR* result) {
+  return text_item(LOCALE_SCURRENCY, result, Missing::MayBeEmpty);
+}
 
 STDMETHODIMP CLocale::GetInternationalCurrencySymbol(BSTR* result) {
   return text_item(LOCALE_SINTLSYMBOL, result, Missing::MayBeEmpty);

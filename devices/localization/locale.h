@@ -19,7 +19,8 @@ class CLocale : public ObjectBase, public Dispatch<ILocale>, public ErrorSupport
       {IID_ILocale, as<CLocale, ILocale>},
       {IID_ISupportErrorInfo, as<CLocale, ISupportErrorInfo>},
   };
-  CLocale(Module* module, LCID locale, LocaleTracking tracking) : ObjectBase(module), locale_(locale), tracking_(tracking) {}
+  CLocale(Module* module, LCID locale, LocaleTracking tracking)
+      : ObjectBase(module), locale_(locale), tracking_(tracking) {}
 
   STDMETHODIMP GetCountryName(BSTR* result) override;
   STDMETHODIMP GetShortDateFormat(BSTR* result) override;

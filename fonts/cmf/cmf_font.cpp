@@ -28,10 +28,10 @@ size_t skip_file_record(const uint8_t* data, size_t size) {
 }
 
 // Windows-1252 0x80-0x9F as Unicode; 0 where the code page has no character.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -116,7 +116,8 @@ bool build_strip(const Font& font, GlyphStrip* strip) {
       const uint8_t* source = g.bits + static_cast<size_t>(row) * g.row_bytes;
       uint8_t* target = &made.bits[static_cast<size_t>(row) * made.stride];
       for (int col = 0; col < g.width; ++col) {
-        if (source[col / 8] & (0x80 >> (col % 8))) target[(x + col) / 8] |= static_cast<uint8_t>(0x80 >> ((x + col) % 8));
+        if (source[col / 8] & (0x80 >> (col % 8)))
+          target[(x + col) / 8] |= static_cast<uint8_t>(0x80 >> ((x + col) % 8));
       }
     }
     x += g.width;

@@ -15,8 +15,8 @@ constexpr size_t kHeaderSize = 56;
 constexpr size_t kFileHeaderSize = 36;
 
 struct Glyph {
-  int width = 0;               // advance and bitmap width in pixels; 0 = no glyph
-  int row_bytes = 0;           // ceil(width / 8)
+  int width = 0;                  // advance and bitmap width in pixels; 0 = no glyph
+  int row_bytes = 0;              // ceil(width / 8)
   const uint8_t* bits = nullptr;  // height rows of row_bytes, most significant bit leftmost
 };
 

@@ -41,8 +41,7 @@ class FoundryObject : public IFontFoundryInternal,
   STDMETHODIMP GetFontName(long handle, BSTR* result) override {
     return string_result(result, [&](HostString** name) { return GetFontName(handle, name); });
   }
-  STDMETHODIMP GetStringBounds(long handle, BSTR string, long offset, long length, long* width,
-                               long* height) override {
+  STDMETHODIMP GetStringBounds(long handle, BSTR string, long offset, long length, long* width, long* height) override {
     HostText text(module(), string);
     if (FAILED(text.status())) return text.status();
     return GetStringBounds(handle, text.get(), offset, length, width, height);
@@ -71,24 +70,24 @@ class FoundryObject : public IFontFoundryInternal,
 }  // namespace kz
 
 // The operations each foundry implements, declared in its class.
-#define KZ_FOUNDRY_OPERATIONS                                                                                    \
-  using FoundryObject::DrawText;                                                                                 \
-  using FoundryObject::FontSupportsRange;                                                                        \
-  using FoundryObject::GetFont;                                                                                  \
-  using FoundryObject::GetFontName;                                                                              \
-  using FoundryObject::GetStringBounds;                                                                          \
-  STDMETHODIMP GetFontName(long handle, HostString** result) override;                                          \
-  STDMETHODIMP GetFontFamily(long handle, FontFamilyConstants* result) override;                                \
-  STDMETHODIMP GetFontStyle(long handle, long* result) override;                                                \
-  STDMETHODIMP GetFontSize(long handle, long* result) override;                                                 \
-  STDMETHODIMP SetFontSize(long handle, long size, long* newHandle) override;                                   \
-  STDMETHODIMP GetStringBounds(long handle, HostString* string, long offset, long length, long* width,          \
-                               long* height) override;                                                          \
-  STDMETHODIMP FontSupportsRange(long handle, long minChar, long maxChar, uint8_t* result) override;            \
-  STDMETHODIMP DrawText(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset,          \
-                        long length) override;                                                                  \
-  STDMETHODIMP GetFont(HostString* name, long family, TriBooleanConstants fixed, TriBooleanConstants bold,      \
-                       TriBooleanConstants italic, long size, long minRange, long maxRange, long* result) override; \
-  STDMETHODIMP EnumFirstFont(long* cookie, long* handle) override;                                              \
-  STDMETHODIMP EnumNextFont(long* cookie, long* handle) override;                                               \
+#define KZ_FOUNDRY_OPERATIONS                                                                                        \
+  using FoundryObject::DrawText;                                                                                     \
+  using FoundryObject::FontSupportsRange;                                                                            \
+  using FoundryObject::GetFont;                                                                                      \
+  using FoundryObject::GetFontName;                                                                                  \
+  using FoundryObject::GetStringBounds;                                                                              \
+  STDMETHODIMP GetFontName(long handle, HostString** result) override;                                               \
+  STDMETHODIMP GetFontFamily(long handle, FontFamilyConstants* result) override;                                     \
+  STDMETHODIMP GetFontStyle(long handle, long* result) override;                                                     \
+  STDMETHODIMP GetFontSize(long handle, long* result) override;                                                      \
+  STDMETHODIMP SetFontSize(long handle, long size, long* newHandle) override;                                        \
+  STDMETHODIMP GetStringBounds(long handle, HostString* string, long offset, long length, long* width, long* height) \
+      override;                                                                                                      \
+  STDMETHODIMP FontSupportsRange(long handle, long minChar, long maxChar, uint8_t* result) override;                 \
+  STDMETHODIMP DrawText(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length) \
+      override;                                                                                                      \
+  STDMETHODIMP GetFont(HostString* name, long family, TriBooleanConstants fixed, TriBooleanConstants bold,           \
+                       TriBooleanConstants italic, long size, long minRange, long maxRange, long* result) override;  \
+  STDMETHODIMP EnumFirstFont(long* cookie, long* handle) override;                                                   \
+  STDMETHODIMP EnumNextFont(long* cookie, long* handle) override;                                                    \
   STDMETHODIMP RescanFonts() override;

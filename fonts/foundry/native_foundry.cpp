@@ -77,8 +77,8 @@ STDMETHODIMP CNativeFoundry::GetStringBounds(long handle, HostString* string, lo
   HGDIOBJ saved = SelectObject(dc, font);
   TextRange text = text_range(string, offset, length);
   SIZE size = {};
-  BOOL done = text.wide ? GetTextExtentExPointW(dc, static_cast<const WCHAR*>(text.chars), static_cast<int>(text.length),
-                                                0, nullptr, nullptr, &size)
+  BOOL done = text.wide ? GetTextExtentExPointW(dc, static_cast<const WCHAR*>(text.chars),
+                                                static_cast<int>(text.length), 0, nullptr, nullptr, &size)
                         : GetTextExtentExPointA(dc, static_cast<const char*>(text.chars), static_cast<int>(text.length),
                                                 0, nullptr, nullptr, &size);
   if (done && text.length == 0) {
@@ -104,8 +104,8 @@ STDMETHODIMP CNativeFoundry::FontSupportsRange(long handle, long minChar, long m
 }
 
 // Colour and the transparent background come from the canvas's drawing operation.
-STDMETHODIMP CNativeFoundry::DrawText(long handle, IUnknown* canvas, short x, short y, HostString* string,
-                                      long offset, long length) {
+STDMETHODIMP CNativeFoundry::DrawText(long handle, IUnknown* canvas, short x, short y, HostString* string, long offset,
+                                      long length) {
   HFONT font = library().font(handle);
   if (!font) return E_FAIL;
   if (!string) return S_OK;
@@ -127,8 +127,8 @@ STDMETHODIMP CNativeFoundry::DrawText(long handle, IUnknown* canvas, short x, sh
   return done ? S_OK : E_FAIL;
 }
 
-STDMETHODIMP CNativeFoundry::GetFont(HostString*, long, TriBooleanConstants, TriBooleanConstants,
-                                     TriBooleanConstants, long, long, long, long* result) {
+STDMETHODIMP CNativeFoundry::GetFont(HostString*, long, TriBooleanConstants, TriBooleanConstants, TriBooleanConstants,
+                                     long, long, long, long* result) {
   if (result) *result = 0;
   return E_NOTIMPL;
 }

@@ -55,8 +55,8 @@ inline Ref<IFontManagerInternal> manager_of(IUnknown* object) {
 }
 }  // namespace font_detail
 
-inline HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
-                               long* fontHandle) {
+inline HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                      long* style, long* fontHandle) {
   if (!name || !size || !style || !fontHandle) return E_POINTER;
   Ref<IFontManagerInternal> manager = font_detail::manager_of(fontManager);
   if (!manager) return E_INVALIDARG;
@@ -68,8 +68,8 @@ inline HRESULT apply_font_description(IUnknown* fontManager, IUnknown* control, 
   return read_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
-inline HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size, long* style,
-                              long* fontHandle) {
+inline HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
+                                     long* style, long* fontHandle) {
   if (!name || !size || !style || !fontHandle) return E_POINTER;
   Ref<IFontManagerInternal> manager = font_detail::manager_of(fontManager);
   if (!manager) return E_INVALIDARG;

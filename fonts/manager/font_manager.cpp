@@ -20,7 +20,9 @@ namespace {
 
 constexpr long kCmfTag = 1, kNativeTag = 2;
 
-long tagged(long tag, long local) { return static_cast<long>(static_cast<unsigned long>(tag) << 24 | (local & 0xFFFFFF)); }
+long tagged(long tag, long local) {
+  return static_cast<long>(static_cast<unsigned long>(tag) << 24 | (local & 0xFFFFFF));
+}
 
 // A request as the cache knows it; the tri-states packed as fixed | bold << 2 | italic << 4.
 using CacheKey = std::tuple<std::u16string, long, long, long, long, int>;
@@ -121,10 +123,10 @@ IFontFoundryInternal* CFontManager::foundry(long handle, long* local) const {
 
 // Forwarding to the foundry of the handle.
 
-#define KZ_FORWARD(call)                         \
-  long local = 0;                                \
+#define KZ_FORWARD(call)                             \
+  long local = 0;                                    \
   IFontFoundryInternal* f = foundry(handle, &local); \
-  if (!f) return E_FAIL;                         \
+  if (!f) return E_FAIL;                             \
   return f->call
 
 STDMETHODIMP CFontManager::GetFoundryFromHandle(long handle, IFontFoundryInternal** result) {
@@ -213,9 +215,8 @@ long CFontManager::choose(HostString* name, long family, TriBooleanConstants fix
   return chosen;
 }
 
-STDMETHODIMP CFontManager::GetFont2(HostString* name, long family, TriBooleanConstants fixed,
-                                    TriBooleanConstants bold, TriBooleanConstants italic, long size, long minRange,
-                                    long maxRange, long* result) {
+STDMETHODIMP CFontManager::GetFont2(HostString* name, long family, TriBooleanConstants fixed, TriBooleanConstants bold,
+                                    TriBooleanConstants italic, long size, long minRange, long maxRange, long* result) {
   if (!result) return E_POINTER;
   *result = 0;
   CacheKey key{code_units(name), family, size, minRange, maxRange, (fixed & 3) | (bold & 3) << 2 | (italic & 3) << 4};
@@ -376,8 +377,7 @@ STDMETHODIMP CFontManager::FontSupportsRange(long handle, long minChar, long max
   return hr;
 }
 
-STDMETHODIMP CFontManager::GetWrappedStringBounds(long handle, BSTR string, long wrapWidth, long* width,
-                                                  long* height) {
+STDMETHODIMP CFontManager::GetWrappedStringBounds(long handle, BSTR string, long wrapWidth, long* width, long* height) {
   HostText text(module(), string);
   if (FAILED(text.status())) return text.status();
   return GetWrappedStringBounds(handle, text.get(), wrapWidth, width, height);
@@ -390,8 +390,7 @@ STDMETHODIMP CFontManager::FitString(long handle, long width, BSTR string, BSTR*
 }
 
 STDMETHODIMP CFontManager::GetFont2(BSTR name, long family, TriBooleanConstants fixed, TriBooleanConstants bold,
-                                    TriBooleanConstants italic, long size, long minRange, long maxRange,
-                                    long* result) {
+                                    TriBooleanConstants italic, long size, long minRange, long maxRange, long* result) {
   HostText text(module(), name);
   if (FAILED(text.status())) return text.status();
   return GetFont2(text.get(), family, fixed, bold, italic, size, minRange, maxRange, result);

@@ -61,8 +61,7 @@ class CFontManager : public IFontManagerInternal,
                            long minRange, long maxRange, IFontList** result) override;
   STDMETHODIMP GetFoundryFromHandle(long handle, IFontFoundry** result) override;
   STDMETHODIMP GetFontName(long handle, BSTR* result) override;
-  STDMETHODIMP GetStringBounds(long handle, BSTR string, long offset, long length, long* width,
-                               long* height) override;
+  STDMETHODIMP GetStringBounds(long handle, BSTR string, long offset, long length, long* width, long* height) override;
   STDMETHODIMP FontSupportsRange(long handle, long minChar, long maxChar, VARIANT_BOOL* result) override;
   STDMETHODIMP GetWrappedStringBounds(long handle, BSTR string, long wrapWidth, long* width, long* height) override;
   STDMETHODIMP FitString(long handle, long width, BSTR string, BSTR* result) override;

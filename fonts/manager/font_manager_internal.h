@@ -24,8 +24,8 @@ struct IFontManagerInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetStringBounds(long handle, HostString* string, long offset, long length,
                                                     long* width, long* height) = 0;
   virtual HRESULT STDMETHODCALLTYPE FontSupportsRange(long handle, long minChar, long maxChar, uint8_t* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetWrappedStringBounds(long handle, HostString* string, long wrapWidth,
-                                                           long* width, long* height) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetWrappedStringBounds(long handle, HostString* string, long wrapWidth, long* width,
+                                                           long* height) = 0;
   virtual HRESULT STDMETHODCALLTYPE FitString(long handle, long width, HostString* string, HostString** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetFont2(HostString* name, long family, TriBooleanConstants fixed,
                                              TriBooleanConstants bold, TriBooleanConstants italic, long size,

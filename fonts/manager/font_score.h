@@ -10,14 +10,14 @@ enum Tri : int { kTriFalse = 0, kTriTrue = 1, kTriDontCare = 2 };
 struct FontRequestTraits {
   long family = -1;  // -1: any
   int fixed = kTriDontCare, bold = kTriDontCare, italic = kTriDontCare;
-  long size = -1;    // -1: any
+  long size = -1;  // -1: any
 };
 
 struct FontTraits {
   bool name_matches = false;  // the request has a name and it is the font's
   long family = 0;
   bool fixed = false, bold = false, italic = false;
-  long size = 0;              // 0: any size
+  long size = 0;  // 0: any size
 };
 
 constexpr uint32_t kCoversBasicLatin = 0x40000000;

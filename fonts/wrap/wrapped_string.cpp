@@ -125,8 +125,7 @@ STDMETHODIMP CWrappedString::Draw(IUnknown* canvas, short xOff, short yOff,
   int h = all ? layout_.total_height : layout_.visible_height;
   int top = 0, first = 0;
   switch (vJustification) {
-    case KZ_VJUST_TOP:
-      break;
+    case KZ_VJUST_TOP: break;
     case KZ_VJUST_BOTTOM:
       top = height_ - h;
       first = all ? 0 : count - layout_.visible_count;

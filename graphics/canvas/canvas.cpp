@@ -267,7 +267,7 @@ STDMETHODIMP CCanvas::Blit(short xSrc, short ySrc, short xDst, short yDst, short
 // Images.
 
 STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* source, short xSrc, short ySrc,
-                                    RasterOpConstants) {
+                                RasterOpConstants) {
   if (!source || w < 1 || h < 1) return S_OK;
   CImage* image = core_of<CImage, IImageImplementation>(source);
   if (!image) return E_FAIL;
@@ -280,8 +280,8 @@ STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* so
                            image->masked() ? CopyMode::Transparent : CopyMode::Plain);
 }
 
-STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnknown* source, short xSrc,
-                                          short ySrc, short srcWidth, short srcHeight, RasterOpConstants) {
+STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnknown* source, short xSrc, short ySrc,
+                                      short srcWidth, short srcHeight, RasterOpConstants) {
   if (!source || w < 1 || h < 1) return S_OK;
   CImage* image = core_of<CImage, IImageImplementation>(source);
   if (!image) return E_FAIL;
@@ -299,7 +299,8 @@ STDMETHODIMP CCanvas::DrawTextRange(short x, short y, HostString* string, long o
   return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
                           device_y(y), string, offset, length);
 }
-STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h, HorizontalJustificationConstants hJustification,
+STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h,
+                                      HorizontalJustificationConstants hJustification,
                                       VerticalJustificationConstants vJustification, HostString* string) {
   return draw_canvas_wrapped_text(module(), static_cast<ICanvasInternal*>(this), current_font_, x, y, w, h,
                                   hJustification, vJustification, string);
@@ -436,9 +437,8 @@ STDMETHODIMP CCanvas::DrawTextRange(short x, short y, BSTR string, long offset, 
 STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h,
                                       HorizontalJustificationConstants hJustification,
                                       VerticalJustificationConstants vJustification, BSTR string) {
-  return with_text(module(), string, [&](HostString* text) {
-    return DrawTextWrapped(x, y, w, h, hJustification, vJustification, text);
-  });
+  return with_text(module(), string,
+                   [&](HostString* text) { return DrawTextWrapped(x, y, w, h, hJustification, vJustification, text); });
 }
 
 HRESULT create_canvas(Module* module, REFIID iid, void** result, CCanvas** canvas) {

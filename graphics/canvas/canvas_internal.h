@@ -47,8 +47,7 @@ struct ICanvasInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE DrawRoundRectangle(short x, short y, short w, short h, short d) = 0;
   virtual HRESULT STDMETHODCALLTYPE DrawTriangle(short x0, short y0, short x1, short y1, short x2, short y2) = 0;
   virtual HRESULT STDMETHODCALLTYPE DrawText(short x, short y, HostString* string) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DrawTextRange(short x, short y, HostString* string, long offset,
-                                                  long length) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrawTextRange(short x, short y, HostString* string, long offset, long length) = 0;
   virtual HRESULT STDMETHODCALLTYPE DrawTextWrapped(short x, short y, short w, short h,
                                                     HorizontalJustificationConstants hJustification,
                                                     VerticalJustificationConstants vJustification,
@@ -65,8 +64,8 @@ struct ICanvasInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_SurfaceBlueMask(long* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
   virtual HRESULT STDMETHODCALLTYPE InvertRectangle(short x, short y, short w, short h) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DrawScaledImage(short x, short y, short w, short h, IUnknown* source,
-                                                    short xSrc, short ySrc, short srcWidth, short srcHeight,
+  virtual HRESULT STDMETHODCALLTYPE DrawScaledImage(short x, short y, short w, short h, IUnknown* source, short xSrc,
+                                                    short ySrc, short srcWidth, short srcHeight,
                                                     RasterOpConstants rasterOp) = 0;
 };
 

@@ -51,8 +51,8 @@ class DrawingTools {
 
   Pen pens_[kKept] = {};
   Brush brushes_[kKept] = {};
-  HDC dc_ = nullptr;             // where the objects are selected
-  HGDIOBJ held_pen_ = nullptr;   // what dc_ holds now, as selected here
+  HDC dc_ = nullptr;            // where the objects are selected
+  HGDIOBJ held_pen_ = nullptr;  // what dc_ holds now, as selected here
   HGDIOBJ held_brush_ = nullptr;
   HGDIOBJ original_pen_ = nullptr;  // what dc_ held before the first selection
   HGDIOBJ original_brush_ = nullptr;

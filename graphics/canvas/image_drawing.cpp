@@ -27,8 +27,7 @@ class BitmapLoan {
 void copy_through_memory_dc(HDC target, HDC memory, HBITMAP bitmap, const ImageCopy& copy, CopyMode mode) {
   HGDIOBJ previous = SelectObject(memory, bitmap);
   if (mode == CopyMode::Scaled) {
-    StretchBlt(target, copy.x, copy.y, copy.w, copy.h, memory, copy.src_x, copy.src_y, copy.src_w, copy.src_h,
-               SRCCOPY);
+    StretchBlt(target, copy.x, copy.y, copy.w, copy.h, memory, copy.src_x, copy.src_y, copy.src_w, copy.src_h, SRCCOPY);
   } else {
     BitBlt(target, copy.x, copy.y, copy.w, copy.h, memory, copy.src_x, copy.src_y, SRCCOPY);
   }

@@ -2,7 +2,6 @@
 // Drawing an image's bitmap onto a canvas's device context.
 #include <windows.h>
 
-
 namespace kz {
 
 class CCanvas;

@@ -65,7 +65,7 @@ bool transparent_copy(HDC target, HBITMAP bitmap, const TransparentArea& a, COLO
   BitBlt(mask_and.dc(), 0, 0, a.w, a.h, mask_or.dc(), 0, 0, NOTSRCCOPY);
 
   BitBlt(work.dc(), 0, 0, a.w, a.h, target, a.x, a.y, SRCCOPY);
-  BitBlt(work.dc(), 0, 0, a.w, a.h, mask_or.dc(), 0, 0, SRCAND);  // background only where transparent
+  BitBlt(work.dc(), 0, 0, a.w, a.h, mask_or.dc(), 0, 0, SRCAND);                 // background only where transparent
   BitBlt(source.dc(), a.src_x, a.src_y, a.w, a.h, mask_and.dc(), 0, 0, SRCAND);  // transparent pixels black
   BitBlt(work.dc(), 0, 0, a.w, a.h, source.dc(), a.src_x, a.src_y, SRCPAINT);
 

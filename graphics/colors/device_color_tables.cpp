@@ -16,19 +16,19 @@ enum Part : uint8_t { Paper, Ink, Panel, Accent, AccentInk, Dimmed, DimmedPaper,
 
 // The part of the scheme each role takes, in role order (window background first).
 constexpr Part kRoleParts[kCommonRoles] = {
-    Paper, Ink, Paper, Ink, Panel, Ink, Accent, AccentInk, DimmedPaper, Dimmed,           // window, controls
-    Dimmed, AccentInk, Panel, Ink, Accent, DarkShade, AccentInk, AccentInk,               // dialogs
-    Panel, Ink, Accent, AccentInk,                                                        // menu bar
-    Paper, Ink, Accent, AccentInk, Dimmed, Dimmed, DimmedPaper,                           // menu pane
-    Shade, DarkShade, DarkShade, Shade, Ink, Ink, Dimmed,                                 // buttons
-    Ink, Note,                                                                            // message window
-    DarkShade, Shade, DimmedPaper, DarkShade, DimmedPaper, Ink, AccentInk, Dimmed,        // scroll bars
-    Accent, DarkShade, Dimmed, DarkShade,
-    Panel, Ink, Accent, AccentInk,                                                        // tool bar, status
-    Ink, Accent, Dimmed, Shade, Accent};                                                  // labels
+    Paper,       Ink,       Paper,       Ink,       Panel,       Ink,       Accent,      AccentInk,
+    DimmedPaper, Dimmed,                                                                             // window, controls
+    Dimmed,      AccentInk, Panel,       Ink,       Accent,      DarkShade, AccentInk,   AccentInk,  // dialogs
+    Panel,       Ink,       Accent,      AccentInk,                                                  // menu bar
+    Paper,       Ink,       Accent,      AccentInk, Dimmed,      Dimmed,    DimmedPaper,             // menu pane
+    Shade,       DarkShade, DarkShade,   Shade,     Ink,         Ink,       Dimmed,                  // buttons
+    Ink,         Note,                                                                               // message window
+    DarkShade,   Shade,     DimmedPaper, DarkShade, DimmedPaper, Ink,       AccentInk,   Dimmed,     // scroll bars
+    Accent,      DarkShade, Dimmed,      DarkShade, Panel,       Ink,       Accent,      AccentInk,  // tool bar, status
+    Ink,         Accent,    Dimmed,      Shade,     Accent};                                         // labels
 
 uint32_t part_of(const Scheme& scheme, Part part) {
-  const uint32_t colors[] = {scheme.paper, scheme.ink,    scheme.panel,        scheme.accent, scheme.accent_ink,
+  const uint32_t colors[] = {scheme.paper,  scheme.ink,          scheme.panel, scheme.accent,     scheme.accent_ink,
                              scheme.dimmed, scheme.dimmed_paper, scheme.shade, scheme.dark_shade, scheme.note};
   return colors[part];
 }
@@ -46,9 +46,9 @@ constexpr Scheme kUIQ = {0xFFFFFF, 0x000000, 0xE0E0E0, 0x663300, 0xFFFFFF,
 
 // The UIQ extras used by its control painters: frame, shaft, light edge, shadow,
 // thumb, face, then neutral greys and the accent pair.
-constexpr uint32_t kUIQExtras[kUIQRoles - kCommonRoles] = {
-    0x333333, 0xAAAAAA, 0xFFFFFF, 0x666666, 0x663300, 0xDDDDDD, 0x000000,
-    0xFFFFFF, 0x888888, 0xCCCCCC, 0x663300, 0xFFFFFF, 0xEEEEEE, 0x555555};
+constexpr uint32_t kUIQExtras[kUIQRoles - kCommonRoles] = {0x333333, 0xAAAAAA, 0xFFFFFF, 0x666666, 0x663300,
+                                                           0xDDDDDD, 0x000000, 0xFFFFFF, 0x888888, 0xCCCCCC,
+                                                           0x663300, 0xFFFFFF, 0xEEEEEE, 0x555555};
 
 struct CommonTable {
   uint32_t entries[kCommonRoles];

@@ -15,10 +15,10 @@ constexpr int kSelectedIndex = 25;
 constexpr int kSelectedTextIndex = 26;
 
 // Palm OS user-interface colours, as the device defines them.
-constexpr uint32_t kPalmOS[] = {
-    0x000000, 0xFFFFFF, 0x000000, 0x990033, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0x990033, 0xFFFFFF,
-    0xFFFFFF, 0x000000, 0x999999, 0x000000, 0x00FFFF, 0x000000, 0x000000, 0xFFFFFF, 0x000000, 0xFFFF00,
-    0x990033, 0x990033, 0xFFFFFF, 0x990033, 0xFFFFFF, 0x990033, 0xFFFFFF, 0x00CC00, 0x00CCFF, 0x0000FF};
+constexpr uint32_t kPalmOS[] = {0x000000, 0xFFFFFF, 0x000000, 0x990033, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000,
+                                0x990033, 0xFFFFFF, 0xFFFFFF, 0x000000, 0x999999, 0x000000, 0x00FFFF, 0x000000,
+                                0x000000, 0xFFFFFF, 0x000000, 0xFFFF00, 0x990033, 0x990033, 0xFFFFFF, 0x990033,
+                                0xFFFFFF, 0x990033, 0xFFFFFF, 0x00CC00, 0x00CCFF, 0x0000FF};
 
 // The handheld system look of styles 200 to 400: silver, black, navy, grey, white, pale yellow.
 constexpr uint32_t kHandheldSystem[kSystemCount] = {
@@ -27,8 +27,8 @@ constexpr uint32_t kHandheldSystem[kSystemCount] = {
     0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000, 0xCCFFFF, 0x990000, 0xFFFFFF};
 
 // For each system role, the device role of the Series 80, Series 60 and UIQ tables it copies.
-constexpr uint8_t kSystemRoleSource[kSystemCount] = {
-    39, 0, 14, 10, 22, 0, 38, 23, 1, 16, 4, 4, 12, 6, 7, 29, 31, 9, 33, 11, 0, 49, 8, 36, 37, 6, 7};
+constexpr uint8_t kSystemRoleSource[kSystemCount] = {39, 0,  14, 10, 22, 0,  38, 23, 1, 16, 4,  4, 12, 6,
+                                                     7,  29, 31, 9,  33, 11, 0,  49, 8, 36, 37, 6, 7};
 
 struct SystemTable {
   uint32_t entries[kSystemCount] = {};
@@ -54,7 +54,9 @@ void fill_from_device(uint32_t* entries, const ColorTable& device) {
 bool fill_system_table(uint32_t* entries, long style) {
   switch (style) {
     case 100: fill_from_desktop(entries); return true;
-    case 200: case 300: case 400: std::copy(std::begin(kHandheldSystem), std::end(kHandheldSystem), entries); return true;
+    case 200:
+    case 300:
+    case 400: std::copy(std::begin(kHandheldSystem), std::end(kHandheldSystem), entries); return true;
     case 500: fill_from_device(entries, series80_colors()); return true;
     case 600: fill_from_device(entries, series60_colors()); return true;
     case 700: fill_from_device(entries, uiq_colors()); return true;

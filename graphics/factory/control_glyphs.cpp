@@ -1,6 +1,5 @@
 #include "graphics/factory/control_glyphs.h"
 
-
 namespace kz {
 
 namespace {

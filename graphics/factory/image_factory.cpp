@@ -110,7 +110,8 @@ HRESULT make_built_in_image(Module* module, const Glyph& glyph, IImage** result)
   uint32_t colors[7] = {};
   bool white_used = false;
   for (int role = 1; role < 7; ++role) colors[role] = role_color(module, static_cast<GlyphRole>(role));
-  for (GlyphRole role : glyph.pixels) white_used = white_used || (role != GlyphRole::none && colors[int(role)] == kWhite);
+  for (GlyphRole role : glyph.pixels)
+    white_used = white_used || (role != GlyphRole::none && colors[int(role)] == kWhite);
   const uint32_t mask = white_used ? kGreen : kWhite;
   colors[0] = mask;
   const uint32_t pitch = row_length(static_cast<uint32_t>(glyph.width), 24);

@@ -25,8 +25,8 @@ class CImageFactory : public IImageFactoryInternal,
   explicit CImageFactory(Module* module) : ObjectBase(module) {}
 
   // IImageFactoryInternal
-  STDMETHODIMP CreateImage(short width, short height, short bitDepth, uint8_t indexed, long redMask,
-                           long greenMask, long blueMask, IImage** result) override;
+  STDMETHODIMP CreateImage(short width, short height, short bitDepth, uint8_t indexed, long redMask, long greenMask,
+                           long blueMask, IImage** result) override;
   STDMETHODIMP CreateCompatibleImage(short width, short height, IUnknown* canvas, IImage** result) override;
   STDMETHODIMP CreateImageFromDevice(HBITMAP deviceBitmap, IImage** result) override;
   STDMETHODIMP LoadPicture(const WCHAR* path, IImage** result) override;

@@ -20,7 +20,8 @@ constexpr uint64_t kLargestImage = 0x40000000;  // bytes; beyond this a buffer i
 PixelFormat compatible_format(uint8_t depth) {
   switch (depth) {
     case 16: return {16, 0xF800, 0x07E0, 0x001F};
-    case 24: case 32: return {depth, 0xFF0000, 0x00FF00, 0x0000FF};
+    case 24:
+    case 32: return {depth, 0xFF0000, 0x00FF00, 0x0000FF};
     default: return {depth, 0, 0, 0};
   }
 }
@@ -54,7 +55,7 @@ CImage::~CImage() {
 }
 
 HRESULT CImage::initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height,
-                               const PixelFormat& format, std::unique_ptr<uint32_t[]> palette) {
+                           const PixelFormat& format, std::unique_ptr<uint32_t[]> palette) {
   if (width < 1 || height < 1 || !is_image_depth(format.depth)) return E_INVALIDARG;
   uint64_t bytes = uint64_t(row_length(width, format.depth)) * uint64_t(height);
   if (bytes > kLargestImage) return E_OUTOFMEMORY;

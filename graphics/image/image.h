@@ -43,8 +43,8 @@ class CImage : public IImageInternal,
 
   // Makes the pixel store. pixels (pitch x height bytes in this image's layout, rows
   // top first) and palette (256 entries 0x00RRGGBB, for 8 bits) pass to the image.
-  HRESULT initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height,
-                     const PixelFormat& format, std::unique_ptr<uint32_t[]> palette);
+  HRESULT initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height, const PixelFormat& format,
+                     std::unique_ptr<uint32_t[]> palette);
   // A blank image at the depth of device's pixels.
   HRESULT initialize_compatible(long kind, short width, short height, HDC device);
 

@@ -4,9 +4,7 @@
 
 namespace kz {
 
-constexpr uint32_t row_length(uint32_t width, uint32_t depth) {
-  return ((width * depth + 7) / 8 + 3) & ~3u;
-}
+constexpr uint32_t row_length(uint32_t width, uint32_t depth) { return ((width * depth + 7) / 8 + 3) & ~3u; }
 
 constexpr bool is_image_depth(int depth) {
   return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;

@@ -146,8 +146,8 @@ DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t str
   }
   Channel r, g, b;
   const uint64_t limit = info.bits == 32 ? 0xFFFFFFFFull : (1ull << info.bits) - 1;
-  if (!r.set(red) || !g.set(green) || !b.set(blue) || red > limit || green > limit || blue > limit ||
-      (red & green) || (red & blue) || (green & blue)) {
+  if (!r.set(red) || !g.set(green) || !b.set(blue) || red > limit || green > limit || blue > limit || (red & green) ||
+      (red & blue) || (green & blue)) {
     return malformed();
   }
   // The common layout of 24-bit files (and of 32-bit ones without masks) needs no channel arithmetic.
@@ -239,10 +239,12 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
                      (!indexed && (info.compression == kBitFields || info.compression == kAlphaBitFields)))) {
     return malformed();
   }
-  if (info.width > kMaxSide || info.height > kMaxSide) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
+  if (info.width > kMaxSide || info.height > kMaxSide)
+    return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint32_t depth = indexed ? 8 : 16;
   const uint32_t row_bytes = ((info.width * depth / 8) + 3) & ~3u;
-  if (uint64_t(row_bytes) * info.height > kMaxPixelBytes) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
+  if (uint64_t(row_bytes) * info.height > kMaxPixelBytes)
+    return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint64_t stride = ((uint64_t(info.width) * bits + 31) / 32) * 4;
   if (!run_length && !bytes.has(info.pixel_offset, stride * info.height)) return malformed();
 

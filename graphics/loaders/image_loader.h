@@ -37,8 +37,8 @@ class ImageLoaderClass : public IImageLoaderInternal,
   STDMETHODIMP LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height, long* rowBytes,
                                long* Depth, long* redMask, long* greenMask, long* blueMask, long* Palette,
                                long* transparentColor) override {
-    return load_mapped(file, Derived::kSource, Derived::decode, surface, Width, Height,
-                       rowBytes, Depth, redMask, greenMask, blueMask, Palette, transparentColor);
+    return load_mapped(file, Derived::kSource, Derived::decode, surface, Width, Height, rowBytes, Depth, redMask,
+                       greenMask, blueMask, Palette, transparentColor);
   }
   // IImageLoader
   STDMETHODIMP LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height, long* rowBytes,

@@ -10,10 +10,9 @@ namespace kz {
 struct IImageLoaderInternal : public IUnknown {
   // As IImageLoader.LoadImageMapped, and the colour the file marks as not drawn
   // (0x00BBGGRR), or -1 when it marks none.
-  virtual HRESULT STDMETHODCALLTYPE LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width,
-                                                    long* Height, long* rowBytes, long* Depth, long* redMask,
-                                                    long* greenMask, long* blueMask, long* Palette,
-                                                    long* transparentColor) = 0;
+  virtual HRESULT STDMETHODCALLTYPE LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height,
+                                                    long* rowBytes, long* Depth, long* redMask, long* greenMask,
+                                                    long* blueMask, long* Palette, long* transparentColor) = 0;
 };
 
 }  // namespace kz

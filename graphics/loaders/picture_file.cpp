@@ -54,8 +54,6 @@ struct Loaded {
 
 }  // namespace
 
-
-
 HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
@@ -67,8 +65,8 @@ HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
   hr = open_mapped(module, path, file.put());
   if (FAILED(hr)) return hr;
   Loaded got;
-  hr = loader->LoadImageMapped(file.get(), &got.surface, &got.width, &got.height, &got.row_bytes, &got.depth,
-                               &got.red, &got.green, &got.blue, &got.palette, &got.transparent);
+  hr = loader->LoadImageMapped(file.get(), &got.surface, &got.width, &got.height, &got.row_bytes, &got.depth, &got.red,
+                               &got.green, &got.blue, &got.palette, &got.transparent);
   std::unique_ptr<uint8_t[]> pixels = got.pixels();
   std::unique_ptr<uint32_t[]> colours = got.colours();
   if (FAILED(hr)) return hr;

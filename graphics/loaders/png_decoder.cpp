@@ -66,7 +66,8 @@ uint64_t inflated_size(const Header& header) {
   Pass passes[7];
   int count = passes_of(header, passes);
   uint64_t total = 0;
-  for (int i = 0; i < count; ++i) total += passes[i].height * (1 + filtered_row_bytes(passes[i].width, header.pixel_bits()));
+  for (int i = 0; i < count; ++i)
+    total += passes[i].height * (1 + filtered_row_bytes(passes[i].width, header.pixel_bits()));
   return total;
 }
 
@@ -240,9 +241,9 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
   size_t x = 0;
   for (; x + 6 <= pixels; x += 5, row += 15, out += 15) {
     const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i bgr = _mm_or_si128(_mm_and_si128(rgb, green),
-                                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(rgb, 2), first),
-                                                  _mm_and_si128(_mm_slli_si128(rgb, 2), third)));
+    const __m128i bgr = _mm_or_si128(
+        _mm_and_si128(rgb, green),
+        _mm_or_si128(_mm_and_si128(_mm_srli_si128(rgb, 2), first), _mm_and_si128(_mm_slli_si128(rgb, 2), third)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bgr);
   }
   return x;
@@ -294,8 +295,12 @@ bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, s
       switch (distance) {  // rows are whole pixels
         case 1: unpaeth<1>(row, prior, length); break;
         case 2: unpaeth<2>(row, prior, length); break;
-        case 3: if (!unpaeth_fast(row, 0, 1, prior, length, 3)) unpaeth<3>(row, prior, length); break;
-        case 6: if (!unpaeth_fast(row, 0, 1, prior, length, 6)) unpaeth<6>(row, prior, length); break;
+        case 3:
+          if (!unpaeth_fast(row, 0, 1, prior, length, 3)) unpaeth<3>(row, prior, length);
+          break;
+        case 6:
+          if (!unpaeth_fast(row, 0, 1, prior, length, 6)) unpaeth<6>(row, prior, length);
+          break;
         default:
           for (size_t i = 0; i < distance && i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
           for (size_t i = distance; i < length; ++i) {

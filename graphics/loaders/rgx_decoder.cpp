@@ -35,7 +35,8 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   if (!bytes.has(0, kHeaderBytes) || bytes.u8(0) != 10) return malformed();
   const uint32_t depth = bytes.u8(3);
   // Only packed grey depths: each row holds whole pixels of this many bits.
-  if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return {DecodeStatus::malformed, "Unsupported bits per pixel in RGX file"};
+  if (depth != 1 && depth != 2 && depth != 4 && depth != 8)
+    return {DecodeStatus::malformed, "Unsupported bits per pixel in RGX file"};
   const uint32_t xmin = bytes.le16(4), ymin = bytes.le16(6), xmax = bytes.le16(8), ymax = bytes.le16(10);
   if (xmax < xmin || ymax < ymin) return malformed();
   const uint32_t width = xmax - xmin + 1, height = ymax - ymin + 1;

@@ -37,9 +37,9 @@ class HostedModules {
   ~HostedModules() = delete;  // lives for the process: DLL detach is no place to unload modules
 
   struct Hosted {
-    HMODULE library;     // identifies the module DLL whatever path named it
-    IKZModule* module;   // as the runtime sees it (no reference of ours)
-    bool busy;           // objects live: set on each creation, cleared by ModuleIdle
+    HMODULE library;    // identifies the module DLL whatever path named it
+    IKZModule* module;  // as the runtime sees it (no reference of ours)
+    bool busy;          // objects live: set on each creation, cleared by ModuleIdle
   };
 
   static void on_idle(void* context, IKZModule* module);

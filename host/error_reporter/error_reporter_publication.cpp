@@ -11,8 +11,7 @@ std::wstring ErrorReporterPublication::block_name() {
 }
 
 ErrorReporterPublication::ErrorReporterPublication(IProcessErrorReporter* reporter) {
-  block_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(reporter),
-                              block_name().c_str());
+  block_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(reporter), block_name().c_str());
   if (!block_) return;
   view_ = MapViewOfFile(block_, FILE_MAP_WRITE, 0, 0, sizeof(reporter));
   if (view_) *static_cast<IProcessErrorReporter**>(view_) = reporter;

@@ -13,7 +13,7 @@ class AllocationCounter final : public IMallocSpy {
   static long outstanding();
 
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }   // a process-wide object
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // a process-wide object
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP_(SIZE_T) PreAlloc(SIZE_T bytes) override { return bytes; }
   STDMETHODIMP_(void*) PostAlloc(void* block) override;

@@ -172,8 +172,9 @@ const wchar_t* language_error(HRESULT code) {
 
 std::wstring system_message(HRESULT code) {
   WCHAR* text = nullptr;
-  DWORD chars = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
+  DWORD chars =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<WCHAR*>(&text), 0, nullptr);
   std::wstring message(text ? text : L"", chars);
   LocalFree(text);
   while (!message.empty() && (iswspace(message.back()) || message.back() == L'.')) message.pop_back();

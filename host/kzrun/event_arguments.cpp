@@ -9,11 +9,25 @@ namespace {
 // Bytes of the value a typed reference points at; 0 for types not written back.
 size_t referenced_size(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: return 8;
-    case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN: return sizeof(void*);
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN: return sizeof(void*);
     default: return 0;
   }
 }
@@ -38,7 +52,9 @@ void store_through(const VARIANT& reference, VARIANT& value) {
 }  // namespace
 
 EventArguments::EventArguments(const DISPPARAMS* source)
-    : source_(source), passed_(source->rgvarg, source->rgvarg + source->cArgs), values_(source->cArgs),
+    : source_(source),
+      passed_(source->rgvarg, source->rgvarg + source->cArgs),
+      values_(source->cArgs),
       adapted_(source->cArgs, false) {
   for (UINT i = 0; i < source->cArgs; ++i) {
     VariantInit(&values_[i]);

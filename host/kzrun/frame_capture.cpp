@@ -74,8 +74,7 @@ bool capture_current_frame(ObjectCatalog& catalog, const std::wstring& path) {
   kz::Ref<IDispatch> object;
   kz::Ref<IShell> shell;
   kz::Ref<IEventManager> events;
-  if (FAILED(catalog.create(L"CShell", object.put())) ||
-      FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
+  if (FAILED(catalog.create(L"CShell", object.put())) || FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
     write_error_line(L"kzrun: --capture: no shell");
     return false;
   }

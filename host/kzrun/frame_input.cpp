@@ -9,11 +9,17 @@ namespace {
 
 bool extended_key(long keyCode) {
   switch (keyCode) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_INSERT: case VK_DELETE:
-    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-      return true;
-    default:
-      return false;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: return true;
+    default: return false;
   }
 }
 
@@ -24,7 +30,8 @@ bool fits_coordinate(long value) { return value >= -32768 && value <= 32767; }
 HWND FrameInput::frame_window(std::wstring* why) {
   kz::Ref<IDispatch> object;
   kz::Ref<IShell> shell;
-  if (FAILED(catalog_.create(L"CShell", object.put())) || FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
+  if (FAILED(catalog_.create(L"CShell", object.put())) ||
+      FAILED(object->QueryInterface(IID_IShell, shell.put_void()))) {
     *why = L"There is no shell to send input to";
     return nullptr;
   }

@@ -8,10 +8,9 @@ namespace kzrun {
 
 class HostByRef : public kz::Dispatch<IHostByRef> {
  public:
-  static constexpr kz::InterfaceEntry<HostByRef> kInterfaces[] = {
-      {IID_IUnknown, kz::as<HostByRef, IHostByRef>},
-      {IID_IDispatch, kz::as<HostByRef, IHostByRef>},
-      {IID_IHostByRef, kz::as<HostByRef, IHostByRef>}};
+  static constexpr kz::InterfaceEntry<HostByRef> kInterfaces[] = {{IID_IUnknown, kz::as<HostByRef, IHostByRef>},
+                                                                  {IID_IDispatch, kz::as<HostByRef, IHostByRef>},
+                                                                  {IID_IHostByRef, kz::as<HostByRef, IHostByRef>}};
 
   HostByRef() { ++live_; }
   ~HostByRef() override { --live_; }

@@ -13,10 +13,9 @@ namespace kzrun {
 
 class HostObject : public kz::Dispatch<IHost>, private DescribedFailure {
  public:
-  static constexpr kz::InterfaceEntry<HostObject> kInterfaces[] = {
-      {IID_IUnknown, kz::as<HostObject, IHost>},
-      {IID_IDispatch, kz::as<HostObject, IHost>},
-      {IID_IHost, kz::as<HostObject, IHost>}};
+  static constexpr kz::InterfaceEntry<HostObject> kInterfaces[] = {{IID_IUnknown, kz::as<HostObject, IHost>},
+                                                                   {IID_IDispatch, kz::as<HostObject, IHost>},
+                                                                   {IID_IHost, kz::as<HostObject, IHost>}};
 
   HostObject(ScriptBlocks& blocks, ObjectCatalog& catalog)
       : DescribedFailure(L"Host"), blocks_(blocks), input_(catalog) {}

@@ -55,9 +55,7 @@ int run(const kzrun::ScriptCommand& command) {
 int main() {
   kzrun::ScriptCommand command;
   switch (command.parse(program_arguments())) {
-    case kzrun::ScriptCommand::Request::Help:
-      kzrun::write_output_line(kzrun::ScriptCommand::help());
-      return 0;
+    case kzrun::ScriptCommand::Request::Help: kzrun::write_output_line(kzrun::ScriptCommand::help()); return 0;
     case kzrun::ScriptCommand::Request::Mistake:
       // One line, so that it stays whole in a log.
       kzrun::write_error_line(L"kzrun: " + command.mistake() + L"; " + kzrun::ScriptCommand::usage() +

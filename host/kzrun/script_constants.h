@@ -16,8 +16,7 @@ namespace kzrun {
 class ScriptConstants : public IDispatch {
  public:
   static constexpr kz::InterfaceEntry<ScriptConstants> kInterfaces[] = {
-      {IID_IUnknown, kz::as<ScriptConstants, IDispatch>},
-      {IID_IDispatch, kz::as<ScriptConstants, IDispatch>}};
+      {IID_IUnknown, kz::as<ScriptConstants, IDispatch>}, {IID_IDispatch, kz::as<ScriptConstants, IDispatch>}};
   // The statement appended after the script's last line.
   static const wchar_t* const kEndStatement;
 
@@ -35,8 +34,8 @@ class ScriptConstants : public IDispatch {
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** result) override;
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO*, UINT*) override;
+  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                      UINT*) override;
 
  private:
   void add_enumeration(ITypeInfo* info, const TYPEATTR& attributes);

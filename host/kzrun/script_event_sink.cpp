@@ -44,8 +44,8 @@ HRESULT ScriptEventSink::Invoke(DISPID member, REFIID, LCID lcid, WORD, DISPPARA
   if (outcome_.stopped() || !find_handler(member, &handler)) return S_OK;
   DISPPARAMS none{};
   EventArguments arguments(params ? params : &none);
-  HRESULT hr = script_->Invoke(handler, IID_NULL, lcid, DISPATCH_METHOD, arguments.params(), result, exception,
-                               argError);
+  HRESULT hr =
+      script_->Invoke(handler, IID_NULL, lcid, DISPATCH_METHOD, arguments.params(), result, exception, argError);
   if (SUCCEEDED(hr)) arguments.write_back();
   return hr;
 }

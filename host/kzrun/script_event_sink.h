@@ -13,15 +13,17 @@ namespace kzrun {
 class ScriptEventSink : public IDispatch {
  public:
   static constexpr kz::InterfaceEntry<ScriptEventSink> kInterfaces[] = {
-      {IID_IUnknown, kz::as<ScriptEventSink, IDispatch>},
-      {IID_IDispatch, kz::as<ScriptEventSink, IDispatch>}};
+      {IID_IUnknown, kz::as<ScriptEventSink, IDispatch>}, {IID_IDispatch, kz::as<ScriptEventSink, IDispatch>}};
 
   // events: the type information of the event interface, which names each member id.
   // Once outcome says the run stopped (an error, Quit), no handler is called any more.
   ScriptEventSink(IDispatch* script, const std::wstring& prefix, ITypeInfo* events, REFIID eventsIid,
                   const RunOutcome& outcome)
-      : script_(kz::Ref<IDispatch>::share(script)), prefix_(prefix), events_(kz::Ref<ITypeInfo>::share(events)),
-        events_iid_(eventsIid), outcome_(outcome) {}
+      : script_(kz::Ref<IDispatch>::share(script)),
+        prefix_(prefix),
+        events_(kz::Ref<ITypeInfo>::share(events)),
+        events_iid_(eventsIid),
+        outcome_(outcome) {}
   virtual ~ScriptEventSink() = default;
 
   // The sink answers its event interface too, as a connection point may ask for it.

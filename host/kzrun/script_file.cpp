@@ -39,7 +39,9 @@ std::wstring read_script_file(const std::wstring& path, std::wstring* text) {
     return {};
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    return decode_text(CP_UTF8, 0, bytes.data() + 3, bytes.size() - 3, text) ? std::wstring() : L"the script " + path + L" is not valid UTF-8";
+    return decode_text(CP_UTF8, 0, bytes.data() + 3, bytes.size() - 3, text)
+               ? std::wstring()
+               : L"the script " + path + L" is not valid UTF-8";
   }
   if (decode_text(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), bytes.size(), text)) return {};
   decode_text(CP_ACP, 0, bytes.data(), bytes.size(), text);

@@ -89,8 +89,8 @@ kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
   DISPPARAMS none{};
   VARIANT value;
   VariantInit(&value);
-  if (FAILED(global_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
-                             nullptr))) {
+  if (FAILED(
+          global_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr))) {
     return kz::Ref<IDispatch>();
   }
   if (value.vt == VT_DISPATCH) return kz::Ref<IDispatch>(value.pdispVal);  // takes the value's reference
@@ -131,7 +131,7 @@ std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring des
   // named only when the statement uses just one.
   if (is_unbuilt_member(code)) {
     return known.size() == 1 && !uncertain ? known[0] + L" is not available in this build"
-                             : L"A member used here is not available in this build";
+                                           : L"A member used here is not available in this build";
   }
   return description;
 }

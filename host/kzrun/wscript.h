@@ -13,10 +13,9 @@ namespace kzrun {
 
 class WScript : public kz::Dispatch<IWScript>, private DescribedFailure {
  public:
-  static constexpr kz::InterfaceEntry<WScript> kInterfaces[] = {
-      {IID_IUnknown, kz::as<WScript, IWScript>},
-      {IID_IDispatch, kz::as<WScript, IWScript>},
-      {IID_IWScript, kz::as<WScript, IWScript>}};
+  static constexpr kz::InterfaceEntry<WScript> kInterfaces[] = {{IID_IUnknown, kz::as<WScript, IWScript>},
+                                                                {IID_IDispatch, kz::as<WScript, IWScript>},
+                                                                {IID_IWScript, kz::as<WScript, IWScript>}};
 
   WScript(const ScriptCommand& command, ObjectCatalog& catalog, EventConnections& connections, RunOutcome& outcome)
       : DescribedFailure(L"WScript"),

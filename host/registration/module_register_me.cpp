@@ -88,7 +88,8 @@ HRESULT unregister_all(ITypeLib* library, const TLIBATTR& attr, const std::wstri
     bool ours = same_path(path, registered);
     SysFreeString(registered);
     if (ours) {
-      HRESULT unregistered = UnRegisterTypeLib(attr.guid, attr.wMajorVerNum, attr.wMinorVerNum, attr.lcid, attr.syskind);
+      HRESULT unregistered =
+          UnRegisterTypeLib(attr.guid, attr.wMajorVerNum, attr.wMinorVerNum, attr.lcid, attr.syskind);
       if (SUCCEEDED(hr)) hr = unregistered;
     }
   }

@@ -47,9 +47,7 @@ STDMETHODIMP_(ULONG) HostStringImpl::Release() {
   return refs;
 }
 
-STDMETHODIMP_(UINT) HostStringImpl::Length() {
-  return static_cast<UINT>(is_wide_ ? wide_.size() : narrow_.size());
-}
+STDMETHODIMP_(UINT) HostStringImpl::Length() { return static_cast<UINT>(is_wide_ ? wide_.size() : narrow_.size()); }
 
 STDMETHODIMP HostStringImpl::GetChars(const void** chars, BOOL* wide) {
   if (!chars || !wide) return E_POINTER;
@@ -112,7 +110,10 @@ STDMETHODIMP HostStringImpl::Append(HostString* text) { return Insert(Length(), 
 STDMETHODIMP HostStringImpl::Delete(UINT at, UINT count) {
   if (at > Length()) return E_INVALIDARG;
   if (locks_) return E_ACCESSDENIED;
-  if (is_wide_) wide_.erase(at, count); else narrow_.erase(at, count);
+  if (is_wide_)
+    wide_.erase(at, count);
+  else
+    narrow_.erase(at, count);
   return S_OK;
 }
 
@@ -127,7 +128,10 @@ STDMETHODIMP HostStringImpl::CopyChars(UINT at, UINT count, WCHAR* out) {
 STDMETHODIMP HostStringImpl::Fill(WCHAR ch, UINT count) {
   if (locks_) return E_ACCESSDENIED;
   if (ch > 0x7F) widen();
-  if (is_wide_) wide_.assign(count, ch); else narrow_.assign(count, static_cast<char>(ch));
+  if (is_wide_)
+    wide_.assign(count, ch);
+  else
+    narrow_.assign(count, static_cast<char>(ch));
   return S_OK;
 }
 

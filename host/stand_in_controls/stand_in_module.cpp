@@ -40,9 +40,12 @@ class StandInModule final : public IKZModule {
     *result = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
     StandInControl::Kind kind;
-    if (IsEqualCLSID(clsid, __uuidof(kz::DialogLabelClass))) kind = StandInControl::Kind::Label;
-    else if (IsEqualCLSID(clsid, __uuidof(kz::DialogButtonClass))) kind = StandInControl::Kind::Button;
-    else return CLASS_E_CLASSNOTAVAILABLE;
+    if (IsEqualCLSID(clsid, __uuidof(kz::DialogLabelClass)))
+      kind = StandInControl::Kind::Label;
+    else if (IsEqualCLSID(clsid, __uuidof(kz::DialogButtonClass)))
+      kind = StandInControl::Kind::Button;
+    else
+      return CLASS_E_CLASSNOTAVAILABLE;
     auto* control = new (std::nothrow) StandInControl(kind);
     if (!control) return E_OUTOFMEMORY;
     HRESULT hr = control->QueryInterface(iid, result);
@@ -55,8 +58,7 @@ class StandInModule final : public IKZModule {
   }
   STDMETHODIMP RegisterClasses() override {
     HRESULT hr = host_->RegisterClass(this, __uuidof(kz::DialogLabelClass), kVersion, L"DialogLabel");
-    return SUCCEEDED(hr) ? host_->RegisterClass(this, __uuidof(kz::DialogButtonClass), kVersion, L"DialogButton")
-                         : hr;
+    return SUCCEEDED(hr) ? host_->RegisterClass(this, __uuidof(kz::DialogButtonClass), kVersion, L"DialogButton") : hr;
   }
   STDMETHODIMP Shutdown() override { return S_OK; }
   STDMETHODIMP ApplyFontDescription(IUnknown*, IUnknown*, HostString**, long*, long*, long*) override {

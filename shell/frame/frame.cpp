@@ -9,8 +9,7 @@
 
 namespace kz {
 
-CFrame::CFrame(Module* module)
-    : ObjectBase(module), point_(this, IID_IFrameEvents2, DIID__IFrameEvents_dispatch) {
+CFrame::CFrame(Module* module) : ObjectBase(module), point_(this, IID_IFrameEvents2, DIID__IFrameEvents_dispatch) {
   publish({&point_});
 }
 
@@ -19,8 +18,7 @@ CFrame::~CFrame() {
   SysFreeString(title_);
 }
 
-HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas,
-                     CFrame** result) {
+HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas, CFrame** result) {
   *result = nullptr;
   auto* frame = new (std::nothrow) Object<CFrame>(module);
   if (!frame) {
@@ -201,9 +199,7 @@ STDMETHODIMP CFrame::put_visible(VARIANT_BOOL value) {
   return system->SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd_)), value);
 }
 
-STDMETHODIMP CFrame::get_Enabled(VARIANT_BOOL* value) {
-  return value ? (*value = to_bool(enabled_), S_OK) : E_POINTER;
-}
+STDMETHODIMP CFrame::get_Enabled(VARIANT_BOOL* value) { return value ? (*value = to_bool(enabled_), S_OK) : E_POINTER; }
 
 STDMETHODIMP CFrame::put_Enabled(VARIANT_BOOL value) {
   enabled_ = to_flag(value);
@@ -218,8 +214,10 @@ STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWi
   Ref<IFrame> keep = Ref<IFrame>::share(automation());
   ICanvas* canvas = shell_->offscreen_canvas();
   CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
-  if (target && target->owning_frame() == this) target->paint_tree(Left, Top, Width, Height, canvas);
-  else Ref<CWindow>(root_)->paint_tree(Left, Top, Width, Height, canvas);
+  if (target && target->owning_frame() == this)
+    target->paint_tree(Left, Top, Width, Height, canvas);
+  else
+    Ref<CWindow>(root_)->paint_tree(Left, Top, Width, Height, canvas);
   // A Painting listener may have destroyed the frame: there is no window to copy to then.
   if (!shell_) return S_OK;
   return shell_->update_frame(this, Left, Top, Width, Height);

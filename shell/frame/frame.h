@@ -40,8 +40,7 @@ class CFrame : public ObjectBase,
   // A frame for window with one reference: its root window covers the client area.
   // canvas (null when it could not be made) is held by the frame.
   // dc (the window's device context that canvas draws on) passes to the frame.
-  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas,
-                      CFrame** result);
+  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas, CFrame** result);
 
   IFrame* automation() { return static_cast<IFrame*>(this); }
   HWND hwnd() const { return hwnd_; }

@@ -156,8 +156,8 @@ class CShell : public IShellInternal,
   struct WindowRecord {
     CShell* shell;
     CFrame* frame;
-    uint8_t active;        // 0 or 0xFF
-    WNDPROC previous;      // the procedure of a window adopted by CreateFrameFromWindow
+    uint8_t active;    // 0 or 0xFF
+    WNDPROC previous;  // the procedure of a window adopted by CreateFrameFromWindow
   };
   struct DeferredCall {
     DeferredFunction function;
@@ -204,7 +204,7 @@ class CShell : public IShellInternal,
   SystemPaint system_paint_ = {};
   std::vector<Ref<CFrame>> frames_;
   std::vector<Ref<IUnknown>> sources_;
-  CFrame* current_ = nullptr;         // one of frames_
+  CFrame* current_ = nullptr;  // one of frames_
   int active_frames_ = 0;
   bool application_active_ = false;
   WindowClass class_;

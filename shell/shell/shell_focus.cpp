@@ -20,8 +20,10 @@ STDMETHODIMP CShell::set_capture_window(CWindow* window) {
     if (GetModuleHandleA(host)) return S_OK;
   }
   CFrame* frame = window ? window->owning_frame() : nullptr;
-  if (frame && frame->hwnd()) SetCapture(frame->hwnd());
-  else if (!window) ReleaseCapture();
+  if (frame && frame->hwnd())
+    SetCapture(frame->hwnd());
+  else if (!window)
+    ReleaseCapture();
   return S_OK;
 }
 

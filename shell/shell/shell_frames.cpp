@@ -50,8 +50,7 @@ STDMETHODIMP CShell::CreateFrame(short Left, short Top, short Width, short Heigh
   if (!frame) return E_POINTER;
   *frame = nullptr;
   if (FAILED(started_)) return started_;
-  DWORD style = (borderStyle == KZ_BORDERSTYLE_THIN || borderStyle == KZ_BORDERSTYLE_THICK) ? WS_SYSMENU
-                                                                                             : WS_POPUP;
+  DWORD style = (borderStyle == KZ_BORDERSTYLE_THIN || borderStyle == KZ_BORDERSTYLE_THICK) ? WS_SYSMENU : WS_POPUP;
   HWND hwnd = CreateWindowExA(0, class_.name(), nullptr, style, Left, Top, Width, Height, nullptr, nullptr,
                               module_instance(), nullptr);
   if (!hwnd) return E_FAIL;

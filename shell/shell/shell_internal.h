@@ -35,7 +35,8 @@ struct IShellInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE UnregisterEventSource(IUnknown* source) = 0;
 
   // The invalid list, for windows (frame coordinates).
-  virtual HRESULT STDMETHODCALLTYPE AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddInvalidateWindow(CWindow* window, short left, short top, short width,
+                                                        short height) = 0;
   // Focus and capture as internal objects (null: none).
   virtual CWindow* STDMETHODCALLTYPE focus_window() = 0;
   virtual HRESULT STDMETHODCALLTYPE set_focus_window(CWindow* window) = 0;

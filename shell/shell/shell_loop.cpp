@@ -121,8 +121,7 @@ HRESULT CShell::ProcessEvents(LONG timeoutMs, bool runLoop) {
 STDMETHODIMP CShell::Iterate(LONG timeout) { return ProcessEvents(timeout, false); }
 
 STDMETHODIMP CShell::Flush() {
-  while (ProcessEvents(0, false) == S_OK) {
-  }
+  while (ProcessEvents(0, false) == S_OK) {}
   return S_OK;
 }
 

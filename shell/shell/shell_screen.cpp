@@ -39,8 +39,8 @@ void CShell::make_screen_canvases() {
     info.header.biCompression = BI_RGB;
   }
   void* bits = nullptr;
-  offscreen_bitmap_ = CreateDIBSection(screen_dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                       nullptr, 0);
+  offscreen_bitmap_ =
+      CreateDIBSection(screen_dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
   offscreen_dc_ = CreateCompatibleDC(screen_dc_);
   if (offscreen_bitmap_ && offscreen_dc_) offscreen_saved_ = SelectObject(offscreen_dc_, offscreen_bitmap_);
   IUnknown* self = static_cast<IShellInternal*>(this);
@@ -165,7 +165,8 @@ STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
   DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return E_INVALIDARG;
   if (needs_own_loader(full)) return load_picture_file(module(), full, image);
-  return factory_image(module(), image, [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
+  return factory_image(module(), image,
+                       [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
 }
 // The loaded image made ready for fast drawing on canvas.
 STDMETHODIMP CShell::LoadOptimizedImage(BSTR name, ICanvas* canvas, IImage** image) {

@@ -12,7 +12,6 @@ namespace {
 // The ALT context bit is the only key state a desktop key message carries.
 LONG key_state(LPARAM lParam) { return (lParam & (1 << 29)) ? KZ_KEYSTATE_ALT : 0; }
 
-
 }  // namespace
 
 LRESULT CALLBACK CShell::window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -127,21 +126,13 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       system_paint_ = outer;
       break;
     }
-    case WM_CLOSE:
-      frame->OnClose();
-      break;
+    case WM_CLOSE: frame->OnClose(); break;
     case WM_ERASEBKGND:
       result = 1;  // the frame paints every pixel itself
       break;
-    case WM_KEYDOWN:
-      frame->OnKeyDown(static_cast<LONG>(wParam), key_state(lParam));
-      break;
-    case WM_KEYUP:
-      frame->OnKeyUp(static_cast<LONG>(wParam), key_state(lParam));
-      break;
-    case WM_CHAR:
-      frame->OnChar(static_cast<LONG>(wParam), key_state(lParam));
-      break;
+    case WM_KEYDOWN: frame->OnKeyDown(static_cast<LONG>(wParam), key_state(lParam)); break;
+    case WM_KEYUP: frame->OnKeyUp(static_cast<LONG>(wParam), key_state(lParam)); break;
+    case WM_CHAR: frame->OnChar(static_cast<LONG>(wParam), key_state(lParam)); break;
     case WM_COMMAND:
       // The frame's menu bar; a child control's notification (lParam: its window) is no menu choice.
       if (lParam == 0) frame->OnCommand(LOWORD(wParam));

@@ -5,8 +5,8 @@
 namespace kz {
 
 CSystem::CSystem(Module* module)
-    : ObjectBase(module), point_(static_cast<IConnectionPointContainer*>(this), IID_ISystemEvents2,
-                                 DIID__ISystemEvents_dispatch) {
+    : ObjectBase(module),
+      point_(static_cast<IConnectionPointContainer*>(this), IID_ISystemEvents2, DIID__ISystemEvents_dispatch) {
   publish({&point_});
 }
 

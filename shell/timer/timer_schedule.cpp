@@ -67,18 +67,11 @@ void TimerSchedule::start(ScheduleEntry& entry) {
 
 void TimerSchedule::stop(ScheduleEntry& entry) {
   switch (entry.state) {
-    case TimerState::Scheduled:
-      unlink(entry);
-      break;
-    case TimerState::Expired:
-      expired_[entry.slot] = nullptr;
-      break;
-    case TimerState::Pending:
-      pending_[entry.slot] = nullptr;
-      break;
+    case TimerState::Scheduled: unlink(entry); break;
+    case TimerState::Expired: expired_[entry.slot] = nullptr; break;
+    case TimerState::Pending: pending_[entry.slot] = nullptr; break;
     case TimerState::New:
-    case TimerState::Stopped:
-      return;
+    case TimerState::Stopped: return;
   }
   entry.state = TimerState::Stopped;
   // The tick re-arms or disarms when it ends; outside one nothing is left to wake for.

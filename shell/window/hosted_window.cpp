@@ -25,8 +25,6 @@ STDMETHODIMP CHostedWindow::HandleKeyDown(LONG* virtualKeyCode, LONG state) {
 STDMETHODIMP CHostedWindow::HandleKeyUp(LONG* virtualKeyCode, LONG state) {
   return offer_key(Key::Up, virtualKeyCode, state);
 }
-STDMETHODIMP CHostedWindow::HandleKeyPress(LONG* keyCode, LONG state) {
-  return offer_key(Key::Press, keyCode, state);
-}
+STDMETHODIMP CHostedWindow::HandleKeyPress(LONG* keyCode, LONG state) { return offer_key(Key::Press, keyCode, state); }
 
 }  // namespace kz

@@ -12,8 +12,7 @@
 
 namespace kz {
 
-CWindow::CWindow(Module* module)
-    : ObjectBase(module), point_(this, IID_IWindowEvents, DIID__IWindowEvents_dispatch) {
+CWindow::CWindow(Module* module) : ObjectBase(module), point_(this, IID_IWindowEvents, DIID__IWindowEvents_dispatch) {
   publish({&point_});
 }
 
@@ -63,13 +62,13 @@ void CWindow::init_bounds(short left, short top, short width, short height) {
 }
 
 void CWindow::init_visible(bool visible) {
-  if (visible) flags_ |= kVisible;
-  else flags_ &= ~kVisible;
+  if (visible)
+    flags_ |= kVisible;
+  else
+    flags_ &= ~kVisible;
 }
 
-void CWindow::set_hook(IWindowEvents* hook) {
-  hook_.assign(hook);
-}
+void CWindow::set_hook(IWindowEvents* hook) { hook_.assign(hook); }
 
 // ---- Tree -------------------------------------------------------------------------------
 
@@ -80,7 +79,8 @@ void CWindow::append_child(CWindow* child) {
   CWindow** link = &first_child_;
   while (*link) link = &(*link)->next_;
   *link = child;
-  child->set_up_in_frame(frame_, static_cast<short>(frame_x() + virtual_x_), static_cast<short>(frame_y() + virtual_y_));
+  child->set_up_in_frame(frame_, static_cast<short>(frame_x() + virtual_x_),
+                         static_cast<short>(frame_y() + virtual_y_));
 }
 
 void CWindow::unlink_child(CWindow* child) {
@@ -172,18 +172,12 @@ STDMETHODIMP CWindow::DestroyChildWindow(IWindow* child) {
   return S_OK;
 }
 
-STDMETHODIMP CWindow::get_frame(IFrame** value) {
-  return copy_out(frame_ ? frame_->automation() : nullptr, value);
-}
-STDMETHODIMP CWindow::get_parent(IWindow** value) {
-  return copy_out(parent_ ? parent_->automation() : nullptr, value);
-}
+STDMETHODIMP CWindow::get_frame(IFrame** value) { return copy_out(frame_ ? frame_->automation() : nullptr, value); }
+STDMETHODIMP CWindow::get_parent(IWindow** value) { return copy_out(parent_ ? parent_->automation() : nullptr, value); }
 STDMETHODIMP CWindow::get_Children(IWindow** value) {
   return copy_out(first_child_ ? first_child_->automation() : nullptr, value);
 }
-STDMETHODIMP CWindow::get_Sibling(IWindow** value) {
-  return copy_out(next_ ? next_->automation() : nullptr, value);
-}
+STDMETHODIMP CWindow::get_Sibling(IWindow** value) { return copy_out(next_ ? next_->automation() : nullptr, value); }
 
 // ---- Properties -------------------------------------------------------------------------
 
@@ -218,8 +212,10 @@ STDMETHODIMP CWindow::get_Enabled(VARIANT_BOOL* value) {
 STDMETHODIMP CWindow::put_Enabled(VARIANT_BOOL value) {
   bool enabled = value != 0;
   if (enabled == is_enabled()) return S_OK;
-  if (enabled) flags_ |= kEnabled;
-  else flags_ &= ~kEnabled;
+  if (enabled)
+    flags_ |= kEnabled;
+  else
+    flags_ &= ~kEnabled;
   fire(KZ_EVENT(IWindowEvents, EnabledStateChanged), automation(), enabled ? VARIANT_TRUE : VARIANT_FALSE);
   return S_OK;
 }
@@ -306,6 +302,5 @@ STDMETHODIMP CWindow::put_SuppressPaint(VARIANT_BOOL value) {
   suppress_paint_ = to_flag(value);
   return S_OK;
 }
-
 
 }  // namespace kz

@@ -200,11 +200,11 @@ class CWindow : public ObjectBase,
   CWindow* next_ = nullptr;         // held
   CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
-  bool pointer_inside_ = false;     // for the captured-pointer border crossings
-  bool painting_ = false;           // its Painting listeners are running
+  bool pointer_inside_ = false;  // for the captured-pointer border crossings
+  bool painting_ = false;        // its Painting listeners are running
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
-  Ref<IUnknown> scroll_bars_[2];       // the bars (IScrollBarInternal), by Axis
+  Ref<IUnknown> scroll_bars_[2];        // the bars (IScrollBarInternal), by Axis
   Ref<IWindow> scroll_bar_windows_[2];  // the child windows they draw on
   ConnectionPoint point_;
   Ref<IWindowEvents> hook_;

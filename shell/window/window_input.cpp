@@ -130,7 +130,8 @@ HRESULT CWindow::handle_pointer(Pointer kind, short x, short y) {
   }
   Ref<IWindow> found;
   short lx = 0, ly = 0;
-  if (FindPointWindow(x, y, found.put(), &lx, &ly) == S_OK) static_cast<CWindow*>(found.get())->deliver_pointer(kind, x, y);
+  if (FindPointWindow(x, y, found.put(), &lx, &ly) == S_OK)
+    static_cast<CWindow*>(found.get())->deliver_pointer(kind, x, y);
   return S_OK;
 }
 
@@ -174,8 +175,10 @@ STDMETHODIMP CWindow::InternalPointerMove(short x, short y) {
     bool inside = lx >= 0 && lx <= width_ && ly >= 0 && ly <= height_;
     if (inside != pointer_inside_) {
       pointer_inside_ = inside;
-      if (inside) fire(KZ_EVENT(IWindowEvents, CapturedPointerEnter), automation());
-      else fire(KZ_EVENT(IWindowEvents, CapturedPointerLeave), automation());
+      if (inside)
+        fire(KZ_EVENT(IWindowEvents, CapturedPointerEnter), automation());
+      else
+        fire(KZ_EVENT(IWindowEvents, CapturedPointerLeave), automation());
     }
   }
   return S_OK;

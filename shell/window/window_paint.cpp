@@ -24,7 +24,8 @@ void CWindow::paint_tree(short left, short top, short width, short height, ICanv
   int clip_bottom = (top + height) < (y + height_) ? (top + height) : (y + height_);
   if (clip_right <= clip_left || clip_bottom <= clip_top) return;
   short area_left = static_cast<short>(clip_left), area_top = static_cast<short>(clip_top);
-  short area_width = static_cast<short>(clip_right - clip_left), area_height = static_cast<short>(clip_bottom - clip_top);
+  short area_width = static_cast<short>(clip_right - clip_left),
+        area_height = static_cast<short>(clip_bottom - clip_top);
   if (painting_) {
     // A loop turned from inside this window's own Painting: the area waits for the next
     // flush instead of painting the window again inside itself.
@@ -47,9 +48,12 @@ void CWindow::paint_tree(short left, short top, short width, short height, ICanv
   while (child) {
     Ref<CWindow> after = Ref<CWindow>::share(child->next_);
     child->paint_tree(area_left, area_top, area_width, area_height, canvas);
-    if (child->parent_ == this) child.assign(child->next_);
-    else if (after && after->parent_ == this) child = after;
-    else child.reset();
+    if (child->parent_ == this)
+      child.assign(child->next_);
+    else if (after && after->parent_ == this)
+      child = after;
+    else
+      child.reset();
   }
 }
 

@@ -61,7 +61,8 @@ HRESULT CDirectory::first(EntryKind kind, LONG* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   ListingFilter everything{child_path(path(), L""), L"", L""};
-  auto state = std::unique_ptr<DirectoryListing>(new (std::nothrow) DirectoryListing(everything, kind, ListedName::EntryOnly));
+  auto state =
+      std::unique_ptr<DirectoryListing>(new (std::nothrow) DirectoryListing(everything, kind, ListedName::EntryOnly));
   if (!state) return E_OUTOFMEMORY;
   *cookie = listings_.add(std::move(state));
   return S_OK;

@@ -21,9 +21,8 @@ std::wstring full_path(const std::wstring& path) {
 bool is_inside(const std::wstring& inner, const std::wstring& outer) {
   std::wstring a = full_path(inner);
   std::wstring b = full_path(outer);
-  return a.size() >= b.size() &&
-         CompareStringOrdinal(a.c_str(), static_cast<int>(b.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-             CSTR_EQUAL;
+  return a.size() >= b.size() && CompareStringOrdinal(a.c_str(), static_cast<int>(b.size()), b.c_str(),
+                                                      static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool make_directory(const std::wstring& path) {

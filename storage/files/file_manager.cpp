@@ -33,13 +33,13 @@ HRESULT open_binary(Module* module, HostString* name, FileAccess access, FileDis
   std::wstring path;
   HRESULT hr = open_named_file(name, access, disposition, &file, &path);
   if (FAILED(hr)) return hr;
-  return create_object<Class>(module, nullptr, __uuidof(Interface), reinterpret_cast<void**>(result),
-                              std::move(file), path);
+  return create_object<Class>(module, nullptr, __uuidof(Interface), reinterpret_cast<void**>(result), std::move(file),
+                              path);
 }
 
 template <class Class, class Interface>
-HRESULT open_text(Module* module, HostString* name, FileAccess access, FileDisposition disposition,
-                  TextWidth width, Interface** result) {
+HRESULT open_text(Module* module, HostString* name, FileAccess access, FileDisposition disposition, TextWidth width,
+                  Interface** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   FileHandle file;
@@ -48,8 +48,8 @@ HRESULT open_text(Module* module, HostString* name, FileAccess access, FileDispo
   if (FAILED(hr)) return hr;
   ByteOrder order = ByteOrder::Native;
   if (width == TextWidth::Utf16 && !settle_utf16_byte_order(file, disposition, &order)) return E_FAIL;
-  return create_object<Class>(module, nullptr, __uuidof(Interface), reinterpret_cast<void**>(result),
-                              std::move(file), path, order);
+  return create_object<Class>(module, nullptr, __uuidof(Interface), reinterpret_cast<void**>(result), std::move(file),
+                              path, order);
 }
 
 // Runs a Win32 call on one or two resolved names.
@@ -72,9 +72,8 @@ HRESULT on_path_pair(HostString* source, HostString* destination, Operation oper
 
 template <class Call>
 HRESULT on_paths(HostString* source, HostString* destination, Call call) {
-  return on_path_pair(source, destination, [&](const std::wstring& from, const std::wstring& to) {
-    return call(from, to) ? S_OK : E_FAIL;
-  });
+  return on_path_pair(source, destination,
+                      [&](const std::wstring& from, const std::wstring& to) { return call(from, to) ? S_OK : E_FAIL; });
 }
 
 // The directory part of a prefix such as "data\log" and the name part after it.
@@ -107,13 +106,13 @@ STDMETHODIMP CFileManager::CopyDirectory(HostString* source, HostString* destina
 }
 
 STDMETHODIMP CFileManager::MoveDirectory(HostString* source, HostString* destination) {
-  return on_paths(source, destination,
-                  [](const std::wstring& from, const std::wstring& to) { return ::MoveFileW(from.c_str(), to.c_str()); });
+  return on_paths(source, destination, [](const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileW(from.c_str(), to.c_str());
+  });
 }
 
 STDMETHODIMP CFileManager::OpenReadOnlyAsBinary(HostString* filename, IFileBinaryReadable** result) {
-  return open_binary<CFileBinaryReadable>(module(), filename, FileAccess::ReadOnly, FileDisposition::MustExist,
-                                          result);
+  return open_binary<CFileBinaryReadable>(module(), filename, FileAccess::ReadOnly, FileDisposition::MustExist, result);
 }
 
 STDMETHODIMP CFileManager::OpenAsBinary(HostString* filename, KZFileModeConstants fileMode,
@@ -133,8 +132,7 @@ STDMETHODIMP CFileManager::OpenAsText(HostString* filename, KZFileModeConstants 
   FileDisposition disposition;
   HRESULT hr = disposition_of(fileMode, &disposition);
   if (FAILED(hr)) return hr;
-  return open_text<CFileTextWritable>(module(), filename, FileAccess::ReadWrite, disposition, TextWidth::Ansi,
-                                      result);
+  return open_text<CFileTextWritable>(module(), filename, FileAccess::ReadWrite, disposition, TextWidth::Ansi, result);
 }
 
 STDMETHODIMP CFileManager::OpenReadOnlyAsTextUnicode(HostString* filename, IFileTextUnicodeReadable** result) {
@@ -147,8 +145,8 @@ STDMETHODIMP CFileManager::OpenAsTextUnicode(HostString* filename, KZFileModeCon
   FileDisposition disposition;
   HRESULT hr = disposition_of(fileMode, &disposition);
   if (FAILED(hr)) return hr;
-  return open_text<CFileTextUnicodeWritable>(module(), filename, FileAccess::ReadWrite, disposition,
-                                             TextWidth::Utf16, result);
+  return open_text<CFileTextUnicodeWritable>(module(), filename, FileAccess::ReadWrite, disposition, TextWidth::Utf16,
+                                             result);
 }
 
 STDMETHODIMP CFileManager::DeleteFile(HostString* filename) {
@@ -162,8 +160,9 @@ STDMETHODIMP CFileManager::CopyFile(HostString* source, HostString* destination,
 }
 
 STDMETHODIMP CFileManager::MoveFile(HostString* source, HostString* destination) {
-  return on_paths(source, destination,
-                  [](const std::wstring& from, const std::wstring& to) { return ::MoveFileW(from.c_str(), to.c_str()); });
+  return on_paths(source, destination, [](const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileW(from.c_str(), to.c_str());
+  });
 }
 
 STDMETHODIMP CFileManager::OpenMapped(HostString* filename, IMemoryMappedFile** result) {
@@ -231,7 +230,8 @@ STDMETHODIMP CFileManager::EnumEndVolume(LONG cookie) { return volume_listings_.
 // Automation wrappers.
 
 STDMETHODIMP CFileManager::OpenDirectory(BSTR directoryPath, VARIANT_BOOL create, IDirectory** result) {
-  return with_text(module(), directoryPath, [&](HostString* path) { return OpenDirectory(path, to_flag(create), result); });
+  return with_text(module(), directoryPath,
+                   [&](HostString* path) { return OpenDirectory(path, to_flag(create), result); });
 }
 
 STDMETHODIMP CFileManager::DeleteDirectory(BSTR directoryPath) {
@@ -244,7 +244,8 @@ STDMETHODIMP CFileManager::CopyDirectory(BSTR source, BSTR destination, VARIANT_
 }
 
 STDMETHODIMP CFileManager::MoveDirectory(BSTR source, BSTR destination) {
-  return with_texts(module(), source, destination, [&](HostString* from, HostString* to) { return MoveDirectory(from, to); });
+  return with_texts(module(), source, destination,
+                    [&](HostString* from, HostString* to) { return MoveDirectory(from, to); });
 }
 
 STDMETHODIMP CFileManager::OpenReadOnlyAsBinary(BSTR filename, IFileBinaryReadable** result) {
@@ -282,7 +283,8 @@ STDMETHODIMP CFileManager::CopyFile(BSTR source, BSTR destination, VARIANT_BOOL 
 }
 
 STDMETHODIMP CFileManager::MoveFile(BSTR source, BSTR destination) {
-  return with_texts(module(), source, destination, [&](HostString* from, HostString* to) { return MoveFile(from, to); });
+  return with_texts(module(), source, destination,
+                    [&](HostString* from, HostString* to) { return MoveFile(from, to); });
 }
 
 STDMETHODIMP CFileManager::OpenMapped(BSTR filename, IMemoryMappedFile** result) {

@@ -8,12 +8,8 @@ namespace kz {
 
 HRESULT disposition_of(KZFileModeConstants mode, FileDisposition* disposition) {
   switch (mode) {
-    case kzFileModeCreate:
-      *disposition = FileDisposition::CreateOrTruncate;
-      return S_OK;
-    case kzFileModeOpen:
-      *disposition = FileDisposition::MustExist;
-      return S_OK;
+    case kzFileModeCreate: *disposition = FileDisposition::CreateOrTruncate; return S_OK;
+    case kzFileModeOpen: *disposition = FileDisposition::MustExist; return S_OK;
   }
   return E_INVALIDARG;
 }

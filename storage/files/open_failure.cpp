@@ -10,7 +10,8 @@ namespace {
 
 constexpr WCHAR kSource[] = L"KZCore";
 constexpr WCHAR kDescription[] = L"Could not open file: ";
-constexpr WCHAR kDependencyAdvice[] = L"\n\nPlease ensure this file is set as a User Dependency in your Vexilon Project";
+constexpr WCHAR kDependencyAdvice[] =
+    L"\n\nPlease ensure this file is set as a User Dependency in your Vexilon Project";
 
 // The execution context answers 2 or 4 when the application runs inside the
 // development environment.

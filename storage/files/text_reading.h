@@ -27,9 +27,8 @@ class TextReading : public FileObject<Internal, Automation> {
   }
   STDMETHODIMP Read(LONG characters, HostString** result) override {
     if (characters < 0) return E_INVALIDARG;
-    return text_result(result, [&](std::basic_string<Unit>* text) {
-      return units().read(static_cast<size_t>(characters), text);
-    });
+    return text_result(
+        result, [&](std::basic_string<Unit>* text) { return units().read(static_cast<size_t>(characters), text); });
   }
   STDMETHODIMP ReadLine(HostString** result) override {
     return text_result(result, [&](std::basic_string<Unit>* text) { return units().read_line(text); });

@@ -16,11 +16,10 @@ struct FieldTypeInfo {
 };
 
 const FieldTypeInfo kTypes[] = {
-    {KZ_PDB_INVALID_FIELD, 0, "Unknown"}, {KZ_PDB_BYTE_FIELD, 1, "Byte"},
-    {KZ_PDB_INTEGER_FIELD, 2, "Int"},     {KZ_PDB_LONG_FIELD, 4, "Long"},
-    {KZ_PDB_FLOAT_FIELD, 4, "Single"},    {KZ_PDB_STRING_FIELD, 0, "String"},
-    {KZ_PDB_BOOLEAN_FIELD, 1, "Boolean"}, {KZ_PDB_DATE_FIELD, 4, "Date"},
-    {KZ_PDB_DOUBLE_FIELD, 8, "Double"},   {KZ_PDB_CURRENCY_FIELD, 8, "Currency"},
+    {KZ_PDB_INVALID_FIELD, 0, "Unknown"},   {KZ_PDB_BYTE_FIELD, 1, "Byte"},    {KZ_PDB_INTEGER_FIELD, 2, "Int"},
+    {KZ_PDB_LONG_FIELD, 4, "Long"},         {KZ_PDB_FLOAT_FIELD, 4, "Single"}, {KZ_PDB_STRING_FIELD, 0, "String"},
+    {KZ_PDB_BOOLEAN_FIELD, 1, "Boolean"},   {KZ_PDB_DATE_FIELD, 4, "Date"},    {KZ_PDB_DOUBLE_FIELD, 8, "Double"},
+    {KZ_PDB_CURRENCY_FIELD, 8, "Currency"},
 };
 
 const FieldTypeInfo& info(uint16_t type) { return kTypes[is_valid_field_type(type) ? type : 0]; }
@@ -55,7 +54,6 @@ bool is_signed_field(uint16_t type) {
   return type == KZ_PDB_INTEGER_FIELD || type == KZ_PDB_LONG_FIELD || type == KZ_PDB_CURRENCY_FIELD;
 }
 
-
 uint64_t load_bits(const uint8_t* at, size_t width) {
   switch (width) {
     case 1: return at[0];
@@ -76,9 +74,7 @@ void store_bits(uint8_t* at, size_t width, uint64_t bits) {
 
 }  // namespace
 
-bool is_valid_field_type(uint32_t type) {
-  return type > KZ_PDB_INVALID_FIELD && type < KZ_PDB_LAST_FIELD;
-}
+bool is_valid_field_type(uint32_t type) { return type > KZ_PDB_INVALID_FIELD && type < KZ_PDB_LAST_FIELD; }
 
 size_t fixed_field_size(uint16_t type) { return info(type).size; }
 
@@ -124,11 +120,11 @@ uint16_t field_type_from_keyword(const std::string& keyword) {
   static const struct {
     const char* keyword;
     uint16_t type;
-  } kKeywords[] = {{"byte", KZ_PDB_BYTE_FIELD},     {"integer", KZ_PDB_INTEGER_FIELD},
-                   {"long", KZ_PDB_LONG_FIELD},     {"float", KZ_PDB_FLOAT_FIELD},
-                   {"single", KZ_PDB_FLOAT_FIELD},  {"string", KZ_PDB_STRING_FIELD},
+  } kKeywords[] = {{"byte", KZ_PDB_BYTE_FIELD},       {"integer", KZ_PDB_INTEGER_FIELD},
+                   {"long", KZ_PDB_LONG_FIELD},       {"float", KZ_PDB_FLOAT_FIELD},
+                   {"single", KZ_PDB_FLOAT_FIELD},    {"string", KZ_PDB_STRING_FIELD},
                    {"boolean", KZ_PDB_BOOLEAN_FIELD}, {"date", KZ_PDB_DATE_FIELD},
-                   {"double", KZ_PDB_DOUBLE_FIELD}, {"currency", KZ_PDB_CURRENCY_FIELD}};
+                   {"double", KZ_PDB_DOUBLE_FIELD},   {"currency", KZ_PDB_CURRENCY_FIELD}};
   std::string lower(keyword);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
@@ -137,8 +133,7 @@ uint16_t field_type_from_keyword(const std::string& keyword) {
   return KZ_PDB_INVALID_FIELD;
 }
 
-size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, size_t size,
-                         size_t offset) {
+size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, size_t size, size_t offset) {
   if (type != KZ_PDB_STRING_FIELD) return fixed_field_size(type);
   if (length != 0) return length;
   if (offset >= size) return 1;
@@ -146,8 +141,8 @@ size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, 
   return text < size - offset ? text + 1 : text;
 }
 
-bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t size,
-                  size_t offset, FieldValue& value) {
+bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t size, size_t offset,
+                  FieldValue& value) {
   if (offset > size) return false;
   if (type == KZ_PDB_STRING_FIELD) {
     size_t room = length != 0 ? std::min<size_t>(length, size - offset) : size - offset;
@@ -161,8 +156,10 @@ bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t 
   int64_t integer = 0;
   double real = 0;
   decode_number(type, record + offset, integer, real);
-  if (type == KZ_PDB_FLOAT_FIELD || type == KZ_PDB_DOUBLE_FIELD) value = FieldValue::of_real(value_type_of(type), real);
-  else value = FieldValue::of_integer(value_type_of(type), integer);
+  if (type == KZ_PDB_FLOAT_FIELD || type == KZ_PDB_DOUBLE_FIELD)
+    value = FieldValue::of_real(value_type_of(type), real);
+  else
+    value = FieldValue::of_integer(value_type_of(type), integer);
   return true;
 }
 
@@ -200,8 +197,7 @@ std::optional<FieldValue> convert_exact(const FieldValue& value, uint16_t from, 
   uint16_t to = field_type_of(wanted);
   size_t width = integer_width(from);
   if (width == 0 || width != integer_width(to)) return std::nullopt;
-  return FieldValue::of_integer(
-      wanted, from_bits(static_cast<uint64_t>(value.integer), width, is_signed_field(to)));
+  return FieldValue::of_integer(wanted, from_bits(static_cast<uint64_t>(value.integer), width, is_signed_field(to)));
 }
 
 }  // namespace kz::pdb

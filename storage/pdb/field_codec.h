@@ -25,12 +25,10 @@ uint16_t field_type_from_keyword(const std::string& keyword);
 
 // The size a field takes at `offset` of a record: its fixed size, its length for
 // a fixed string, else the text up to and with its NUL (or to the record's end).
-size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, size_t size,
-                         size_t offset);
+size_t stored_field_size(uint16_t type, uint16_t length, const uint8_t* record, size_t size, size_t offset);
 
 // Reads the field as its own type; fails when it runs past the record.
-bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t size,
-                  size_t offset, FieldValue& value);
+bool decode_field(uint16_t type, uint16_t length, const uint8_t* record, size_t size, size_t offset, FieldValue& value);
 // Reads a fixed-size field's value at `at` (fixed_field_size(type) bytes must be
 // there): integers, Booleans, dates and currency into `integer`, single and
 // double into `real`.

@@ -75,12 +75,9 @@ bool has_pdb_extension(const std::string& path) {
   return false;
 }
 
-uint32_t palm_now() {
-  return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kPalmEpochOffset);
-}
+uint32_t palm_now() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kPalmEpochOffset); }
 
-bool write_new_database(const std::string& path, const std::string& name, uint32_t type,
-                        uint32_t creator) {
+bool write_new_database(const std::string& path, const std::string& name, uint32_t type, uint32_t creator) {
   PdbHeader header;
   header.set_name(name);
   header.attributes = KZ_PDB_HDR_ATTR_BACKUP;
@@ -102,8 +99,7 @@ std::string database_base_name(const std::string& path) {
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator,
-                                  uint32_t mode) {
+std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
   bool read_only = (mode & KZ_PDB_OPEN_MODE_READ) && !(mode & KZ_PDB_OPEN_MODE_WRITE);
   OpenedFile opened = open_file(path, read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite);
   std::vector<uint8_t> bytes;
@@ -121,8 +117,7 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
   return TableCursor::adopt(std::move(file), std::move(opened.stream), opened.path, mode);
 }
 
-std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator,
-                                    uint32_t mode) {
+std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
   std::string name = database_base_name(path);
   if (name.empty() || name.size() > kMaxBaseName) return nullptr;
   std::string file_path = has_pdb_extension(path) ? path : path + ".pdb";

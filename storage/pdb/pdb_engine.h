@@ -13,11 +13,9 @@ namespace kz::pdb {
 // is missing, locked by a writer, not a data database ("appl", "libr", resource
 // databases), of another type or creator, named otherwise in its header, or
 // malformed.
-std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator,
-                                  uint32_t mode);
+std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode);
 // Writes a new empty database (".pdb" appended unless the path has it) and opens it.
-std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator,
-                                    uint32_t mode);
+std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode);
 bool delete_database(const std::string& path, uint32_t creator, uint32_t type);
 // Saves and frees the database; false when the save failed (the file is then as before).
 bool close(std::unique_ptr<TableCursor> cursor);

@@ -68,9 +68,7 @@ bool PdbFile::parse_records(const uint8_t* bytes, size_t size, std::vector<uint3
 // where the next thing begins.
 bool PdbFile::parse_blocks(const uint8_t* bytes, size_t size, size_t first_record) {
   size_t list_bytes_end = PdbHeader::kSize + kEntrySize * records.size();
-  auto fits = [&](size_t begin, size_t end) {
-    return begin >= list_bytes_end && begin <= end && end <= size;
-  };
+  auto fits = [&](size_t begin, size_t end) { return begin >= list_bytes_end && begin <= end && end <= size; };
   size_t app = header.app_info_offset;
   size_t sort = header.sort_info_offset;
   if (app != 0) {

@@ -14,7 +14,7 @@ namespace kz::pdb {
 
 struct RecordEntry {
   uint8_t attributes = 0;
-  uint32_t unique_id = 0;  // 24 bits in the file
+  uint32_t unique_id = 0;       // 24 bits in the file
   std::unique_ptr<Chunk> data;  // none for an empty or erased record
 };
 

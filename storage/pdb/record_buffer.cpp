@@ -26,14 +26,11 @@ Member member_of(uint16_t type, BufferLayout layout) {
   }
 }
 
-size_t align(size_t offset, size_t alignment) {
-  return (offset + alignment - 1) / alignment * alignment;
-}
+size_t align(size_t offset, size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
 
 }  // namespace
 
-bool RecordBufferLayout::compute(const Schema& schema, BufferLayout layout,
-                                 RecordBufferLayout& result) {
+bool RecordBufferLayout::compute(const Schema& schema, BufferLayout layout, RecordBufferLayout& result) {
   result.offsets_.clear();
   size_t offset = 0;
   size_t largest = 1;

@@ -73,8 +73,7 @@ int RecordOrder::compare(const RecordEntry& first, const RecordEntry& second) co
   return 0;
 }
 
-int RecordOrder::compare_to_value(const RecordEntry& record, uint16_t field,
-                                  const FieldValue& value) const {
+int RecordOrder::compare_to_value(const RecordEntry& record, uint16_t field, const FieldValue& value) const {
   if (is_deleted(record)) return 1;
   FieldReader reader(schema_, field);
   return compare_field_keys(reader.type(), reader.key(record), value_key(value));
@@ -85,8 +84,7 @@ namespace {
 // Integers are equal exactly when their stored bytes are: the scan compares
 // bytes in place, `Width` at a time. A record too short for the field reads as 0.
 template <size_t Width>
-size_t find_stored_bytes(const std::vector<RecordEntry>& records, size_t offset, const uint8_t* wanted,
-                         bool zero) {
+size_t find_stored_bytes(const std::vector<RecordEntry>& records, size_t offset, const uint8_t* wanted, bool zero) {
   uint8_t pattern[Width];
   std::memcpy(pattern, wanted, Width);
   for (size_t i = 0; i < records.size(); ++i) {
@@ -191,8 +189,7 @@ int SortKeys::compare(uint32_t first, uint32_t second) const {
   return 0;
 }
 
-void sort_records(std::vector<RecordEntry>& records, const Schema& schema,
-                  const std::vector<uint16_t>& fields) {
+void sort_records(std::vector<RecordEntry>& records, const Schema& schema, const std::vector<uint16_t>& fields) {
   if (fields.empty() || records.size() < 2) return;  // nothing to order by, or nothing to order
   SortKeys keys(schema, fields, records);
   // Each item carries its first key, so most comparisons touch nothing else.

@@ -74,8 +74,7 @@ class RecordOrder {
 // then named by their index.
 class SortKeys {
  public:
-  SortKeys(const Schema& schema, const std::vector<uint16_t>& sort_fields,
-           const std::vector<RecordEntry>& records);
+  SortKeys(const Schema& schema, const std::vector<uint16_t>& sort_fields, const std::vector<RecordEntry>& records);
   // As RecordOrder::compare, except that two deleted records are equal.
   int compare(uint32_t first, uint32_t second) const;
   const FieldKey& first_key(uint32_t record) const { return keys_[record * types_.size()]; }
@@ -90,8 +89,7 @@ class SortKeys {
 };
 
 // Sorts by `fields`: the records end in the order of RecordOrder.
-void sort_records(std::vector<RecordEntry>& records, const Schema& schema,
-                  const std::vector<uint16_t>& fields);
+void sort_records(std::vector<RecordEntry>& records, const Schema& schema, const std::vector<uint16_t>& fields);
 // Puts the records back in unique-ID order, which is their creation order.
 void sort_by_unique_id(std::vector<RecordEntry>& records);
 
@@ -115,8 +113,7 @@ inline const std::array<uint8_t, 256>& fold_table() {
   return table;
 }
 
-inline int compare_text(const uint8_t* first, size_t first_length, const uint8_t* second,
-                        size_t second_length) {
+inline int compare_text(const uint8_t* first, size_t first_length, const uint8_t* second, size_t second_length) {
   const auto& fold = fold_table();
   size_t common = first_length < second_length ? first_length : second_length;
   for (size_t i = 0; i < common; ++i) {
@@ -135,8 +132,7 @@ int three_way(T first, T second) {
 
 inline int compare_field_keys(uint16_t type, const FieldKey& first, const FieldKey& second) {
   switch (type) {
-    case KZ_PDB_STRING_FIELD:
-      return sorting::compare_text(first.text, first.length, second.text, second.length);
+    case KZ_PDB_STRING_FIELD: return sorting::compare_text(first.text, first.length, second.text, second.length);
     case KZ_PDB_FLOAT_FIELD:
     case KZ_PDB_DOUBLE_FIELD: return sorting::three_way(first.real, second.real);
     case KZ_PDB_BOOLEAN_FIELD:

@@ -42,8 +42,7 @@ bool write_complete(FileStream& out, const std::vector<uint8_t>& image) {
   store_u64(trailer, image.size());
   store_u32(trailer + 8, crc32_of(image.data(), image.size()));
   std::memcpy(trailer + 12, kMark, sizeof kMark);
-  return out.write(image.data(), image.size()) && out.flush() && out.write(trailer, sizeof trailer) &&
-         out.flush();
+  return out.write(image.data(), image.size()) && out.flush() && out.write(trailer, sizeof trailer) && out.flush();
 }
 
 }  // namespace
@@ -81,8 +80,7 @@ std::optional<std::vector<uint8_t>> read_journal(FileSystem& disk, const std::st
 }
 
 bool write_in_place(FileStream& stream, const std::vector<uint8_t>& image) {
-  return stream.seek(0) && stream.write(image.data(), image.size()) && stream.truncate(image.size()) &&
-         stream.flush();
+  return stream.seek(0) && stream.write(image.data(), image.size()) && stream.truncate(image.size()) && stream.flush();
 }
 
 }  // namespace kz::pdb

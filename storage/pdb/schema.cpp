@@ -22,8 +22,7 @@ bool text_at(const uint8_t* schema, size_t size, size_t offset, std::string& tex
   if (offset >= size) return false;
   const void* nul = std::memchr(schema + offset, 0, size - offset);
   if (!nul) return false;
-  text.assign(reinterpret_cast<const char*>(schema + offset),
-              static_cast<const uint8_t*>(nul) - (schema + offset));
+  text.assign(reinterpret_cast<const char*>(schema + offset), static_cast<const uint8_t*>(nul) - (schema + offset));
   return true;
 }
 
@@ -95,8 +94,7 @@ std::unique_ptr<Chunk> Schema::build_app_info(const Chunk* old_app_info) const {
   if (total - kCategoryBlockSize > UINT16_MAX || min_record_size_ > UINT16_MAX) return nullptr;
   auto block = std::make_unique<Chunk>(total);
   if (old_app_info)
-    std::memcpy(block->data(), old_app_info->data(),
-                std::min(old_app_info->size(), kCategoryBlockSize));
+    std::memcpy(block->data(), old_app_info->data(), std::min(old_app_info->size(), kCategoryBlockSize));
   uint8_t* at = block->data() + kCategoryBlockSize;
   std::memcpy(at, kTag, kTagSize);
   store_u16(at + 12, static_cast<uint16_t>(total - kCategoryBlockSize));

@@ -25,17 +25,15 @@ void reserve_entry(std::vector<RecordEntry>& records) {
 
 }  // namespace
 
-TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
-                         std::string path, uint32_t mode)
+TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, std::string path,
+                         uint32_t mode)
     : file_(std::move(file)), stream_(std::move(stream)), path_(std::move(path)), mode_(mode) {
   current_ = static_cast<int64_t>(file_->records.size());
 }
 
-std::unique_ptr<TableCursor> TableCursor::adopt(std::unique_ptr<PdbFile> file,
-                                                std::unique_ptr<FileStream> stream,
+std::unique_ptr<TableCursor> TableCursor::adopt(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
                                                 std::string path, uint32_t mode) {
-  std::unique_ptr<TableCursor> cursor(
-      new TableCursor(std::move(file), std::move(stream), std::move(path), mode));
+  std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(file), std::move(stream), std::move(path), mode));
   if (!cursor->adopt_schema()) return nullptr;
   cursor->move_first();
   cursor->succeed();
@@ -92,14 +90,12 @@ bool TableCursor::can_write() const { return mode_ & KZ_PDB_OPEN_MODE_WRITE; }
 bool TableCursor::show_deleted() const { return mode_ & KZ_PDB_OPEN_MODE_SHOW_DELETED; }
 
 bool TableCursor::is_working() const {
-  return state_ == RecordState::New || state_ == RecordState::Editing ||
-         state_ == RecordState::SortKeyChanged;
+  return state_ == RecordState::New || state_ == RecordState::Editing || state_ == RecordState::SortKeyChanged;
 }
 
 bool TableCursor::is_visible(const RecordEntry& record) const {
   if (has_flag(record.attributes, KZ_PDB_RECORD_DELETE) && !show_deleted()) return false;
-  return !has_flag(record.attributes, KZ_PDB_RECORD_SECRET) ||
-         (mode_ & KZ_PDB_OPEN_MODE_SHOW_SECRET);
+  return !has_flag(record.attributes, KZ_PDB_RECORD_SECRET) || (mode_ & KZ_PDB_OPEN_MODE_SHOW_SECRET);
 }
 
 bool TableCursor::is_reachable(const RecordEntry& record) const {
@@ -163,10 +159,8 @@ bool TableCursor::move_prev() { return move_from(current_ - 1, -1); }
 
 bool TableCursor::goto_index(int64_t index) {
   release_record();
-  if (index < 0 || index >= static_cast<int64_t>(file_->records.size()))
-    return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
-  if (!is_reachable(file_->records[static_cast<size_t>(index)]))
-    return fail(KZ_PDB_ERR_RECORD_DELETED);
+  if (index < 0 || index >= static_cast<int64_t>(file_->records.size())) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
+  if (!is_reachable(file_->records[static_cast<size_t>(index)])) return fail(KZ_PDB_ERR_RECORD_DELETED);
   current_ = index;
   state_ = RecordState::Selected;
   bof_ = eof_ = false;
@@ -291,8 +285,7 @@ bool TableCursor::delete_record(int32_t mode) {
   RecordEntry& record = file_->records[index];
   switch (mode) {
     case KZ_PDB_DELETE_MODE_DELETE:
-      record.attributes = (record.attributes & ~KZ_PDB_RECORD_CATEGORY_MASK) | kReservedCategory |
-                          KZ_PDB_RECORD_DELETE;
+      record.attributes = (record.attributes & ~KZ_PDB_RECORD_CATEGORY_MASK) | kReservedCategory | KZ_PDB_RECORD_DELETE;
       break;
     case KZ_PDB_DELETE_MODE_ARCHIVE: record.attributes |= KZ_PDB_RECORD_DELETE; break;
     case KZ_PDB_DELETE_MODE_REMOVE: file_->remove_at(index); break;
@@ -308,12 +301,9 @@ bool TableCursor::delete_record(int32_t mode) {
 bool TableCursor::remove_all_records() {
   if (!can_write()) return fail(KZ_PDB_ERR_DATABASE_NOT_OPEN_FOR_WRITING);
   auto& records = file_->records;
-  auto doomed = [](const RecordEntry& record) {
-    return !has_flag(record.attributes, KZ_PDB_RECORD_DELETE);
-  };
+  auto doomed = [](const RecordEntry& record) { return !has_flag(record.attributes, KZ_PDB_RECORD_DELETE); };
   for (const auto& record : records)
-    if (doomed(record) && has_flag(record.attributes, KZ_PDB_RECORD_BUSY))
-      return fail(KZ_PDB_ERR_RECORD_BUSY);
+    if (doomed(record) && has_flag(record.attributes, KZ_PDB_RECORD_BUSY)) return fail(KZ_PDB_ERR_RECORD_BUSY);
   release_record();
   records.erase(std::remove_if(records.begin(), records.end(), doomed), records.end());
   move_first();
@@ -352,8 +342,7 @@ bool TableCursor::record_attributes(uint8_t& attributes) {
 bool TableCursor::record_attributes_at(int64_t index, uint8_t& attributes) {
   attributes = 0;
   if (!can_read()) return fail(KZ_PDB_ERR_DATEBASE_NOT_OPEN_FOR_READING);
-  if (index < 0 || index >= static_cast<int64_t>(file_->records.size()))
-    return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
+  if (index < 0 || index >= static_cast<int64_t>(file_->records.size())) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
   attributes = file_->records[static_cast<size_t>(index)].attributes;
   return succeed();
 }
@@ -412,12 +401,10 @@ constexpr size_t kCategoryNamesAt = 2;
 
 bool TableCursor::get_category_name(int32_t index, std::string& name) {
   name.clear();
-  if (index < 0 || static_cast<size_t>(index) >= kCategoryCount)
-    return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
+  if (index < 0 || static_cast<size_t>(index) >= kCategoryCount) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
   if (!can_read()) return fail(KZ_PDB_ERR_DATEBASE_NOT_OPEN_FOR_READING);
   if (!file_->app_info) return fail(KZ_PDB_ERR_NO_CATEGORY_INFO);
-  if (file_->app_info->size() < Schema::kCategoryBlockSize)
-    return fail(KZ_PDB_ERR_INVALID_CATEGORY_BLOCK);
+  if (file_->app_info->size() < Schema::kCategoryBlockSize) return fail(KZ_PDB_ERR_INVALID_CATEGORY_BLOCK);
   const auto* text = reinterpret_cast<const char*>(file_->app_info->data() + kCategoryNamesAt +
                                                    kCategoryNameSize * static_cast<size_t>(index));
   name.assign(text, std::find(text, text + kCategoryNameSize, '\0'));
@@ -425,16 +412,15 @@ bool TableCursor::get_category_name(int32_t index, std::string& name) {
 }
 
 bool TableCursor::set_category_name(int32_t index, const std::string& name) {
-  if (index < 0 || static_cast<size_t>(index) >= kCategoryCount)
-    return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
+  if (index < 0 || static_cast<size_t>(index) >= kCategoryCount) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
   if (!can_write()) return fail(KZ_PDB_ERR_DATABASE_NOT_OPEN_FOR_WRITING);
   if (file_->app_info && file_->app_info->size() < Schema::kCategoryBlockSize)
     return fail(KZ_PDB_ERR_INVALID_CATEGORY_BLOCK);
   std::string text = name.substr(0, name.find('\0'));
   if (text.size() >= kCategoryNameSize) return fail(KZ_PDB_ERR_CATEGORY_NAME_TOO_LONG);
   if (!file_->app_info) file_->app_info = std::make_unique<Chunk>(Schema::kCategoryBlockSize);
-  file_->app_info->write(kCategoryNamesAt + kCategoryNameSize * static_cast<size_t>(index),
-                         text.c_str(), text.size() + 1);
+  file_->app_info->write(kCategoryNamesAt + kCategoryNameSize * static_cast<size_t>(index), text.c_str(),
+                         text.size() + 1);
   return succeed();
 }
 

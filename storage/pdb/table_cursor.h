@@ -24,9 +24,8 @@ enum class RecordState : uint8_t { None = 0, Selected = 1, New = 2, Editing = 3,
 class TableCursor {
  public:
   // Fails (nothing) when the file's schema or sort block is corrupt.
-  static std::unique_ptr<TableCursor> adopt(std::unique_ptr<PdbFile> file,
-                                            std::unique_ptr<FileStream> stream, std::string path,
-                                            uint32_t mode);
+  static std::unique_ptr<TableCursor> adopt(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
+                                            std::string path, uint32_t mode);
 
   // Writes the database back into its file through the save journal
   // (save_journal.h); a read-only cursor writes nothing. False when the new
@@ -95,8 +94,7 @@ class TableCursor {
   int32_t bulk_read(int32_t count, void* buffer, BufferLayout layout);
 
  private:
-  TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, std::string path,
-              uint32_t mode);
+  TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, std::string path, uint32_t mode);
   bool adopt_schema();
 
   bool fail(int32_t code);

@@ -43,8 +43,7 @@ bool TableCursor::create_table(const std::string& table_name, const std::string&
   if (!can_write()) return fail(KZ_PDB_ERR_DATABASE_NOT_OPEN_FOR_WRITING);
   if (table_name.empty() || definition.empty()) return fail(KZ_PDB_ERR_INVALID_PARAM);
   std::vector<std::string> tokens = split_definition_tokens(definition);
-  if (tokens.empty() || tokens.size() % 2 != 0 || tokens.size() / 2 > UINT16_MAX)
-    return fail(KZ_PDB_ERR_INVALID_PARAM);
+  if (tokens.empty() || tokens.size() % 2 != 0 || tokens.size() / 2 > UINT16_MAX) return fail(KZ_PDB_ERR_INVALID_PARAM);
   std::vector<FieldDescriptor> fields;
   for (size_t i = 0; i < tokens.size(); i += 2) {
     uint16_t type = field_type_from_keyword(tokens[i + 1]);
@@ -68,8 +67,7 @@ bool TableCursor::set_field_type(int32_t number, int32_t type, int32_t length) {
   if (!is_valid_field_type(static_cast<uint32_t>(type))) return fail(KZ_PDB_ERR_INVALID_FIELD_TYPE);
   if (length < 0 || length > UINT16_MAX) return fail(KZ_PDB_ERR_INVALID_PARAM);
   Schema changed = *schema_;
-  changed.define_field(static_cast<size_t>(number), static_cast<uint16_t>(type),
-                       static_cast<uint16_t>(length));
+  changed.define_field(static_cast<size_t>(number), static_cast<uint16_t>(type), static_cast<uint16_t>(length));
   std::unique_ptr<Chunk> block = changed.build_app_info(file_->app_info.get());
   if (!block) return fail(KZ_PDB_ERR_INVALID_PARAM);
   file_->app_info = std::move(block);
@@ -114,8 +112,7 @@ bool TableCursor::read_field_value(int32_t field, int32_t offset, FieldValue& va
     if (offset < 0) return fail(KZ_PDB_ERR_READ_OUT_OF_BOUNDS);
     at = static_cast<size_t>(offset);
   } else {
-    if (!schema_ || static_cast<size_t>(field) >= schema_->field_count())
-      return fail(KZ_PDB_ERR_READ_OUT_OF_BOUNDS);
+    if (!schema_ || static_cast<size_t>(field) >= schema_->field_count()) return fail(KZ_PDB_ERR_READ_OUT_OF_BOUNDS);
     if (!schema_->complete()) return fail(KZ_PDB_ERR_NO_SCHEMA_DEFINED);
     type = schema_->field(static_cast<size_t>(field)).type;
     length = schema_->field(static_cast<size_t>(field)).length;
@@ -145,8 +142,7 @@ bool TableCursor::write_field(int32_t field, int32_t offset, const FieldValue& v
   uint16_t length = 0;
   size_t at = 0;
   if (field >= 0) {
-    if (!schema_ || static_cast<size_t>(field) >= schema_->field_count())
-      return fail(KZ_PDB_ERR_INVALID_FIELD_NUM);
+    if (!schema_ || static_cast<size_t>(field) >= schema_->field_count()) return fail(KZ_PDB_ERR_INVALID_FIELD_NUM);
     if (!schema_->complete()) return fail(KZ_PDB_ERR_NO_SCHEMA_DEFINED);
     const FieldDescriptor& descriptor = schema_->field(static_cast<size_t>(field));
     if (type != descriptor.type) return fail(KZ_PDB_ERR_FIELD_MISMATCH);
@@ -165,8 +161,7 @@ bool TableCursor::write_field(int32_t field, int32_t offset, const FieldValue& v
 
 bool TableCursor::write_bytes(int32_t field, size_t offset, const uint8_t* bytes, size_t size) {
   Chunk& record = *working_;
-  if (offset > record.size() || size > record.size() - offset)
-    return fail(KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS);
+  if (offset > record.size() || size > record.size() - offset) return fail(KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS);
   bool changed = std::memcmp(record.data() + offset, bytes, size) != 0;
   record.write(static_cast<int64_t>(offset), bytes, size);
   note_sort_key_change(field, changed);
@@ -181,18 +176,15 @@ bool TableCursor::write_string(int32_t field, size_t offset, uint16_t length, co
   Chunk& record = *working_;
   std::string stored = text.substr(0, text.find('\0'));
   if (length != 0) {
-    if (offset > record.size() || length > record.size() - offset)
-      return fail(KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS);
+    if (offset > record.size() || length > record.size() - offset) return fail(KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS);
     stored.resize(std::min<size_t>(stored.size(), length - 1u));
-    return write_bytes(field, offset, reinterpret_cast<const uint8_t*>(stored.c_str()),
-                       stored.size() + 1);
+    return write_bytes(field, offset, reinterpret_cast<const uint8_t*>(stored.c_str()), stored.size() + 1);
   }
   if (offset > record.size()) return fail(KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS);
-  size_t old_size = offset == record.size() ? 0
-                    : stored_field_size(KZ_PDB_STRING_FIELD, 0, record.data(), record.size(), offset);
+  size_t old_size =
+      offset == record.size() ? 0 : stored_field_size(KZ_PDB_STRING_FIELD, 0, record.data(), record.size(), offset);
   size_t new_size = stored.size() + 1;
-  bool changed = old_size != new_size ||
-                 std::memcmp(record.data() + offset, stored.c_str(), new_size) != 0;
+  bool changed = old_size != new_size || std::memcmp(record.data() + offset, stored.c_str(), new_size) != 0;
   if (old_size != new_size) record.resize_at(offset, record.size() - old_size + new_size);
   record.write(static_cast<int64_t>(offset), stored.c_str(), new_size);
   note_sort_key_change(field, changed);
@@ -221,15 +213,13 @@ bool TableCursor::store_field(size_t field, uint8_t* member, BufferLayout layout
     case KZ_PDB_DOUBLE_FIELD: store_native<double>(member, value.real); break;
     case KZ_PDB_CURRENCY_FIELD: store_native<int64_t>(member, value.integer); break;
     case KZ_PDB_BOOLEAN_FIELD:
-      if (layout == BufferLayout::Desktop) store_native<int16_t>(member, value.integer ? -1 : 0);
-      else *member = static_cast<uint8_t>(value.integer);
+      if (layout == BufferLayout::Desktop)
+        store_native<int16_t>(member, value.integer ? -1 : 0);
+      else
+        *member = static_cast<uint8_t>(value.integer);
       break;
-    case KZ_PDB_STRING_FIELD:
-      stored = converter_ && converter_->store_string(member, *value.text, layout);
-      break;
-    default:
-      stored = converter_ && converter_->store_date(member, static_cast<uint32_t>(value.integer), layout);
-      break;
+    case KZ_PDB_STRING_FIELD: stored = converter_ && converter_->store_string(member, *value.text, layout); break;
+    default: stored = converter_ && converter_->store_date(member, static_cast<uint32_t>(value.integer), layout); break;
   }
   return stored ? succeed() : fail(KZ_PDB_ERR_MEM);
 }

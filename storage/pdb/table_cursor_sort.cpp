@@ -78,15 +78,13 @@ bool TableCursor::set_sort_field(int32_t field) {
   return succeed();
 }
 
-std::optional<std::vector<uint16_t>> TableCursor::resolve_sort_tokens(
-    const std::vector<std::string>& tokens) {
+std::optional<std::vector<uint16_t>> TableCursor::resolve_sort_tokens(const std::vector<std::string>& tokens) {
   std::vector<uint16_t> fields;
   for (const std::string& token : tokens) {
     std::optional<uint16_t> found;
     for (size_t i = 0; i < schema_->field_count() && !found; ++i)
       if (starts_with_ignoring_case(schema_->field(i).name, token)) found = static_cast<uint16_t>(i);
-    if (!found && token[0] >= '0' && token[0] <= '9' &&
-        static_cast<size_t>(token[0] - '0') < schema_->field_count())
+    if (!found && token[0] >= '0' && token[0] <= '9' && static_cast<size_t>(token[0] - '0') < schema_->field_count())
       found = static_cast<uint16_t>(token[0] - '0');
     if (!found) return std::nullopt;
     fields.push_back(*found);
@@ -127,8 +125,7 @@ int32_t TableCursor::get_sort_fields() {
 
 bool TableCursor::find_record_by_field(int32_t field, const FieldValue& value) {
   if (!complete_schema()) return fail(KZ_PDB_ERR_NO_SCHEMA_DEFINED);
-  if (field < 0 || static_cast<size_t>(field) >= schema_->field_count())
-    return fail(KZ_PDB_ERR_INVALID_FIELD_NUM);
+  if (field < 0 || static_cast<size_t>(field) >= schema_->field_count()) return fail(KZ_PDB_ERR_INVALID_FIELD_NUM);
   if (value.type == ValueType::String && !value.text) return fail(KZ_PDB_ERR_COULD_NOT_CONVERT_STRING);
   if (field_type_of(value.type) != schema_->field(static_cast<size_t>(field)).type)
     return fail(KZ_PDB_ERR_FIELD_MISMATCH);
@@ -150,8 +147,10 @@ bool TableCursor::find_binary(uint16_t field, const FieldValue& value) {
       while (*probe > 0 && order.compare_to_value(records[*probe - 1], field, value) == 0) --*probe;
       return goto_index(static_cast<int64_t>(*probe));
     }
-    if (result > 0) high = *probe;
-    else low = *probe + 1;
+    if (result > 0)
+      high = *probe;
+    else
+      low = *probe + 1;
   }
   if (probe) goto_index(static_cast<int64_t>(*probe));
   return fail(KZ_PDB_ERR_CAN_NOT_FIND);

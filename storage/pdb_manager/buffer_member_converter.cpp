@@ -27,8 +27,7 @@ pdb::BufferLayout current_buffer_layout() {
 }
 
 // The member's previous string is released and replaced.
-bool BufferMemberConverter::store_string(void* member, const std::string& text,
-                                         pdb::BufferLayout layout) {
+bool BufferMemberConverter::store_string(void* member, const std::string& text, pdb::BufferLayout layout) {
   std::wstring wide;
   if (!widen_text(text, encoding_, wide)) return false;
   auto length = static_cast<UINT>(wide.size());
@@ -46,11 +45,9 @@ bool BufferMemberConverter::store_string(void* member, const std::string& text,
   return true;
 }
 
-bool BufferMemberConverter::load_string(const void* member, pdb::BufferLayout layout,
-                                        std::string& text) {
-  bool loaded = layout == pdb::BufferLayout::Desktop
-                    ? narrow_bstr(load_member<BSTR>(member), encoding_, text)
-                    : load_host_string(load_member<HostString*>(member), text);
+bool BufferMemberConverter::load_string(const void* member, pdb::BufferLayout layout, std::string& text) {
+  bool loaded = layout == pdb::BufferLayout::Desktop ? narrow_bstr(load_member<BSTR>(member), encoding_, text)
+                                                     : load_host_string(load_member<HostString*>(member), text);
   if (!loaded) refusal_ = KZ_PDB_ERR_COULD_NOT_CONVERT_STRING;
   return loaded;
 }
@@ -67,17 +64,17 @@ bool BufferMemberConverter::load_host_string(HostString* string, std::string& te
   return true;
 }
 
-bool BufferMemberConverter::store_date(void* member, uint32_t palm_seconds,
-                                       pdb::BufferLayout layout) {
-  if (layout == pdb::BufferLayout::Desktop) store_member<DATE>(member, automation_date_of(palm_seconds));
-  else store_member<uint32_t>(member, palm_seconds);
+bool BufferMemberConverter::store_date(void* member, uint32_t palm_seconds, pdb::BufferLayout layout) {
+  if (layout == pdb::BufferLayout::Desktop)
+    store_member<DATE>(member, automation_date_of(palm_seconds));
+  else
+    store_member<uint32_t>(member, palm_seconds);
   return true;
 }
 
 // Like a field write: no date and dates before 1904 store 0; a date beyond the
 // format stores 0 and is reported.
-bool BufferMemberConverter::load_date(const void* member, pdb::BufferLayout layout,
-                                      uint32_t& palm_seconds) {
+bool BufferMemberConverter::load_date(const void* member, pdb::BufferLayout layout, uint32_t& palm_seconds) {
   if (layout == pdb::BufferLayout::Device) {
     palm_seconds = load_member<uint32_t>(member);
     return true;

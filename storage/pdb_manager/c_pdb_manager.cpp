@@ -70,8 +70,8 @@ STDMETHODIMP CPDBManager::Open(OpenStylesConstants, BSTR dbName, long, long, lon
     std::string path;
     if (HRESULT hr = path_of(dbName, path); FAILED(hr)) return hr;
     uint32_t opened_mode = effective_mode(static_cast<uint32_t>(mode));
-    return remember(pdb::open(path, wanted_type, wanted_creator, opened_mode), name, wanted_creator,
-                    wanted_type, opened_mode, db);
+    return remember(pdb::open(path, wanted_type, wanted_creator, opened_mode), name, wanted_creator, wanted_type,
+                    opened_mode, db);
   });
 }
 
@@ -84,13 +84,13 @@ STDMETHODIMP CPDBManager::CreateDatabase(BSTR dbName, long type, long creator, l
     if (HRESULT hr = path_of(dbName, path); FAILED(hr)) return hr;
     auto wanted_type = static_cast<uint32_t>(type);
     auto wanted_creator = static_cast<uint32_t>(creator);
-    return remember(pdb::create(path, wanted_type, wanted_creator, KZ_PDB_OPEN_MODE_READ_WRITE), name,
-                    wanted_creator, wanted_type, KZ_PDB_OPEN_MODE_READ_WRITE, dbHandle);
+    return remember(pdb::create(path, wanted_type, wanted_creator, KZ_PDB_OPEN_MODE_READ_WRITE), name, wanted_creator,
+                    wanted_type, KZ_PDB_OPEN_MODE_READ_WRITE, dbHandle);
   });
 }
 
-HRESULT CPDBManager::remember(std::unique_ptr<pdb::TableCursor> cursor, HostString* name,
-                              uint32_t creator, uint32_t type, uint32_t mode, long* db) {
+HRESULT CPDBManager::remember(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator,
+                              uint32_t type, uint32_t mode, long* db) {
   if (!cursor) return S_OK;  // the database stays closed; db is 0
   OpenDatabase* added = open_.add(std::move(cursor), name, creator, type, mode);
   if (!added) return E_OUTOFMEMORY;
@@ -186,9 +186,8 @@ STDMETHODIMP CPDBManager::GotoIndex(long db, long index, VARIANT_BOOL* rtn) {
 }
 
 STDMETHODIMP CPDBManager::FindRecordByID(long db, long id, VARIANT_BOOL* rtn) {
-  return act(db, rtn, [id](OpenDatabase& found) {
-    return found.cursor().find_record_by_id(static_cast<uint32_t>(id));
-  });
+  return act(db, rtn,
+             [id](OpenDatabase& found) { return found.cursor().find_record_by_id(static_cast<uint32_t>(id)); });
 }
 
 // --- Records ----------------------------------------------------------------
@@ -257,9 +256,7 @@ STDMETHODIMP CPDBManager::RecordAttributesEx(long db, long index, BYTE* attribut
 }
 
 STDMETHODIMP CPDBManager::SetRecordAttributes(long db, BYTE attributes, VARIANT_BOOL* rtn) {
-  return act(db, rtn, [attributes](OpenDatabase& found) {
-    return found.cursor().set_record_attributes(attributes);
-  });
+  return act(db, rtn, [attributes](OpenDatabase& found) { return found.cursor().set_record_attributes(attributes); });
 }
 
 STDMETHODIMP CPDBManager::RecordCategoryID(long db, long* id) {
@@ -292,8 +289,7 @@ STDMETHODIMP CPDBManager::SetNumFields(long db, long count, VARIANT_BOOL* rtn) {
   return act(db, rtn, [count](OpenDatabase& found) { return found.cursor().set_num_fields(count); });
 }
 
-STDMETHODIMP CPDBManager::SetFieldType(long db, long number, FieldTypesConstants type, long length,
-                                       VARIANT_BOOL* rtn) {
+STDMETHODIMP CPDBManager::SetFieldType(long db, long number, FieldTypesConstants type, long length, VARIANT_BOOL* rtn) {
   return act(db, rtn, [=](OpenDatabase& found) { return found.cursor().set_field_type(number, type, length); });
 }
 
@@ -304,9 +300,8 @@ STDMETHODIMP CPDBManager::GetNumFields(long db, long* numFields) {
 // --- Sorting ----------------------------------------------------------------
 
 STDMETHODIMP CPDBManager::SetSort(long db, BSTR sortString, VARIANT_BOOL* rtn) {
-  return act_on_text(db, sortString, rtn, [](pdb::TableCursor& cursor, const std::string& text) {
-    return cursor.set_sort(text);
-  });
+  return act_on_text(db, sortString, rtn,
+                     [](pdb::TableCursor& cursor, const std::string& text) { return cursor.set_sort(text); });
 }
 
 STDMETHODIMP CPDBManager::SetSortFields(long db, long fields, VARIANT_BOOL* rtn) {

@@ -136,8 +136,8 @@ class CPDBManager : public ObjectBase, public Dispatch<IPDBManager>, public Erro
   // The open database behind a handle, its manager error cleared for the new
   // call; null for zero, closed and unknown handles.
   OpenDatabase* database(long db);
-  HRESULT remember(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator,
-                   uint32_t type, uint32_t mode, long* db);
+  HRESULT remember(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator, uint32_t type,
+                   uint32_t mode, long* db);
 
   // rtn is operation(database) as an automation Boolean; False without a database.
   template <class Operation>

@@ -65,59 +65,149 @@ HRESULT CPDBManager::find_field(long db, long field, typename Field::Automation 
 
 // --- Fields by number -------------------------------------------------------
 
-STDMETHODIMP CPDBManager::GetFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL* Var) { return get_field<BooleanField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsByte(long db, long fieldNum, BYTE* Var) { return get_field<ByteField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsInteger(long db, long fieldNum, short* Var) { return get_field<IntegerNumberField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsLong(long db, long fieldNum, long* Var) { return get_field<LongField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsString(long db, long fieldNum, BSTR* Var) { return get_field<StringField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsDate(long db, long fieldNum, DATE* Var) { return get_field<DateField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsSingle(long db, long fieldNum, float* Var) { return get_field<SingleField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsDouble(long db, long fieldNum, double* Var) { return get_field<DoubleField>(db, fieldNum, kByNumber, Var); }
-STDMETHODIMP CPDBManager::GetFieldAsCurrency(long db, long fieldNum, CURRENCY* Var) { return get_field<CurrencyField>(db, fieldNum, kByNumber, Var); }
+STDMETHODIMP CPDBManager::GetFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL* Var) {
+  return get_field<BooleanField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsByte(long db, long fieldNum, BYTE* Var) {
+  return get_field<ByteField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsInteger(long db, long fieldNum, short* Var) {
+  return get_field<IntegerNumberField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsLong(long db, long fieldNum, long* Var) {
+  return get_field<LongField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsString(long db, long fieldNum, BSTR* Var) {
+  return get_field<StringField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsDate(long db, long fieldNum, DATE* Var) {
+  return get_field<DateField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsSingle(long db, long fieldNum, float* Var) {
+  return get_field<SingleField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsDouble(long db, long fieldNum, double* Var) {
+  return get_field<DoubleField>(db, fieldNum, kByNumber, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldAsCurrency(long db, long fieldNum, CURRENCY* Var) {
+  return get_field<CurrencyField>(db, fieldNum, kByNumber, Var);
+}
 
-STDMETHODIMP CPDBManager::WriteFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL Var, VARIANT_BOOL* rtn) { return write_field<BooleanField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsByte(long db, long fieldNum, BYTE Var, VARIANT_BOOL* rtn) { return write_field<ByteField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsInteger(long db, long fieldNum, short Var, VARIANT_BOOL* rtn) { return write_field<IntegerNumberField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsLong(long db, long fieldNum, long Var, VARIANT_BOOL* rtn) { return write_field<LongField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsString(long db, long fieldNum, BSTR Var, VARIANT_BOOL* rtn) { return write_field<StringField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsDate(long db, long fieldNum, DATE Var, VARIANT_BOOL* rtn) { return write_field<DateField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsSingle(long db, long fieldNum, float Var, VARIANT_BOOL* rtn) { return write_field<SingleField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsDouble(long db, long fieldNum, double Var, VARIANT_BOOL* rtn) { return write_field<DoubleField>(db, fieldNum, kByNumber, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldAsCurrency(long db, long fieldNum, CURRENCY Var, VARIANT_BOOL* rtn) { return write_field<CurrencyField>(db, fieldNum, kByNumber, Var, rtn); }
+STDMETHODIMP CPDBManager::WriteFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL Var, VARIANT_BOOL* rtn) {
+  return write_field<BooleanField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsByte(long db, long fieldNum, BYTE Var, VARIANT_BOOL* rtn) {
+  return write_field<ByteField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsInteger(long db, long fieldNum, short Var, VARIANT_BOOL* rtn) {
+  return write_field<IntegerNumberField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsLong(long db, long fieldNum, long Var, VARIANT_BOOL* rtn) {
+  return write_field<LongField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsString(long db, long fieldNum, BSTR Var, VARIANT_BOOL* rtn) {
+  return write_field<StringField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsDate(long db, long fieldNum, DATE Var, VARIANT_BOOL* rtn) {
+  return write_field<DateField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsSingle(long db, long fieldNum, float Var, VARIANT_BOOL* rtn) {
+  return write_field<SingleField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsDouble(long db, long fieldNum, double Var, VARIANT_BOOL* rtn) {
+  return write_field<DoubleField>(db, fieldNum, kByNumber, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldAsCurrency(long db, long fieldNum, CURRENCY Var, VARIANT_BOOL* rtn) {
+  return write_field<CurrencyField>(db, fieldNum, kByNumber, Var, rtn);
+}
 
 // --- Fields by offset -------------------------------------------------------
 
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsBoolean(long db, long offset, VARIANT_BOOL* Var) { return get_field<BooleanField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsByte(long db, long offset, BYTE* Var) { return get_field<ByteField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsInteger(long db, long offset, short* Var) { return get_field<IntegerNumberField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsLong(long db, long offset, long* Var) { return get_field<LongField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsString(long db, long offset, BSTR* Var) { return get_field<StringField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsDate(long db, long offset, DATE* Var) { return get_field<DateField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsSingle(long db, long offset, float* Var) { return get_field<SingleField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsDouble(long db, long offset, double* Var) { return get_field<DoubleField>(db, kByOffset, offset, Var); }
-STDMETHODIMP CPDBManager::GetFieldByOffsetAsCurrency(long db, long offset, CURRENCY* Var) { return get_field<CurrencyField>(db, kByOffset, offset, Var); }
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsBoolean(long db, long offset, VARIANT_BOOL* Var) {
+  return get_field<BooleanField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsByte(long db, long offset, BYTE* Var) {
+  return get_field<ByteField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsInteger(long db, long offset, short* Var) {
+  return get_field<IntegerNumberField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsLong(long db, long offset, long* Var) {
+  return get_field<LongField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsString(long db, long offset, BSTR* Var) {
+  return get_field<StringField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsDate(long db, long offset, DATE* Var) {
+  return get_field<DateField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsSingle(long db, long offset, float* Var) {
+  return get_field<SingleField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsDouble(long db, long offset, double* Var) {
+  return get_field<DoubleField>(db, kByOffset, offset, Var);
+}
+STDMETHODIMP CPDBManager::GetFieldByOffsetAsCurrency(long db, long offset, CURRENCY* Var) {
+  return get_field<CurrencyField>(db, kByOffset, offset, Var);
+}
 
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsBoolean(long db, long offset, VARIANT_BOOL Var, VARIANT_BOOL* rtn) { return write_field<BooleanField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsByte(long db, long offset, BYTE Var, VARIANT_BOOL* rtn) { return write_field<ByteField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsInteger(long db, long offset, short Var, VARIANT_BOOL* rtn) { return write_field<IntegerNumberField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsLong(long db, long offset, long Var, VARIANT_BOOL* rtn) { return write_field<LongField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsString(long db, long offset, BSTR Var, VARIANT_BOOL* rtn) { return write_field<StringField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsDate(long db, long offset, DATE Var, VARIANT_BOOL* rtn) { return write_field<DateField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsSingle(long db, long offset, float Var, VARIANT_BOOL* rtn) { return write_field<SingleField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsDouble(long db, long offset, double Var, VARIANT_BOOL* rtn) { return write_field<DoubleField>(db, kByOffset, offset, Var, rtn); }
-STDMETHODIMP CPDBManager::WriteFieldByOffsetAsCurrency(long db, long offset, CURRENCY Var, VARIANT_BOOL* rtn) { return write_field<CurrencyField>(db, kByOffset, offset, Var, rtn); }
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsBoolean(long db, long offset, VARIANT_BOOL Var, VARIANT_BOOL* rtn) {
+  return write_field<BooleanField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsByte(long db, long offset, BYTE Var, VARIANT_BOOL* rtn) {
+  return write_field<ByteField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsInteger(long db, long offset, short Var, VARIANT_BOOL* rtn) {
+  return write_field<IntegerNumberField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsLong(long db, long offset, long Var, VARIANT_BOOL* rtn) {
+  return write_field<LongField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsString(long db, long offset, BSTR Var, VARIANT_BOOL* rtn) {
+  return write_field<StringField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsDate(long db, long offset, DATE Var, VARIANT_BOOL* rtn) {
+  return write_field<DateField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsSingle(long db, long offset, float Var, VARIANT_BOOL* rtn) {
+  return write_field<SingleField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsDouble(long db, long offset, double Var, VARIANT_BOOL* rtn) {
+  return write_field<DoubleField>(db, kByOffset, offset, Var, rtn);
+}
+STDMETHODIMP CPDBManager::WriteFieldByOffsetAsCurrency(long db, long offset, CURRENCY Var, VARIANT_BOOL* rtn) {
+  return write_field<CurrencyField>(db, kByOffset, offset, Var, rtn);
+}
 
 // --- Finding ----------------------------------------------------------------
 
-STDMETHODIMP CPDBManager::FindRecordByFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL Var, VARIANT_BOOL* rtn) { return find_field<BooleanField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsByte(long db, long fieldNum, BYTE Var, VARIANT_BOOL* rtn) { return find_field<ByteField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsInteger(long db, long fieldNum, short Var, VARIANT_BOOL* rtn) { return find_field<IntegerNumberField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsLong(long db, long fieldNum, long Var, VARIANT_BOOL* rtn) { return find_field<LongField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsString(long db, long fieldNum, BSTR Var, VARIANT_BOOL* rtn) { return find_field<StringField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsDate(long db, long fieldNum, DATE Var, VARIANT_BOOL* rtn) { return find_field<DateField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsSingle(long db, long fieldNum, float Var, VARIANT_BOOL* rtn) { return find_field<SingleField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsDouble(long db, long fieldNum, double Var, VARIANT_BOOL* rtn) { return find_field<DoubleField>(db, fieldNum, Var, rtn); }
-STDMETHODIMP CPDBManager::FindRecordByFieldAsCurrency(long db, long fieldNum, CURRENCY Var, VARIANT_BOOL* rtn) { return find_field<CurrencyField>(db, fieldNum, Var, rtn); }
+STDMETHODIMP CPDBManager::FindRecordByFieldAsBoolean(long db, long fieldNum, VARIANT_BOOL Var, VARIANT_BOOL* rtn) {
+  return find_field<BooleanField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsByte(long db, long fieldNum, BYTE Var, VARIANT_BOOL* rtn) {
+  return find_field<ByteField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsInteger(long db, long fieldNum, short Var, VARIANT_BOOL* rtn) {
+  return find_field<IntegerNumberField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsLong(long db, long fieldNum, long Var, VARIANT_BOOL* rtn) {
+  return find_field<LongField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsString(long db, long fieldNum, BSTR Var, VARIANT_BOOL* rtn) {
+  return find_field<StringField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsDate(long db, long fieldNum, DATE Var, VARIANT_BOOL* rtn) {
+  return find_field<DateField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsSingle(long db, long fieldNum, float Var, VARIANT_BOOL* rtn) {
+  return find_field<SingleField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsDouble(long db, long fieldNum, double Var, VARIANT_BOOL* rtn) {
+  return find_field<DoubleField>(db, fieldNum, Var, rtn);
+}
+STDMETHODIMP CPDBManager::FindRecordByFieldAsCurrency(long db, long fieldNum, CURRENCY Var, VARIANT_BOOL* rtn) {
+  return find_field<CurrencyField>(db, fieldNum, Var, rtn);
+}
 
 // --- Record buffers ---------------------------------------------------------
 

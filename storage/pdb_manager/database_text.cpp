@@ -21,8 +21,7 @@ bool narrow_bytes(const WCHAR* text, size_t length, std::string& result) {
 }  // namespace
 
 TextEncoding text_encoding_of_mode(uint32_t open_mode) {
-  return (open_mode & pdb::KZ_PDB_OPEN_MODE_ASCII_STRINGS) ? TextEncoding::Bytes
-                                                           : TextEncoding::AnsiCodePage;
+  return (open_mode & pdb::KZ_PDB_OPEN_MODE_ASCII_STRINGS) ? TextEncoding::Bytes : TextEncoding::AnsiCodePage;
 }
 
 bool narrow_text(const WCHAR* text, size_t length, TextEncoding encoding, std::string& result) {

@@ -15,8 +15,8 @@ namespace kz {
 class OpenDatabase {
  public:
   // Takes a reference to name.
-  OpenDatabase(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator,
-               uint32_t type, uint32_t mode);
+  OpenDatabase(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator, uint32_t type,
+               uint32_t mode);
   ~OpenDatabase();
   OpenDatabase(const OpenDatabase&) = delete;
   OpenDatabase& operator=(const OpenDatabase&) = delete;

@@ -18,18 +18,16 @@ OpenDatabase* OpenDatabaseList::find(long handle) const {
   return nullptr;
 }
 
-OpenDatabase* OpenDatabaseList::find_shared(HostString* name, uint32_t creator,
-                                            uint32_t type) const {
+OpenDatabase* OpenDatabaseList::find_shared(HostString* name, uint32_t creator, uint32_t type) const {
   for (const auto& database : databases_)
     if (database->is(name, creator, type)) return database.get();
   return nullptr;
 }
 
-OpenDatabase* OpenDatabaseList::add(std::unique_ptr<pdb::TableCursor> cursor, HostString* name,
-                                    uint32_t creator, uint32_t type, uint32_t mode) {
+OpenDatabase* OpenDatabaseList::add(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator,
+                                    uint32_t type, uint32_t mode) {
   try {
-    databases_.push_back(
-        std::make_unique<OpenDatabase>(std::move(cursor), name, creator, type, mode));
+    databases_.push_back(std::make_unique<OpenDatabase>(std::move(cursor), name, creator, type, mode));
   } catch (const std::bad_alloc&) {
     if (cursor) pdb::close(std::move(cursor));
     return nullptr;

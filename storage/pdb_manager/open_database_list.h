@@ -21,8 +21,8 @@ class OpenDatabaseList {
   OpenDatabase* find(long handle) const;
   OpenDatabase* find_shared(HostString* name, uint32_t creator, uint32_t type) const;
   // Null when memory runs out (the cursor is then closed unchanged).
-  OpenDatabase* add(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator,
-                    uint32_t type, uint32_t mode);
+  OpenDatabase* add(std::unique_ptr<pdb::TableCursor> cursor, HostString* name, uint32_t creator, uint32_t type,
+                    uint32_t mode);
   // Drops one opener; the last one closes and saves the database. False for an
   // unknown handle or a failed save (the file then keeps its previous content).
   bool close(long handle);

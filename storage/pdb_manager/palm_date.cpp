@@ -24,8 +24,6 @@ PalmDate palm_date_of(DATE date) {
   return {PalmDateKind::Seconds, static_cast<uint32_t>(seconds)};
 }
 
-DATE automation_date_of(uint32_t palm_seconds) {
-  return kPalmEpochDay + palm_seconds / kSecondsPerDay;
-}
+DATE automation_date_of(uint32_t palm_seconds) { return kPalmEpochDay + palm_seconds / kSecondsPerDay; }
 
 }  // namespace kz

@@ -61,8 +61,8 @@ Status date_time_from_automation_date(double date, StreamDateTime& value) {
 
 double automation_date_from_date_time(const StreamDateTime& value) {
   const int64_t day = days_from_civil(value.year, value.month, value.day) - kDaysFrom1970To1899;
-  const int64_t milliseconds = int64_t{value.hour} * 3600000 + int64_t{value.minute} * 60000 +
-                               int64_t{value.second} * 1000 + value.millisecond;
+  const int64_t milliseconds =
+      int64_t{value.hour} * 3600000 + int64_t{value.minute} * 60000 + int64_t{value.second} * 1000 + value.millisecond;
   const double time = static_cast<double>(milliseconds) / kMillisecondsPerDay;
   return day >= 0 ? day + time : day - time;
 }

@@ -7,7 +7,7 @@ uint8_t access_of(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(file, &info)) return CFileHandleStream::kAccessUnknown;
   return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? CFileHandleStream::kReadOnly
-                                                          : CFileHandleStream::kWritable;
+                                                           : CFileHandleStream::kWritable;
 }
 
 }  // namespace

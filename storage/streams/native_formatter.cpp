@@ -73,9 +73,7 @@ STDMETHODIMP CNativeFormatter::WriteLong(long value) {
   return with_format([&](TypedStreamFormat& f) { return f.write_long(static_cast<int32_t>(value)); });
 }
 
-STDMETHODIMP CNativeFormatter::ReadSingle(float* result) {
-  return read_value(result, &TypedStreamFormat::read_single);
-}
+STDMETHODIMP CNativeFormatter::ReadSingle(float* result) { return read_value(result, &TypedStreamFormat::read_single); }
 
 STDMETHODIMP CNativeFormatter::WriteSingle(float value) {
   return with_format([&](TypedStreamFormat& f) { return f.write_single(value); });
@@ -104,7 +102,8 @@ STDMETHODIMP CNativeFormatter::ReadString(BSTR* result) {
   streams::StreamText text;
   HRESULT hr = with_format([&](TypedStreamFormat& f) { return f.read_string(text); });
   if (FAILED(hr)) return hr;
-  return string_result(result, [&](HostString** string) { return host_string_of_text(module()->host(), text, string); });
+  return string_result(result,
+                       [&](HostString** string) { return host_string_of_text(module()->host(), text, string); });
 }
 
 STDMETHODIMP CNativeFormatter::WriteString(BSTR value) {

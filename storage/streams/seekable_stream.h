@@ -63,8 +63,7 @@ class SeekableStream : public BasicStreamObject<Stream> {
   STDMETHODIMP WriteBinary(long inBuf, long Size) override {
     if (Size < 0) return E_INVALIDARG;
     if (!writable()) return streams::kStreamTransferError;
-    return store().write_all(address_of(inBuf), static_cast<uint32_t>(Size)) ? S_OK
-                                                                              : streams::kStreamTransferError;
+    return store().write_all(address_of(inBuf), static_cast<uint32_t>(Size)) ? S_OK : streams::kStreamTransferError;
   }
 
  protected:

@@ -95,9 +95,7 @@ Status TypedStreamFormat::read_single(float& value) {
   return read_bits(&TypedStreamFormat::read_unsigned<uint32_t>, value);
 }
 Status TypedStreamFormat::write_single(float value) { return write_unsigned(bit_cast<uint32_t>(value)); }
-Status TypedStreamFormat::read_double(double& value) {
-  return read_bits(&TypedStreamFormat::read_split_words, value);
-}
+Status TypedStreamFormat::read_double(double& value) { return read_bits(&TypedStreamFormat::read_split_words, value); }
 Status TypedStreamFormat::write_double(double value) { return write_split_words(bit_cast<uint64_t>(value)); }
 Status TypedStreamFormat::read_currency(int64_t& value) {
   return read_bits(&TypedStreamFormat::read_split_words, value);
@@ -165,8 +163,8 @@ Status TypedStreamFormat::read_date_time(StreamDateTime& value) {
 }
 
 Status TypedStreamFormat::read_date_time_fields(StreamDateTime& value) {
-  for (int32_t* field : {&value.year, &value.month, &value.day, &value.hour, &value.minute,
-                         &value.second, &value.millisecond}) {
+  for (int32_t* field :
+       {&value.year, &value.month, &value.day, &value.hour, &value.minute, &value.second, &value.millisecond}) {
     Status status = read_long(*field);
     if (failed(status)) return status;
   }
@@ -178,8 +176,8 @@ Status TypedStreamFormat::write_date_time(const StreamDateTime& value) {
 }
 
 Status TypedStreamFormat::write_date_time_fields(const StreamDateTime& value) {
-  for (int32_t field : {value.year, value.month, value.day, value.hour, value.minute, value.second,
-                        value.millisecond}) {
+  for (int32_t field :
+       {value.year, value.month, value.day, value.hour, value.minute, value.second, value.millisecond}) {
     Status status = write_long(field);
     if (failed(status)) return status;
   }

@@ -49,8 +49,8 @@ struct StreamDateTime {
 };
 
 inline bool operator==(const StreamDateTime& a, const StreamDateTime& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-         a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond;
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second && a.millisecond == b.millisecond;
 }
 
 }  // namespace kz::streams

@@ -48,7 +48,7 @@ Status TypedTableCodec::write_table(const uint8_t* items, uint32_t count, TableB
 }
 
 Status TypedTableCodec::move_items(const uint8_t* items, uint32_t count, TableBases bases, int32_t version,
-                                  Direction direction) {
+                                   Direction direction) {
   if (count > 0 && !items) return kNullPointer;
   for (uint32_t i = 0; i < count; ++i) {
     Status status = move_item(decode_item(items + i * kItemBytes), bases, version, direction);

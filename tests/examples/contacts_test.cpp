@@ -51,7 +51,8 @@ struct RunResult {
 RunResult run_kzrun(const std::wstring& script, const std::vector<std::wstring>& arguments) {
   WCHAR temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring streams[2] = {std::wstring(temp) + L"kz_contacts_out.txt", std::wstring(temp) + L"kz_contacts_err.txt"};
+  const std::wstring streams[2] = {std::wstring(temp) + L"kz_contacts_out.txt",
+                                   std::wstring(temp) + L"kz_contacts_err.txt"};
   SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
   HANDLE files[2];
   for (int i = 0; i < 2; ++i) {
@@ -284,7 +285,9 @@ const char* const kSeeded =
     "Tom Baker (Personal): 555-0190, tom@home.example, \n";
 
 const CommandCase kCommandCases[] = {
-    {"a first run starts with three contacts, and the next run finds the same three", Before::nothing, "",
+    {"a first run starts with three contacts, and the next run finds the same three",
+     Before::nothing,
+     "",
      {{L"list", 0, kSeeded}, {L"list", 0, kSeeded}}},
     {"import merges by name, skips the heading and blank lines, files unknown categories as Unfiled",
      Before::text_file,
@@ -301,19 +304,29 @@ const CommandCase kCommandCases[] = {
        "Linus Pauling (Unfiled): 555-0160, linus@lab.example, Caltech\n"
        "No Category (Unfiled): 1, , \n"
        "tom baker (Family): 555-0199, tom@home.example, \n"}}},
-    {"what export writes, import takes back unchanged", Before::nothing, "",
+    {"what export writes, import takes back unchanged",
+     Before::nothing,
+     "",
      {{L"export", 0, "Exported 3 contacts to contacts.txt\n"},
       {L"import", 0, "Imported 3 contacts (0 new) from contacts.txt\n"},
       {L"list", 0, kSeeded}}},
-    {"import without a text file says so and fails", Before::nothing, "",
+    {"import without a text file says so and fails",
+     Before::nothing,
+     "",
      {{L"import", 1, "Cannot read ", false}, {L"list", 0, kSeeded}}},
-    {"an unknown command is named", Before::nothing, "",
+    {"an unknown command is named",
+     Before::nothing,
+     "",
      {{L"frobnicate", 2, "Unknown command frobnicate (list, import, export or show)\n"}}},
-    {"export where the text file cannot be written says so and fails", Before::folder_for_text, "",
+    {"export where the text file cannot be written says so and fails",
+     Before::folder_for_text,
+     "",
      {{L"export", 1, "Cannot write ", false}}},
-    {"a file that is no contacts database is never made over", Before::foreign_database,
+    {"a file that is no contacts database is never made over",
+     Before::foreign_database,
      "not a record database, but someone's data all the same",
-     {{L"list", 1, "\\contacts.pdb is there but is no contacts database this application can open; it is left as it is\n", false},
+     {{L"list", 1,
+       "\\contacts.pdb is there but is no contacts database this application can open; it is left as it is\n", false},
       {L"show", 1, "it is left as it is\n", false}}},
 };
 

@@ -66,9 +66,18 @@ class PlainSink : public ISystemEvents2 {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP AppMinimized() override { g_log.push_back("plain:minimized"); return S_OK; }
-  STDMETHODIMP AppMaximized() override { g_log.push_back("plain:maximized"); return S_OK; }
-  STDMETHODIMP AppBackground() override { g_log.push_back("plain:background"); return S_OK; }
+  STDMETHODIMP AppMinimized() override {
+    g_log.push_back("plain:minimized");
+    return S_OK;
+  }
+  STDMETHODIMP AppMaximized() override {
+    g_log.push_back("plain:maximized");
+    return S_OK;
+  }
+  STDMETHODIMP AppBackground() override {
+    g_log.push_back("plain:background");
+    return S_OK;
+  }
 };
 
 class EventSinksTest : public ::testing::Test {

@@ -39,11 +39,12 @@ TEST_F(ModuleTest, ModuleInfoAnswersEachRequestedField) {
 
 TEST_F(ModuleTest, RegistersTheLibraryThenTwentyFourClassesInOrder) {
   static const WCHAR* const kNames[] = {
-      L"CSystem", L"CShell", L"KZClipboard", L"KZSysInfo", L"CHostedWindow", L"CScrollBar",
-      L"CWrappedString", L"CTextEdit", L"CGridBase", L"CPopupKeyboard", L"CSymbianLauncher",
-      L"CPersistenceManager", L"CWin32Persistence", L"CNativeFormatter", L"CAudioManager",
-      L"CLocalizationManager", L"CFileManager", L"CPDBManager", L"CSocketManager", L"CSerialManager",
-      L"CTimerManager", L"CInputBox", L"CMessageBox", L"CImageFactory"};
+      L"CSystem",           L"CShell",           L"KZClipboard",      L"KZSysInfo",
+      L"CHostedWindow",     L"CScrollBar",       L"CWrappedString",   L"CTextEdit",
+      L"CGridBase",         L"CPopupKeyboard",   L"CSymbianLauncher", L"CPersistenceManager",
+      L"CWin32Persistence", L"CNativeFormatter", L"CAudioManager",    L"CLocalizationManager",
+      L"CFileManager",      L"CPDBManager",      L"CSocketManager",   L"CSerialManager",
+      L"CTimerManager",     L"CInputBox",        L"CMessageBox",      L"CImageFactory"};
   const auto& libraries = host_.runtime()->libraries();
   ASSERT_EQ(libraries.size(), 1u);
   EXPECT_TRUE(IsEqualGUID(libraries[0].clsid, LIBID_KZCoreLib));
@@ -64,8 +65,7 @@ TEST_F(ModuleTest, ClassesThatCannotBeMadeFailWithClassNotAvailable) {
   const CLSID* ids[] = {&CLSID_CSymbianLauncher, &unknown};
   for (const CLSID* id : ids) {
     Ref<IUnknown> object;
-    EXPECT_EQ(host_.module()->CreateInstance(*id, nullptr, IID_IUnknown, object.put_void()),
-              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(host_.module()->CreateInstance(*id, nullptr, IID_IUnknown, object.put_void()), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_FALSE(object);
   }
 }

@@ -24,8 +24,7 @@ TEST_F(ModuleTest, NoClassCanBeAggregated) {
   const CLSID* ids[] = {&CLSID_CPersistenceManager, &CLSID_CNativeFormatter};
   for (const CLSID* id : ids) {
     Ref<IUnknown> inner;
-    EXPECT_EQ(host_.module()->CreateInstance(*id, outer.get(), IID_IUnknown, inner.put_void()),
-              CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(host_.module()->CreateInstance(*id, outer.get(), IID_IUnknown, inner.put_void()), CLASS_E_NOAGGREGATION);
     EXPECT_FALSE(inner);
   }
 }

@@ -19,7 +19,9 @@ class ExecutionContextServer {
     if (dll_) FreeLibrary(dll_);
   }
   bool loaded() const { return dll_ != nullptr; }
-  HRESULT install(bool installed) { return call<HRESULT(__stdcall*)()>(installed ? "DllRegisterServer" : "DllUnregisterServer")(); }
+  HRESULT install(bool installed) {
+    return call<HRESULT(__stdcall*)()>(installed ? "DllRegisterServer" : "DllUnregisterServer")();
+  }
   void set(long mode, long style) { call<void(__stdcall*)(long, long)>("SetExecutionContext")(mode, style); }
 
  private:
@@ -68,10 +70,10 @@ TEST_F(TargetStyleTest, TheModeDecidesWhereTheStyleComesFrom) {
     long expected;
   };
   const Case cases[] = {
-      {2, L"3", 300}, {4, nullptr, 300}, {6, L"500", 300},  // deployed: the target's style
-      {0, L"3", 3},   {1, L"600", 600},                      // otherwise: the variable
-      {0, nullptr, 100}, {5, L"", 100},                      // no variable: the default
-      {0, L"7000", 100},                                     // longer than three digits: not read
+      {2, L"3", 300},    {4, nullptr, 300}, {6, L"500", 300},  // deployed: the target's style
+      {0, L"3", 3},      {1, L"600", 600},                     // otherwise: the variable
+      {0, nullptr, 100}, {5, L"", 100},                        // no variable: the default
+      {0, L"7000", 100},                                       // longer than three digits: not read
   };
   ASSERT_HRESULT_SUCCEEDED(server_.install(true));
   for (const Case& c : cases) {

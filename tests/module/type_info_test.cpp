@@ -109,8 +109,8 @@ TEST(InheritedMembers, EveryByReferenceParameterIsFoundThroughEveryDerivedInterf
          ancestor = base_of(ancestor.get(), library.get())) {
       for (const ByReferenceParameter& param : own_by_reference_parameters(ancestor.get())) {
         ++inherited;
-        SCOPED_TRACE(name_of(derived.get()) + "." + param.member + " from " + name_of(ancestor.get()) +
-                     ", parameter " + std::to_string(param.index));
+        SCOPED_TRACE(name_of(derived.get()) + "." + param.member + " from " + name_of(ancestor.get()) + ", parameter " +
+                     std::to_string(param.index));
         kz::MemberTypes through;
         ASSERT_HRESULT_SUCCEEDED(through.find(derived.get(), param.id, param.kind));
         EXPECT_EQ(through.id(), param.id);

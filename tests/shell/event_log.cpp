@@ -13,7 +13,8 @@ size_t EventLog::count(const std::string& name) const {
 
 std::string EventLog::describe() const {
   std::ostringstream out;
-  for (const Event& e : events_) out << "  " << e.sink << "." << e.name << "(" << e.a << ", " << e.b << ", " << e.c << ", " << e.d << ")\n";
+  for (const Event& e : events_)
+    out << "  " << e.sink << "." << e.name << "(" << e.a << ", " << e.b << ", " << e.c << ", " << e.d << ")\n";
   return out.str();
 }
 
@@ -36,14 +37,15 @@ void ok_sequence_(const char* file, int line, const EventLog& log, const std::ve
       continue;
     }
     if (x.presence == Presence::Optional) continue;
-    ADD_FAILURE_AT(file, line) << "row " << row << ": expected " << x.sink << "." << x.name << "(" << x.a << ", "
-                                   << x.b << ", " << x.c << ", " << x.d << ") at event " << at << "; recorded:\n"
-                                   << log.describe();
+    ADD_FAILURE_AT(file, line) << "row " << row << ": expected " << x.sink << "." << x.name << "(" << x.a << ", " << x.b
+                               << ", " << x.c << ", " << x.d << ") at event " << at << "; recorded:\n"
+                               << log.describe();
     return;
   }
   if (at != events.size()) {
     ADD_FAILURE_AT(file, line) << "unexpected event " << at << " " << events[at].sink << "." << events[at].name
-                                   << "; recorded:\n" << log.describe();
+                               << "; recorded:\n"
+                               << log.describe();
   }
 }
 

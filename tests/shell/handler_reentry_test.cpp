@@ -85,7 +85,8 @@ TEST_F(Reentry, FrameDestroyedFromPaintingHandler) {
     std::function<void(IWindow* root, HWND hwnd)> paint;
   } rows[] = {
       {"invalid list", [](IWindow* root, HWND) { root->Invalidate(); }},
-      {"WM_PAINT", [this](IWindow*, HWND hwnd) {
+      {"WM_PAINT",
+       [this](IWindow*, HWND hwnd) {
          InvalidateRect(hwnd, nullptr, FALSE);
          flush();
        }},

@@ -199,7 +199,8 @@ TEST_F(InvalidListTest, WindowFlushKeepsCountAndLaterFlushSkipsTakenEntries) {
 
 // With all 64 slots taken the list is flushed before the next area is appended.
 TEST_F(InvalidListTest, FullListIsFlushedFirst) {
-  for (short i = 0; i < kz::InvalidList::kCapacity; ++i) list_.record(&frame_, nullptr, static_cast<short>(i * 10), 0, 5, 5);
+  for (short i = 0; i < kz::InvalidList::kCapacity; ++i)
+    list_.record(&frame_, nullptr, static_cast<short>(i * 10), 0, 5, 5);
   EXPECT_EQ(list_.count(), 64);
   list_.record(&frame_, nullptr, 2000, 0, 5, 5);
   EXPECT_EQ(log_.count("Paint"), 64u);

@@ -23,8 +23,7 @@ TEST_F(Loop, IterateWithEmptyQueueTimesOut) {
   make_frame(0, 0, 50, 50);
   bool checked = false;
   for (int attempt = 0; attempt < 10 && !checked; ++attempt) {
-    for (int i = 0; i < 100 && events_->Iterate(100) == S_OK; ++i) {
-    }
+    for (int i = 0; i < 100 && events_->Iterate(100) == S_OK; ++i) {}
     if (events_->Iterate(0) != S_FALSE) continue;
     HRESULT hr = events_->Iterate(50);
     if (hr == S_OK) continue;  // a message came after all
@@ -41,8 +40,7 @@ TEST_F(Loop, TimedIterateDispatchesInputAlreadyQueued) {
   HWND hwnd = hwnd_of(frame);
   Ref<IWindow> root(root_of(frame));
   listen(root.get(), "root");
-  for (int i = 0; i < 100 && events_->Iterate(20) == S_OK; ++i) {
-  }
+  for (int i = 0; i < 100 && events_->Iterate(20) == S_OK; ++i) {}
   log_.clear();
   const short points[] = {5, 6, 7};
   for (short x : points) ASSERT_TRUE(PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 9)));

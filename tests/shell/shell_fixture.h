@@ -18,7 +18,7 @@ class ShellTest : public ModuleTest {
   // A visible frame without border at (x, y); its root window covers the client area.
   IFrame* make_frame(short x, short y, short w, short h, BorderStyleConstants border = KZ_BORDERSTYLE_NONE);
   static HWND hwnd_of(IFrame* frame);
-  static IWindow* root_of(IFrame* frame);  // with a reference
+  static IWindow* root_of(IFrame* frame);                                                    // with a reference
   IWindow* child(IWindow* parent, short x, short y, short w, short h, bool visible = true);  // held by the test
   WindowSink* listen(IWindow* window, const char* name);  // a plain listener, owned by the test
   FrameSink* listen_frame(IFrame* frame, const char* name);

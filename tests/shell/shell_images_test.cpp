@@ -66,7 +66,7 @@ class ShellImages : public ModuleTest {
 };
 
 TEST_F(ShellImages, APictureFileKeepsItsSizeAndPixels) {
-  const std::vector<uint32_t> pixels = {0x0000FF, 0x00FF00, 0xFF0000,   // red, green, blue
+  const std::vector<uint32_t> pixels = {0x0000FF, 0x00FF00, 0xFF0000,  // red, green, blue
                                         0x000000, 0xFFFFFF, 0x336699};
   std::wstring path = scratch(L"kz_picture.dib");
   write_picture(path, 3, 2, pixels);

@@ -332,7 +332,8 @@ TEST_F(Services, FrameAroundForeignWindow) {
                              wc.hInstance, nullptr);
   ASSERT_NE(own, nullptr);
   Ref<IFrame> frame;
-  ASSERT_HRESULT_SUCCEEDED(system_shell_->CreateFrameFromWindow(static_cast<LONG>(reinterpret_cast<INT_PTR>(own)), frame.put()));
+  ASSERT_HRESULT_SUCCEEDED(
+      system_shell_->CreateFrameFromWindow(static_cast<LONG>(reinterpret_cast<INT_PTR>(own)), frame.put()));
   Ref<IWindow> root(root_of(frame.get()));
   listen(root.get(), "root");
   flush();  // the first paint of the adopted window

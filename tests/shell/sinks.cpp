@@ -53,8 +53,10 @@ STDMETHODIMP DispatchSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* par
   // Arguments arrive last to first; take the first two integers in declaration order.
   for (int i = static_cast<int>(params->cArgs) - 1; i >= 0 && found < 2; --i) {
     VARIANT& v = params->rgvarg[i];
-    if (v.vt == VT_I2) numbers[found++] = v.iVal;
-    else if (v.vt == VT_I4) numbers[found++] = v.lVal;
+    if (v.vt == VT_I2)
+      numbers[found++] = v.iVal;
+    else if (v.vt == VT_I4)
+      numbers[found++] = v.lVal;
   }
   record("Invoke", id, numbers[0], numbers[1], static_cast<long>(params->cArgs));
   return S_OK;

@@ -30,11 +30,11 @@ class WindowSink : public SinkBase<IWindowEvents> {
   using SinkBase::SinkBase;
   // Called after an event is recorded.
   std::function<void(const char* event)> on_event;
-  VARIANT_BOOL contains = VARIANT_TRUE;   // the answer to ContainsPoint
+  VARIANT_BOOL contains = VARIANT_TRUE;  // the answer to ContainsPoint
   VARIANT_BOOL may_lose_focus = VARIANT_TRUE;
-  bool consume_keys = false;              // KeyDown clears the key code
+  bool consume_keys = false;  // KeyDown clears the key code
   bool log_contains = false;
-  bool log_painting_clip = true;          // Painting records the canvas clip rectangle
+  bool log_painting_clip = true;  // Painting records the canvas clip rectangle
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }

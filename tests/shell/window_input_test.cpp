@@ -34,7 +34,7 @@ TEST_F(WindowInput, HitTestEdgesAreInclusive) {
     const char* sink;
     long local_x, local_y;
   } rows[] = {
-      {10, 20, "A", 0, 0},    {40, 60, "A", 30, 40}, {41, 60, "root", 41, 60},
+      {10, 20, "A", 0, 0},      {40, 60, "A", 30, 40},  {41, 60, "root", 41, 60},
       {40, 61, "root", 40, 61}, {9, 20, "root", 9, 20}, {25, 19, "root", 25, 19},
   };
   for (const Row& row : rows) {
@@ -52,7 +52,8 @@ TEST_F(WindowInput, LaterSiblingWinsAndDepthReorders) {
   listen(a, "A");
   listen(b, "B");
   click(hwnd_, 40, 40);
-  ok_sequence(log_, {{"B", "PointerDown", Args::Check, 10, 10, kState}, {"B", "PointerUp", Args::Check, 10, 10, kState}});
+  ok_sequence(log_,
+              {{"B", "PointerDown", Args::Check, 10, 10, kState}, {"B", "PointerUp", Args::Check, 10, 10, kState}});
 
   ASSERT_HRESULT_SUCCEEDED(b->put_Depth(0));
   Ref<IWindow> first;
@@ -60,7 +61,8 @@ TEST_F(WindowInput, LaterSiblingWinsAndDepthReorders) {
   EXPECT_EQ(first.get(), b);
   log_.clear();
   click(hwnd_, 40, 40);
-  ok_sequence(log_, {{"A", "PointerDown", Args::Check, 30, 30, kState}, {"A", "PointerUp", Args::Check, 30, 30, kState}});
+  ok_sequence(log_,
+              {{"A", "PointerDown", Args::Check, 30, 30, kState}, {"A", "PointerUp", Args::Check, 30, 30, kState}});
 }
 
 // A listener that says the point is outside its shape makes the hit test pass over
@@ -161,7 +163,8 @@ TEST_F(WindowInput, PenMovesNeedTheButtonAndAreDeduplicated) {
   post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 6));
   post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 6));
   post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(7, 6));
-  ok_sequence(log_, {{"root", "PointerMove", Args::Check, 6, 6, kState}, {"root", "PointerMove", Args::Check, 7, 6, kState}});
+  ok_sequence(log_,
+              {{"root", "PointerMove", Args::Check, 6, 6, kState}, {"root", "PointerMove", Args::Check, 7, 6, kState}});
 }
 
 // Keys go to the focus window; the ALT context bit is the only state passed, and the
@@ -300,7 +303,8 @@ TEST_F(WindowInput, HostedWindowEventsReachASinkConnectedByEnumeration) {
   while (points->Next(1, point.put(), nullptr) == S_OK) {
     IID iid{};
     ASSERT_HRESULT_SUCCEEDED(point->GetConnectionInterface(&iid));
-    if (IsEqualIID(iid, DIID__IWindowEvents_dispatch)) point->QueryInterface(IID_IConnectionPoint, window_events.put_void());
+    if (IsEqualIID(iid, DIID__IWindowEvents_dispatch))
+      point->QueryInterface(IID_IConnectionPoint, window_events.put_void());
     if (IsEqualIID(iid, DIID__IFrameEvents_dispatch)) frame_events = true;
   }
   EXPECT_TRUE(frame_events);

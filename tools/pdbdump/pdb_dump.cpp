@@ -31,7 +31,7 @@ struct Entry {
   uint32_t end = 0;
   uint8_t attributes = 0;  // record databases
   uint32_t unique_id = 0;
-  uint32_t type = 0;       // resource databases
+  uint32_t type = 0;  // resource databases
   uint16_t id = 0;
 };
 
@@ -120,8 +120,10 @@ std::string quoted(const uint8_t* text, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     uint8_t c = text[i];
     if (c == '"' || c == '\\') out += '\\';
-    if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-    else out += format("\\x%02X", c);
+    if (c >= 0x20 && c < 0x7F)
+      out += static_cast<char>(c);
+    else
+      out += format("\\x%02X", c);
   }
   return out + "\"";
 }
@@ -173,8 +175,7 @@ void hex_dump(const uint8_t* bytes, size_t size, std::ostream& out) {
 void print_header(const Layout& layout, size_t size, std::ostream& out) {
   const PdbHeader& h = layout.header;
   out << "name: " << text_in(h.name.data(), h.name.size()) << "\n";
-  out << format("attributes: 0x%04X", h.attributes)
-      << (h.attributes ? " " : "")
+  out << format("attributes: 0x%04X", h.attributes) << (h.attributes ? " " : "")
       << flag_names(h.attributes, {{0x0001, "resource"},
                                    {0x0002, "read-only"},
                                    {0x0004, "app-info-dirty"},
@@ -196,8 +197,10 @@ void print_header(const Layout& layout, size_t size, std::ostream& out) {
   out << (layout.resources ? "resources: " : "records: ") << layout.entries.size() << "\n";
   auto block = [&](const char* name, uint32_t begin, uint32_t end) {
     out << name << ": ";
-    if (begin) out << (end - begin) << format(" bytes at 0x%08" PRIX32 "\n", begin);
-    else out << "none\n";
+    if (begin)
+      out << (end - begin) << format(" bytes at 0x%08" PRIX32 "\n", begin);
+    else
+      out << "none\n";
   };
   block("app-info", h.app_info_offset, layout.app_info_end);
   block("sort-info", h.sort_info_offset, layout.sort_info_end);
@@ -231,7 +234,8 @@ void print_app_info(const pdb::Chunk& app_info, std::optional<pdb::Schema>& sche
     const uint8_t* ids = at + 2 + kCategoryCount * kCategoryNameSize;
     for (size_t i = 0; i < kCategoryCount; ++i) {
       const uint8_t* name = at + 2 + kCategoryNameSize * i;
-      if (name[0]) out << "  category " << i << ": " << text_in(name, kCategoryNameSize) << " id " << int{ids[i]} << "\n";
+      if (name[0])
+        out << "  category " << i << ": " << text_in(name, kCategoryNameSize) << " id " << int{ids[i]} << "\n";
     }
     out << "  last category id: " << int{ids[kCategoryCount]} << "\n";
   } else {
@@ -287,10 +291,12 @@ void print_fields(const pdb::Schema& schema, const uint8_t* data, size_t size, s
     out << "  field " << i << " " << quoted(field.name) << ": ";
     pdb::FieldValue value;
     size_t offset = schema.field_offset(data, size, i);
-    if (!pdb::is_valid_field_type(field.type)) out << "(not defined)\n";
+    if (!pdb::is_valid_field_type(field.type))
+      out << "(not defined)\n";
     else if (!pdb::decode_field(field.type, field.length, data, size, offset, value))
       out << "(past the end of the record)\n";
-    else out << field_text(field.type, value) << "\n";
+    else
+      out << field_text(field.type, value) << "\n";
   }
 }
 
@@ -303,10 +309,10 @@ void print_entries(const uint8_t* bytes, const Layout& layout, const Options& op
       out << "\nresource " << i << ": type " << four_chars(entry.type) << " id " << entry.id << ", " << size
           << format(" bytes at 0x%08" PRIX32 "\n", entry.offset);
     } else {
-      out << "\nrecord " << i << ": " << size << format(" bytes at 0x%08" PRIX32, entry.offset)
-          << ", category " << (entry.attributes & 0x0F) << format(", unique id 0x%06" PRIX32, entry.unique_id);
-      std::string flags = flag_names(entry.attributes & 0xF0, {{0x10, "secret"}, {0x20, "busy"}, {0x40, "dirty"},
-                                                                {0x80, "deleted"}});
+      out << "\nrecord " << i << ": " << size << format(" bytes at 0x%08" PRIX32, entry.offset) << ", category "
+          << (entry.attributes & 0x0F) << format(", unique id 0x%06" PRIX32, entry.unique_id);
+      std::string flags =
+          flag_names(entry.attributes & 0xF0, {{0x10, "secret"}, {0x20, "busy"}, {0x40, "dirty"}, {0x80, "deleted"}});
       out << (flags.empty() ? "" : ", " + flags) << "\n";
     }
     if (options.hex) hex_dump(bytes + entry.offset, size, out);
@@ -326,7 +332,8 @@ std::optional<pdb::Schema> parse_schema_definition(const std::string& text, std:
   for (size_t i = 0; i < tokens.size(); i += 2) {
     uint16_t type = pdb::field_type_from_keyword(tokens[i + 1]);
     if (type == pdb::KZ_PDB_INVALID_FIELD) {
-      error = "unknown field type \"" + tokens[i + 1] + "\" (byte, integer, long, float, single, string, boolean, "
+      error = "unknown field type \"" + tokens[i + 1] +
+              "\" (byte, integer, long, float, single, string, boolean, "
               "date, double, currency)";
       return std::nullopt;
     }
@@ -339,8 +346,7 @@ bool dump(const uint8_t* bytes, size_t size, const Options& options, std::ostrea
   Layout layout;
   if (!read_layout(bytes, size, layout, error)) return false;
   print_header(layout, size, out);
-  if (!layout.resources)
-    out << "engine: " << (pdb::PdbFile::parse(bytes, size) ? "reads it" : "refuses it") << "\n";
+  if (!layout.resources) out << "engine: " << (pdb::PdbFile::parse(bytes, size) ? "reads it" : "refuses it") << "\n";
   std::optional<pdb::Schema> schema = options.schema;
   const PdbHeader& h = layout.header;
   if (h.app_info_offset) {

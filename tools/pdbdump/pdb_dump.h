@@ -13,7 +13,7 @@
 namespace kz::pdbdump {
 
 struct Options {
-  bool hex = true;                // hex dumps of the blocks and records
+  bool hex = true;                    // hex dumps of the blocks and records
   std::optional<pdb::Schema> schema;  // read the records with this, not with the file's own
 };
 

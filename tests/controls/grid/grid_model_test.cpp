@@ -52,12 +52,8 @@ TEST(GridFields, TabsFillColumnsFromTheLeftAndTheLastTakesTheRest) {
     int cols;
     std::vector<std::string> fields;
   } cases[] = {
-      {"a", 3, {"a"}},
-      {"a\tb", 3, {"a", "b"}},
-      {"a\tb\tc\td", 3, {"a", "b", "c\td"}},
-      {"\t\t", 3, {"", "", ""}},
-      {"a\tb", 1, {"a\tb"}},
-      {"", 2, {""}},
+      {"a", 3, {"a"}},           {"a\tb", 3, {"a", "b"}}, {"a\tb\tc\td", 3, {"a", "b", "c\td"}},
+      {"\t\t", 3, {"", "", ""}}, {"a\tb", 1, {"a\tb"}},   {"", 2, {""}},
   };
   for (const Case& c : cases) {
     std::vector<Text> got = kz::grid::split_fields(u(c.item), c.cols);
@@ -103,10 +99,8 @@ TEST(GridStore, RemoveItemCases) {
     std::string left;
     int row_after;
   } cases[] = {
-      {"current row", 1, 1, true, "a,c", -1},
-      {"above current", 2, 0, true, "b,c", 1},
-      {"below current", 0, 2, true, "a,b", 0},
-      {"negative removes the last", 0, -1, true, "a,b", 0},
+      {"current row", 1, 1, true, "a,c", -1},    {"above current", 2, 0, true, "b,c", 1},
+      {"below current", 0, 2, true, "a,b", 0},   {"negative removes the last", 0, -1, true, "a,b", 0},
       {"past the end", 1, 3, false, "a,b,c", 1},
   };
   for (const Case& c : cases) {
@@ -181,9 +175,9 @@ TEST(GridAxis, UniformAndPerItemAgree) {
     EXPECT_EQ(a->item_at(1, 19), 2);
     EXPECT_EQ(a->item_at(1, 40), -1);
     EXPECT_EQ(a->item_at(0, -1), -1);
-    EXPECT_EQ(a->last_first(25), 3);   // rows 3 and 4 fit in 25
+    EXPECT_EQ(a->last_first(25), 3);  // rows 3 and 4 fit in 25
     EXPECT_EQ(a->last_first(100), 0);
-    EXPECT_EQ(a->last_first(5), 4);    // even a row that does not fit can be first
+    EXPECT_EQ(a->last_first(5), 4);  // even a row that does not fit can be first
     EXPECT_EQ(a->fitting(0, 25), 2);
     EXPECT_EQ(a->fitting(0, 5), 1);
     EXPECT_EQ(a->showing(0, 25), 3);
@@ -215,10 +209,9 @@ TEST(GridLayout, HitTestStartsAtTheFirstVisibleCell) {
     bool hit;
     int row, col;
   } cases[] = {
-      {0, 0, 0, 0, true, 0, 0},     {0, 0, 49, 22, true, 0, 0}, {0, 0, 50, 23, true, 1, 1},
-      {3, 1, 10, 30, true, 4, 1},   {0, 0, -1, 5, false, 0, 0}, {0, 0, 5, -1, false, 0, 0},
-      {0, 2, 60, 5, false, 0, 0},   // right of the last column
-      {8, 0, 5, 46, false, 0, 0},   // below the last row
+      {0, 0, 0, 0, true, 0, 0},   {0, 0, 49, 22, true, 0, 0}, {0, 0, 50, 23, true, 1, 1}, {3, 1, 10, 30, true, 4, 1},
+      {0, 0, -1, 5, false, 0, 0}, {0, 0, 5, -1, false, 0, 0}, {0, 2, 60, 5, false, 0, 0},  // right of the last column
+      {8, 0, 5, 46, false, 0, 0},                                                          // below the last row
   };
   for (const Case& c : cases) {
     m.top = c.top;
@@ -240,8 +233,8 @@ TEST(GridLayout, ScrollBarNumbers) {
     int max, large;
   } cases[] = {
       {2, 46, false, 0, 2},
-      {10, 46, true, 8, 2},     // 10 x 46 / 230
-      {10, 100, true, 6, 4},    // 4 whole rows show
+      {10, 46, true, 8, 2},   // 10 x 46 / 230
+      {10, 100, true, 6, 4},  // 4 whole rows show
       {0, 46, false, 0, 1},
   };
   for (const Case& c : cases) {
@@ -277,11 +270,8 @@ TEST(GridSelection, SelectedCellsPerSelectionType) {
     bool enabled;
     const char* expected;  // row-major over 2 x 2 with (1, 0) current
   } cases[] = {
-      {SelectionType::Cell, true, "0010"},
-      {SelectionType::Row, true, "0011"},
-      {SelectionType::Col, true, "1010"},
-      {SelectionType::None, true, "0000"},
-      {SelectionType::Row, false, "0000"},
+      {SelectionType::Cell, true, "0010"}, {SelectionType::Row, true, "0011"},  {SelectionType::Col, true, "1010"},
+      {SelectionType::None, true, "0000"}, {SelectionType::Row, false, "0000"},
   };
   for (const Case& c : cases) {
     GridModel m = make(2);
@@ -336,9 +326,13 @@ TEST(GridSelection, ExtendedPressesAndDrags) {
       {"shift extends from the anchor", {{'p', 1}, {'r', 0}, {'s', 0}, {'p', 3}, {'r', 0}}, "01110", "01110"},
       {"ctrl adds", {{'p', 0}, {'r', 0}, {'c', 0}, {'p', 3}, {'r', 0}}, "10010", "10010"},
       {"ctrl drag clears from a selected anchor",
-       {{'p', 0}, {'d', 4}, {'r', 0}, {'c', 0}, {'p', 1}, {'d', 2}, {'r', 0}}, "10011", "10011"},
-      {"a plain press after ctrl drops the rest", {{'c', 0}, {'p', 0}, {'p', 2}, {'r', 0}, {'C', 0}, {'p', 4}, {'r', 0}},
-       "00001", "00001"},
+       {{'p', 0}, {'d', 4}, {'r', 0}, {'c', 0}, {'p', 1}, {'d', 2}, {'r', 0}},
+       "10011",
+       "10011"},
+      {"a plain press after ctrl drops the rest",
+       {{'c', 0}, {'p', 0}, {'p', 2}, {'r', 0}, {'C', 0}, {'p', 4}, {'r', 0}},
+       "00001",
+       "00001"},
   };
   for (const Case& c : cases) {
     GridModel m = list_of(5, MultiSelect::Extended);
@@ -372,16 +366,45 @@ TEST(GridKeys, ArrowsHomeEndAndPaging) {
     int row, col, top, left;
     bool handled_last;
   } cases[] = {
-      {"down moves and scrolls", SelectionType::Cell, 0, {key::kKeyDown, key::kKeyDown, key::kKeyDown}, 3, 0, 1, 0, true},
+      {"down moves and scrolls",
+       SelectionType::Cell,
+       0,
+       {key::kKeyDown, key::kKeyDown, key::kKeyDown},
+       3,
+       0,
+       1,
+       0,
+       true},
       {"up at the first row stays", SelectionType::Cell, 0, {key::kKeyUp}, 0, 0, 0, 0, true},
       {"end then home", SelectionType::Cell, 0, {key::kKeyEnd}, 9, 0, 7, 0, true},
       {"home", SelectionType::Cell, 5, {key::kKeyHome}, 0, 0, 0, 0, true},
-      {"page down then up", SelectionType::Cell, 0, {key::kKeyPageDown, key::kKeyPageDown, key::kKeyPageUp}, 0, 0, 3, 0,
+      {"page down then up",
+       SelectionType::Cell,
+       0,
+       {key::kKeyPageDown, key::kKeyPageDown, key::kKeyPageUp},
+       0,
+       0,
+       3,
+       0,
        true},
-      {"page down stops at the end", SelectionType::Cell, 0, {key::kKeyPageDown, key::kKeyPageDown, key::kKeyPageDown,
-                                                                 key::kKeyPageDown}, 0, 0, 7, 0, true},
-      {"right and left move the column", SelectionType::Cell, 0, {key::kKeyRight, key::kKeyRight, key::kKeyRight,
-                                                                     key::kKeyLeft}, 0, 1, 0, 1, true},
+      {"page down stops at the end",
+       SelectionType::Cell,
+       0,
+       {key::kKeyPageDown, key::kKeyPageDown, key::kKeyPageDown, key::kKeyPageDown},
+       0,
+       0,
+       7,
+       0,
+       true},
+      {"right and left move the column",
+       SelectionType::Cell,
+       0,
+       {key::kKeyRight, key::kKeyRight, key::kKeyRight, key::kKeyLeft},
+       0,
+       1,
+       0,
+       1,
+       true},
       {"row mode scrolls the columns", SelectionType::Row, 0, {key::kKeyRight}, 0, 0, 0, 1, true},
       {"column mode scrolls the rows", SelectionType::Col, 0, {key::kKeyDown, key::kKeyDown}, 0, 0, 2, 0, true},
       {"down without a current row pages", SelectionType::Cell, -1, {key::kKeyDown}, -1, -1, 3, 0, true},
@@ -441,10 +464,10 @@ TEST(GridMoves, RowAndColPuts) {
     bool handled;
     int row, col;
   } cases[] = {
-      {true, 1, true, 1, 0},  // the unset column becomes 0
+      {true, 1, true, 1, 0},   // the unset column becomes 0
       {true, 1, false, 1, 0},  // unchanged
-      {true, 3, false, 1, 0},  {true, -2, false, 1, 0}, {false, 2, false, 1, 0},
-      {false, 1, true, 1, 1},  {true, -1, true, -1, 1},
+      {true, 3, false, 1, 0}, {true, -2, false, 1, 0}, {false, 2, false, 1, 0},
+      {false, 1, true, 1, 1}, {true, -1, true, -1, 1},
   };
   for (const Case& c : cases) {
     kz::grid::Outcome out = c.is_row ? m.put_row(c.value) : m.put_col(c.value);
@@ -496,7 +519,7 @@ TEST(GridSizes, DefaultsWithAndWithoutPerRowArray) {
   EXPECT_EQ(per.row_axis().size(0), 23);  // running: rows keep their heights
   per.add_item(u("b"), -1);
   EXPECT_EQ(per.row_axis().size(1), 30);
-  per.set_default_row_height(12, true);   // design mode: every row takes it
+  per.set_default_row_height(12, true);  // design mode: every row takes it
   EXPECT_EQ(per.row_axis().size(0), 12);
 }
 

@@ -146,8 +146,8 @@ class Grid : public ShellTest {
     std::vector<unsigned> pixels;
     Ref<IImage> image;
     Ref<ICanvas> canvas;
-    if (FAILED(shell_->CreateImage(static_cast<short>(w + 10), static_cast<short>(h + 10), 24, VARIANT_FALSE,
-                                   0xFF0000, 0xFF00, 0xFF, image.put())) ||
+    if (FAILED(shell_->CreateImage(static_cast<short>(w + 10), static_cast<short>(h + 10), 24, VARIANT_FALSE, 0xFF0000,
+                                   0xFF00, 0xFF, image.put())) ||
         FAILED(image->GetCanvas(canvas.put())) || FAILED(tessel_->Paint(10, 10, w, h, 0, 0, canvas.get()))) {
       return pixels;
     }
@@ -190,9 +190,9 @@ TEST_F(Grid, ClicksSelectCellsAndReportThePress) {
     Names events;
   } cases[] = {
       {60, 30, 1, 1, {"SelectCell", "MouseDown", "Click"}},
-      {70, 40, 1, 1, {"MouseDown", "Click"}},                // the same cell
+      {70, 40, 1, 1, {"MouseDown", "Click"}},  // the same cell
       {5, 5, 0, 0, {"SelectCell", "MouseDown", "Click"}},
-      {5, 69, 0, 0, {"MouseDown", "Click"}},                 // below the last row
+      {5, 69, 0, 0, {"MouseDown", "Click"}},  // below the last row
   };
   // Three rows do not fit in 46 px: the last click lands below row 2 only once the
   // window is tall enough, so the grid is made taller first.
@@ -266,8 +266,8 @@ TEST_F(Grid, KeysMoveAndPage) {
       {VK_DOWN, 2, 0, 1, {"KeySelectCell", "TopRowChanged"}},
       {VK_RIGHT, 2, 1, 1, {"KeySelectCell"}},
       {VK_RIGHT, 2, 2, 1, {"KeySelectCell", "LeftColChanged"}},  // only two columns show
-      {VK_RIGHT, 2, 2, 1, {}},                                    // the last column
-      {VK_NEXT, 2, 2, 3, {"TopRowChanged"}},         // pages the view, not the row
+      {VK_RIGHT, 2, 2, 1, {}},                                   // the last column
+      {VK_NEXT, 2, 2, 3, {"TopRowChanged"}},                     // pages the view, not the row
       {VK_END, 7, 2, 6, {"KeySelectCell", "TopRowChanged"}},
       {VK_DOWN, 7, 2, 6, {}},
       {VK_HOME, 0, 2, 0, {"KeySelectCell", "TopRowChanged"}},
@@ -349,12 +349,14 @@ TEST_F(Grid, BadInputChangesNothing) {
       {"GridLines -1", [](IGridBase4* g) { return g->put_GridLines(-1); }, S_FALSE},
       {"ScrollBars 4", [](IGridBase4* g) { return g->put_ScrollBars(4); }, S_FALSE},
       {"borderStyle 2", [](IGridBase4* g) { return g->put_borderStyle(2); }, S_FALSE},
-      {"TextMatrix outside", [](IGridBase4* g) {
+      {"TextMatrix outside",
+       [](IGridBase4* g) {
          BSTR t = SysAllocString(L"x");
          HRESULT hr = g->put_TextMatrix(0, 2, t);
          SysFreeString(t);
          return hr;
-       }, S_FALSE},
+       },
+       S_FALSE},
       {"ItemData outside", [](IGridBase4* g) { return g->put_ItemData(1, 0, 5); }, S_FALSE},
       {"RemoveItem past the end", [](IGridBase4* g) { return g->RemoveItem(1); }, S_FALSE},
       {"Sorted on a grid", [](IGridBase4* g) { return g->put_Sorted(VARIANT_TRUE); }, S_FALSE},
@@ -403,7 +405,7 @@ TEST_F(Grid, RowsThroughTheAutomationInterface) {
   ASSERT_HRESULT_SUCCEEDED(grid_->RemoveItem(0));
   long data = 0;
   grid_->get_ItemData(1, 1, &data);
-  EXPECT_EQ(data, 42);  // the value went with its cell
+  EXPECT_EQ(data, 42);                             // the value went with its cell
   ASSERT_HRESULT_SUCCEEDED(grid_->RemoveItem(1));  // the current row
   EXPECT_EQ(row(), -1);
   BSTR current = nullptr;
@@ -578,11 +580,9 @@ TEST_F(GridScrollBars, BarsShowWhenTheTableDoesNotFit) {
     short bars;
     bool vertical, horizontal;
   } cases[] = {
-      {4, 1, 3, false, false},
-      {10, 1, 3, true, false},
-      {10, 1, 1, false, false},  // only a horizontal bar is allowed
-      {4, 3, 3, true, true},     // the horizontal bar takes height: four rows no longer fit
-      {4, 3, 2, false, false},   // three columns fit beside no bar... only the vertical is allowed
+      {4, 1, 3, false, false}, {10, 1, 3, true, false}, {10, 1, 1, false, false},  // only a horizontal bar is allowed
+      {4, 3, 3, true, true},    // the horizontal bar takes height: four rows no longer fit
+      {4, 3, 2, false, false},  // three columns fit beside no bar... only the vertical is allowed
       {0, 3, 3, false, true},
   };
   for (const Case& c : cases) {
@@ -616,12 +616,11 @@ TEST_F(GridScrollBars, PressesOnTheBarScrollTheRows) {
     short top;
     size_t changes;
   } cases[] = {
-      {101, 1, 1},  // the lower arrow
-      {101, 2, 1},
-      {15, 1, 1},   // the upper arrow
-      {80, 5, 1},   // the shaft below the thumb (arrows are 20 px long): one page
-      {80, 6, 1},   // at most the last first row
-      {80, 6, 0},   // now the thumb is there
+      {101, 1, 1},              // the lower arrow
+      {101, 2, 1}, {15, 1, 1},  // the upper arrow
+      {80, 5, 1},               // the shaft below the thumb (arrows are 20 px long): one page
+      {80, 6, 1},               // at most the last first row
+      {80, 6, 0},               // now the thumb is there
   };
   for (const Case& c : cases) {
     log_.clear();

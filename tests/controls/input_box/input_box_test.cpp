@@ -135,7 +135,8 @@ TEST_F(OpenInputBoxTest, TheAnswerDecidesTheResult) {
       {"Ok returns what was typed", L"", {wait_a_tick, type(L"Bob 7"), wait_a_tick, click_ok}, L"Bob 7"},
       {"Cancel returns empty", L"Anna", {wait_a_tick, type(L"xyz"), click_cancel}, L""},
       {"the close box returns empty", L"Anna", {wait_a_tick, type(L"xyz"), close_box}, L""},
-      {"a click pressed on Ok and released on Cancel chooses nothing; Cancel then answers", L"Anna",
+      {"a click pressed on Ok and released on Cancel chooses nothing; Cancel then answers",
+       L"Anna",
        {wait_a_tick,
         [](HWND d) {
           PostMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, ok_point(d));
@@ -159,8 +160,8 @@ TEST_F(OpenInputBoxTest, TheAnswerDecidesTheResult) {
 
 TEST_F(OpenInputBoxTest, TheDialogStandsBelowAndRightOfThePointGiven) {
   RECT where{};
-  Answer answer = show(L"Where?", L"Placement test", L"", {[&](HWND d) { GetWindowRect(d, &where); }, close_box},
-                       150, 90);
+  Answer answer =
+      show(L"Where?", L"Placement test", L"", {[&](HWND d) { GetWindowRect(d, &where); }, close_box}, 150, 90);
   ASSERT_HRESULT_SUCCEEDED(answer.hr);
   EXPECT_EQ(where.left, 170);
   EXPECT_EQ(where.top, 130);

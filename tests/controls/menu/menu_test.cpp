@@ -179,12 +179,12 @@ TEST_F(MenuTest, EnabledVisibleAndCheckedFollowTheNativeState) {
   HMENU popup = GetSubMenu(GetMenu(hwnd_), 0);
   enum Property { Enabled, Visible, Checked };
   auto put = [&](Property p, VARIANT_BOOL v) {
-    return p == Enabled ? menu_->put_MenuItemEnabled(open, v)
+    return p == Enabled   ? menu_->put_MenuItemEnabled(open, v)
            : p == Visible ? menu_->put_MenuItemVisible(open, v)
                           : menu_->put_MenuItemChecked(open, v);
   };
   auto get = [&](Property p, VARIANT_BOOL* v) {
-    return p == Enabled ? menu_->get_MenuItemEnabled(open, v)
+    return p == Enabled   ? menu_->get_MenuItemEnabled(open, v)
            : p == Visible ? menu_->get_MenuItemVisible(open, v)
                           : menu_->get_MenuItemChecked(open, v);
   };
@@ -254,7 +254,11 @@ TEST_F(MenuTest, EveryItemOperationRefusesAHandleItDoesNotHold) {
   const std::vector<std::pair<const char*, std::function<HRESULT(long)>>> operations = {
       {"CreateMenuItem", [&](long h) { return menu_->CreateMenuItem(h, &made); }},
       {"DestroyMenuItem", [&](long h) { return menu_->DestroyMenuItem(h); }},
-      {"get MenuItemName", [&](long h) { BSTR out = nullptr; return menu_->get_MenuItemName(h, &out); }},
+      {"get MenuItemName",
+       [&](long h) {
+         BSTR out = nullptr;
+         return menu_->get_MenuItemName(h, &out);
+       }},
       {"put MenuItemName", [&](long h) { return menu_->put_MenuItemName(h, text); }},
       {"get MenuItemShortcut", [&](long h) { return menu_->get_MenuItemShortcut(h, &shortcut); }},
       {"put MenuItemShortcut", [&](long h) { return menu_->put_MenuItemShortcut(h, 5); }},
@@ -401,7 +405,8 @@ TEST_F(MenuTest, AScriptSeesTheMenuThroughItsTypeLibrary) {
   VariantInit(&result);
   Ref<IDispatch> frame_dispatch;
   ASSERT_HRESULT_SUCCEEDED(frame_->QueryInterface(IID_IDispatch, frame_dispatch.put_void()));
-  ASSERT_HRESULT_SUCCEEDED(kztest::call_by_name(frame_dispatch.get(), L"Menu", DISPATCH_PROPERTYGET, nullptr, 0, &result));
+  ASSERT_HRESULT_SUCCEEDED(
+      kztest::call_by_name(frame_dispatch.get(), L"Menu", DISPATCH_PROPERTYGET, nullptr, 0, &result));
   ASSERT_EQ(result.vt, VT_DISPATCH);
   Ref<IDispatch> menu(result.pdispVal);
   VARIANT parent;

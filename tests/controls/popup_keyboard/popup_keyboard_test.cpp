@@ -36,8 +36,8 @@ TEST_F(PopupKeyboardTest, ShowingItLeavesItHiddenAndWithoutSize) {
   EXPECT_EQ(keyboard_->get_AutoCompletion(&completion), S_OK);
   EXPECT_EQ(visible, VARIANT_FALSE);
   EXPECT_EQ(completion, VARIANT_FALSE);
-  for (auto get : {&IPopupKeyboard::get_x, &IPopupKeyboard::get_y, &IPopupKeyboard::get_Width,
-                   &IPopupKeyboard::get_Height}) {
+  for (auto get :
+       {&IPopupKeyboard::get_x, &IPopupKeyboard::get_y, &IPopupKeyboard::get_Width, &IPopupKeyboard::get_Height}) {
     short value = -1;
     EXPECT_EQ((keyboard_.get()->*get)(&value), S_OK);
     EXPECT_EQ(value, 0);

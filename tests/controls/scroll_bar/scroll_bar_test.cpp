@@ -158,8 +158,8 @@ TEST_F(ScrollBarTest, AppearanceSetsTheThickness) {
     short appearance;
     ScrollDirectionConstants direction;
     short thickness;
-  } rows[] = {{0, KZ_SCROLL_VERTICAL, 9},    {1, KZ_SCROLL_VERTICAL, 13}, {2, KZ_SCROLL_VERTICAL, 9},
-              {3, KZ_SCROLL_HORIZONTAL, 9},  {4, KZ_SCROLL_HORIZONTAL, 14}, {5, KZ_SCROLL_VERTICAL, 9}};
+  } rows[] = {{0, KZ_SCROLL_VERTICAL, 9},   {1, KZ_SCROLL_VERTICAL, 13},   {2, KZ_SCROLL_VERTICAL, 9},
+              {3, KZ_SCROLL_HORIZONTAL, 9}, {4, KZ_SCROLL_HORIZONTAL, 14}, {5, KZ_SCROLL_VERTICAL, 9}};
   for (const Row& row : rows) {
     Ref<IScrollBar> bar = own_bar(0, 0, 40, 40);
     ASSERT_TRUE(bar);
@@ -317,8 +317,8 @@ TEST_F(ScrollBarTest, PaintersPutTheThumbWhereTheGeometrySays) {
         int bare_shaft = row.arrow + (position == 0 ? shaft - 3 : 3);
         auto pixel = [&](int along) {
           long c = -1;
-          canvas->get_Pixel(static_cast<short>(vertical ? across : along), static_cast<short>(vertical ? along : across),
-                            &c);
+          canvas->get_Pixel(static_cast<short>(vertical ? across : along),
+                            static_cast<short>(vertical ? along : across), &c);
           return c & 0xFFFFFF;
         };
         SCOPED_TRACE(testing::Message() << "appearance " << row.appearance << (vertical ? " vertical" : " horizontal")

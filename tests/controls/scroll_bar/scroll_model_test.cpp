@@ -58,12 +58,12 @@ TEST(ScrollStyle, AppearanceAndDeviceStyleChooseTheRow) {
     int preferred, arrow_length, min_thumb, effective;
   } rows[] = {
       {-1, 300, Painter::Palm, 9, 6, 4, 0},       {-1, 800, Painter::PalmLarge, 18, 11, 6, 5},
-      {0, 800, Painter::PalmLarge, 18, 11, 6, 0},  {5, 100, Painter::Palm, 9, 6, 4, 5},
-      {-1, 100, Painter::PocketPC, 13, 20, 9, 1},  {-1, 200, Painter::PocketPC, 13, 20, 9, 1},
-      {-1, 400, Painter::PocketPC, 13, 20, 9, 1},  {-1, 999, Painter::PocketPC, 13, 20, 9, -1},
-      {-1, 500, Painter::Series80, 9, 0, 9, 2},    {-1, 600, Painter::Series80, 9, 0, 9, 3},
-      {3, 100, Painter::Series80, 9, 0, 9, 3},     {-1, 700, Painter::UIQ, 14, 9, 9, 4},
-      {4, 300, Painter::UIQ, 14, 9, 9, 4},         {1, 300, Painter::PocketPC, 13, 20, 9, 1},
+      {0, 800, Painter::PalmLarge, 18, 11, 6, 0}, {5, 100, Painter::Palm, 9, 6, 4, 5},
+      {-1, 100, Painter::PocketPC, 13, 20, 9, 1}, {-1, 200, Painter::PocketPC, 13, 20, 9, 1},
+      {-1, 400, Painter::PocketPC, 13, 20, 9, 1}, {-1, 999, Painter::PocketPC, 13, 20, 9, -1},
+      {-1, 500, Painter::Series80, 9, 0, 9, 2},   {-1, 600, Painter::Series80, 9, 0, 9, 3},
+      {3, 100, Painter::Series80, 9, 0, 9, 3},    {-1, 700, Painter::UIQ, 14, 9, 9, 4},
+      {4, 300, Painter::UIQ, 14, 9, 9, 4},        {1, 300, Painter::PocketPC, 13, 20, 9, 1},
   };
   for (const Row& row : rows) {
     Style s = style_for(row.appearance, row.device);
@@ -81,14 +81,12 @@ TEST(ScrollGeometry, ThumbIsProportionalAndStaysInTheShaft) {
     Range range;
     int shaft, length, offset;
   } rows[] = {
-      {{0, 0, 0, 1, 1}, 60, 60, 0},      // Min = Max: the thumb fills the shaft
-      {{5, 2, 5, 1, 1}, 60, 60, 0},      // Min above Max counts the same
-      {{0, 10, 0, 1, 10}, 60, 30, 0},    // half the extent shows
-      {{0, 10, 10, 1, 10}, 60, 30, 30},  // at Max the thumb ends at the shaft's end
-      {{0, 10, 5, 1, 10}, 60, 30, 15},
-      {{0, 1000, 0, 1, 1}, 60, 9, 0},    // never below the minimum thumb
-      {{0, 1000, 1000, 1, 1}, 60, 9, 51},
-      {{0, 10, 3, 1, 1000}, 60, 59, 0},  // a huge page: one pixel of travel left
+      {{0, 0, 0, 1, 1}, 60, 60, 0},                                          // Min = Max: the thumb fills the shaft
+      {{5, 2, 5, 1, 1}, 60, 60, 0},                                          // Min above Max counts the same
+      {{0, 10, 0, 1, 10}, 60, 30, 0},                                        // half the extent shows
+      {{0, 10, 10, 1, 10}, 60, 30, 30},                                      // at Max the thumb ends at the shaft's end
+      {{0, 10, 5, 1, 10}, 60, 30, 15},    {{0, 1000, 0, 1, 1}, 60, 9, 0},    // never below the minimum thumb
+      {{0, 1000, 1000, 1, 1}, 60, 9, 51}, {{0, 10, 3, 1, 1000}, 60, 59, 0},  // a huge page: one pixel of travel left
   };
   for (const Row& row : rows) {
     Thumb t = thumb_geometry(row.range, 100, 20, 9);
@@ -262,8 +260,8 @@ TEST(ScrollModel, KeysStepWithTheReverseReasons) {
     int position;
     Reason reason;
   } rows[] = {
-      {0x21, 7, kLargeDown}, {0x22, 13, kLargeUp},  {0x25, 9, kSmallDown}, {0x26, 9, kSmallDown},
-      {0x27, 11, kSmallUp},  {0x28, 11, kSmallUp},  {0x23, 20, kDrag},     {0x24, 0, kDrag},
+      {0x21, 7, kLargeDown}, {0x22, 13, kLargeUp}, {0x25, 9, kSmallDown}, {0x26, 9, kSmallDown},
+      {0x27, 11, kSmallUp},  {0x28, 11, kSmallUp}, {0x23, 20, kDrag},     {0x24, 0, kDrag},
   };
   for (const Row& row : rows) {
     Bar bar(0, 20, 1, 3, 10);

@@ -15,13 +15,15 @@ TEST(TextEditCapture, RenderedFrameMatchesTheReference) {
   GetTempPathW(MAX_PATH, temp);
   std::wstring picture_path = std::wstring(temp) + L"kz_text_edit_capture.bmp";
   DeleteFileW(picture_path.c_str());
-  kztest::ProcessResult run = kztest::run_captured(L"tests/controls/text_edit/scripts/text_edit_frame.vbs", picture_path);
+  kztest::ProcessResult run =
+      kztest::run_captured(L"tests/controls/text_edit/scripts/text_edit_frame.vbs", picture_path);
   ASSERT_TRUE(run.finished);
   ASSERT_EQ(run.exit_code, 0u) << run.errors;
 
   kztest::Picture got, expected;
   ASSERT_TRUE(kztest::read_bmp(picture_path, &got));
-  ASSERT_TRUE(kztest::read_bmp(kztest::source_path(L"tests/controls/text_edit/reference/text_edit_frame.bmp"), &expected));
+  ASSERT_TRUE(
+      kztest::read_bmp(kztest::source_path(L"tests/controls/text_edit/reference/text_edit_frame.bmp"), &expected));
   ASSERT_EQ(got.width, expected.width);
   ASSERT_EQ(got.height, expected.height);
   int differing = 0, first_x = -1, first_y = -1;

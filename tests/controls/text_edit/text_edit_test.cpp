@@ -121,12 +121,9 @@ TEST_F(TextEditTest, TypingWithMaxLengthAndEnter) {
     const wchar_t* keys;
     const wchar_t* expected;
   } rows[] = {
-      {false, L"abc", 3, 3, 0, L"x", L"abc"},
-      {false, L"abc", 3, 0, 1, L"x", L"bc"},
-      {false, L"abc", 4, 3, 0, L"xy", L"abcx"},
-      {false, L"abc", 0, 1, 0, L"\r\n", L"abc"},
-      {true, L"abc", 0, 1, 0, L"\r", L"a\rbc"},
-      {true, L"abc", 0, 3, 0, L"\b\b", L"a"},
+      {false, L"abc", 3, 3, 0, L"x", L"abc"},   {false, L"abc", 3, 0, 1, L"x", L"bc"},
+      {false, L"abc", 4, 3, 0, L"xy", L"abcx"}, {false, L"abc", 0, 1, 0, L"\r\n", L"abc"},
+      {true, L"abc", 0, 1, 0, L"\r", L"a\rbc"}, {true, L"abc", 0, 3, 0, L"\b\b", L"a"},
       {false, L"", 0, 0, 0, L"hi", L"hi"},
   };
   for (const Row& row : rows) {
@@ -220,8 +217,7 @@ TEST_F(TextEditTest, LockedBoxScrollsWithKeys) {
   struct Row {
     WPARAM vk;
     long top;
-  } rows[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_END, most}, {VK_DOWN, most}, {VK_UP, most - 1},
-              {VK_HOME, 0}, {VK_UP, 0}};
+  } rows[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_END, most}, {VK_DOWN, most}, {VK_UP, most - 1}, {VK_HOME, 0}, {VK_UP, 0}};
   for (const Row& row : rows) {
     key(row.vk);
     EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), row.top) << "key " << row.vk;
@@ -292,8 +288,10 @@ TEST_F(TextEditTest, BadInputIsRefused) {
   struct Row {
     HRESULT (STDMETHODCALLTYPE ITextEdit::*put)(long);
     long bad;
-  } rows[] = {{&ITextEdit::put_AlignmentHorizontal, 3}, {&ITextEdit::put_AlignmentVertical, -1},
-              {&ITextEdit::put_UnderlineStyle, 3},      {&ITextEdit::put_ScrollBars, 4}};
+  } rows[] = {{&ITextEdit::put_AlignmentHorizontal, 3},
+              {&ITextEdit::put_AlignmentVertical, -1},
+              {&ITextEdit::put_UnderlineStyle, 3},
+              {&ITextEdit::put_ScrollBars, 4}};
   for (const Row& row : rows) EXPECT_EQ((edit.get()->*row.put)(row.bad), E_INVALIDARG) << row.bad;
   // Past the end is held at the end.
   ASSERT_HRESULT_SUCCEEDED(edit->put_SelStart(99));

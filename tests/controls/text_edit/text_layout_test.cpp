@@ -37,16 +37,20 @@ TEST(TextLayout, BreaksAtHardBreaksBlanksAndInsideLongWords) {
   } rows[] = {
       {u"", true, 10, {{0, 0, 0}}},
       {u"ab cd", true, 10, {{0, 5, 5}}},
-      {u"ab cd", true, 3, {{0, 3, 3}, {3, 2, 2}}},              // the blank ends the first line
-      {u"ab  cd", true, 2, {{0, 4, 2}, {4, 2, 2}}},             // blanks at a break stay on its line
+      {u"ab cd", true, 3, {{0, 3, 3}, {3, 2, 2}}},               // the blank ends the first line
+      {u"ab  cd", true, 2, {{0, 4, 2}, {4, 2, 2}}},              // blanks at a break stay on its line
       {u"abcdefg", true, 3, {{0, 3, 3}, {3, 3, 3}, {6, 1, 1}}},  // a word wider than the line is split
-      {u"WW W", true, 4, {{0, 1, 3}, {1, 2, 4}, {3, 1, 3}}},  // "WW" does not fit: split
+      {u"WW W", true, 4, {{0, 1, 3}, {1, 2, 4}, {3, 1, 3}}},     // "WW" does not fit: split
       {u"a\nb", true, 10, {{0, 1, 1}, {2, 1, 1}}},
-      {u"a\r\nb", true, 10, {{0, 1, 1}, {3, 1, 1}}},            // CR LF is one break
+      {u"a\r\nb", true, 10, {{0, 1, 1}, {3, 1, 1}}},  // CR LF is one break
       {u"a\r\rb", true, 10, {{0, 1, 1}, {2, 0, 0}, {3, 1, 1}}},
-      {u"a\n", true, 10, {{0, 1, 1}, {2, 0, 0}}},               // the empty line after a final break
-      {u"a\x2029" u"b", true, 10, {{0, 1, 1}, {2, 1, 1}}},
-      {u"ab cd\nef", false, 3, {{0, 8, 7}}},                    // one line, breaks not measured
+      {u"a\n", true, 10, {{0, 1, 1}, {2, 0, 0}}},  // the empty line after a final break
+      {u"a\x2029"
+       u"b",
+       true,
+       10,
+       {{0, 1, 1}, {2, 1, 1}}},
+      {u"ab cd\nef", false, 3, {{0, 8, 7}}},  // one line, breaks not measured
   };
   for (const Row& row : rows) {
     Font font;
@@ -119,11 +123,11 @@ TEST(TextSelection, ArrowsCollapseOrExtendFromTheAnchor) {
   } rows[] = {
       {{0, 0, 0}, false, false, {0, 0, 0}, false},  // at 0, nothing to collapse
       {{3, 3, 3}, false, false, {2, 2, 2}, true},
-      {{2, 5, 2}, false, false, {4, 4, 4}, true},   // a rightward selection: SelEnd - 1
-      {{2, 5, 5}, false, false, {1, 1, 1}, true},   // a leftward one: SelStart - 1
+      {{2, 5, 2}, false, false, {4, 4, 4}, true},  // a rightward selection: SelEnd - 1
+      {{2, 5, 5}, false, false, {1, 1, 1}, true},  // a leftward one: SelStart - 1
       {{3, 3, 3}, false, true, {2, 3, 3}, true},
-      {{2, 5, 2}, false, true, {2, 4, 2}, true},    // shrinks from the moving end
-      {{5, 5, 5}, true, false, {5, 5, 5}, false},   // at the end of a 5-character text
+      {{2, 5, 2}, false, true, {2, 4, 2}, true},   // shrinks from the moving end
+      {{5, 5, 5}, true, false, {5, 5, 5}, false},  // at the end of a 5-character text
       {{1, 1, 1}, true, true, {1, 2, 1}, true},
       {{1, 4, 4}, true, true, {2, 4, 4}, true},
       {{1, 4, 1}, true, false, {5, 5, 5}, true},
@@ -158,11 +162,9 @@ TEST(TextEditing, ReplacingKeepsWithinTheMaximumLength) {
     std::u16string result;
     int32_t inserted;
   } rows[] = {
-      {u"abc", 1, 2, u"XY", 0, u"aXYc", 2},
-      {u"abc", 3, 3, u"d", 3, u"abc", 0},    // full: nothing goes in
-      {u"abc", 0, 2, u"XYZ", 3, u"XYc", 2},  // only the room the deletion made
-      {u"abc", 0, 3, u"", 3, u"", 0},
-      {u"abc", 5, 9, u"d", 0, u"abcd", 1},   // ends past the text are clamped
+      {u"abc", 1, 2, u"XY", 0, u"aXYc", 2}, {u"abc", 3, 3, u"d", 3, u"abc", 0},   // full: nothing goes in
+      {u"abc", 0, 2, u"XYZ", 3, u"XYc", 2},                                       // only the room the deletion made
+      {u"abc", 0, 3, u"", 3, u"", 0},       {u"abc", 5, 9, u"d", 0, u"abcd", 1},  // ends past the text are clamped
       {u"abcd", 0, 0, u"e", 2, u"abcd", 0},  // already longer than the maximum: stays
   };
   for (const Row& row : rows) {

@@ -35,8 +35,9 @@ std::string clipboard_bytes(UINT format) {
   std::string bytes = "(none)";
   if (HANDLE data = GetClipboardData(format)) {
     const char* p = static_cast<const char*>(GlobalLock(data));
-    bytes = format == CF_UNICODETEXT ? std::string(reinterpret_cast<const char*>(p), lstrlenW(reinterpret_cast<const WCHAR*>(p)) * 2)
-                                     : std::string(p);
+    bytes = format == CF_UNICODETEXT
+                ? std::string(reinterpret_cast<const char*>(p), lstrlenW(reinterpret_cast<const WCHAR*>(p)) * 2)
+                : std::string(p);
     GlobalUnlock(data);
   }
   CloseClipboard();
@@ -99,8 +100,13 @@ TEST_F(ClipboardTest, AMissingTextPutsAnEmptyText) {
 
 // Other programs get the 8-bit text of the code page, and the exact text beside it.
 TEST_F(ClipboardTest, ACharacterTheCodePageLacksIsKept) {
-  ASSERT_EQ(clipboard_->SetText(Text(L"a\x65E5" L"b"), kzClipboardText), S_OK);
-  EXPECT_EQ(text(), L"a\x65E5" L"b");
+  ASSERT_EQ(clipboard_->SetText(Text(L"a\x65E5"
+                                     L"b"),
+                                kzClipboardText),
+            S_OK);
+  EXPECT_EQ(text(),
+            L"a\x65E5"
+            L"b");
   EXPECT_EQ(clipboard_bytes(CF_TEXT), "a?b");
 }
 

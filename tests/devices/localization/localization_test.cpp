@@ -85,8 +85,7 @@ TEST_F(LocalizationTest, NumbersOfKnownLocales) {
   } numbers[] = {
       {0x0409, &ILocale::GetFirstDayOfWeek, 0},  // Sunday
       {0x0407, &ILocale::GetFirstDayOfWeek, 1},  // Monday
-      {0x0409, &ILocale::GetMeasurementSystem, 1},
-      {0x0407, &ILocale::GetMeasurementSystem, 0},
+      {0x0409, &ILocale::GetMeasurementSystem, 1},     {0x0407, &ILocale::GetMeasurementSystem, 0},
       {0x0409, &ILocale::GetCurrencyDecimalPlaces, 2},
   };
   for (const Number& number : numbers) {

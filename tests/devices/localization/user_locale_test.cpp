@@ -37,8 +37,8 @@ struct Formats {
 };
 
 const Formats kFormats[] = {
-    {"de-DE", 0x0407, L"Germany", L"d.M.yyyy", L"dddd, d. MMMM yyyy", L"HH:nn:ss", L",", L".", 2, L"\u20AC", L"EUR",
-     1, 0, L"M\u00E4rz", L"Montag"},
+    {"de-DE", 0x0407, L"Germany", L"d.M.yyyy", L"dddd, d. MMMM yyyy", L"HH:nn:ss", L",", L".", 2, L"\u20AC", L"EUR", 1,
+     0, L"M\u00E4rz", L"Montag"},
     {"ja-JP", 0x0411, L"Japan", L"yyyy/M/d", L"yyyy\u5E74M\u6708d\u65E5dddd", L"H:nn:ss", L".", L",", 0, L"\uFFE5",
      L"JPY", 0, 0, L"3\u6708", L"\u6708\u66DC\u65E5"},
 };
@@ -143,7 +143,8 @@ TEST_F(UserLocaleTest, LocalesOfOtherCodePagesKeepTheirCharacters) {
     Ref<ILocale> locale = fixed(row.id);
     ASSERT_TRUE(locale);
     BSTR text = nullptr;
-    ASSERT_EQ(row.item == March ? locale->GetMonthName(3, VARIANT_FALSE, &text) : locale->GetCurrencySymbol(&text), S_OK);
+    ASSERT_EQ(row.item == March ? locale->GetMonthName(3, VARIANT_FALSE, &text) : locale->GetCurrencySymbol(&text),
+              S_OK);
     EXPECT_EQ(take(text), row.expected);
   }
 }

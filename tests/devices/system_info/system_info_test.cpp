@@ -62,8 +62,8 @@ TEST_F(SystemInfoTest, TheDeviceIsTheDesktop) {
   os.dwOSVersionInfoSize = sizeof(os);
   ASSERT_TRUE(GetVersionExW(&os));
   EXPECT_EQ(text(&IKZSysInfo::get_DeviceVersion), std::to_wstring(os.dwMajorVersion) + L"." +
-                                                       std::to_wstring(os.dwMinorVersion) + L"." +
-                                                       std::to_wstring(os.dwBuildNumber));
+                                                      std::to_wstring(os.dwMinorVersion) + L"." +
+                                                      std::to_wstring(os.dwBuildNumber));
   WCHAR user[257];
   DWORD size = 257;
   ASSERT_TRUE(GetUserNameW(user, &size));

@@ -148,8 +148,8 @@ TEST(CmfText, FontCodesOfNarrowAndWideCharacters) {
   struct Case {
     uint16_t c;
     long code;
-  } wide[] = {{0x41, 0x41},     {0x2018, 0x91}, {0x2026, 0x85}, {0x0152, 0x8C},
-              {0x20AC, 0x80},   {0x1F, -1},     {0xA0, -1},     {0x4E00, -1}};
+  } wide[] = {{0x41, 0x41},   {0x2018, 0x91}, {0x2026, 0x85}, {0x0152, 0x8C},
+              {0x20AC, 0x80}, {0x1F, -1},     {0xA0, -1},     {0x4E00, -1}};
   for (const Case& c : wide) {
     SCOPED_TRACE(c.c);
     EXPECT_EQ(font_code(font, c.c), c.code);
@@ -212,7 +212,8 @@ TEST(CmfStrip, StrideAndTheWidthLimit) {
     spec.height = 1;
     spec.first = 0;
     spec.count = c.glyphs;
-    for (int i = 0; i < c.glyphs; ++i) spec.glyphs.push_back({static_cast<uint32_t>(i), {std::string(c.glyph_width, '#')}});
+    for (int i = 0; i < c.glyphs; ++i)
+      spec.glyphs.push_back({static_cast<uint32_t>(i), {std::string(c.glyph_width, '#')}});
     std::vector<uint8_t> data = build_cmf(spec);
     Font font;
     ASSERT_TRUE(parses(data, &font));
@@ -227,7 +228,8 @@ struct Buffer {
   int width, height, bpp;
   bool bottom_up;
   std::vector<uint8_t> bytes;
-  Buffer(int w, int h, int b, bool up) : width(w), height(h), bpp(b), bottom_up(up), bytes(static_cast<size_t>(w * h * b), 0x11) {}
+  Buffer(int w, int h, int b, bool up)
+      : width(w), height(h), bpp(b), bottom_up(up), bytes(static_cast<size_t>(w * h * b), 0x11) {}
   PixelTarget target(int left, int top, int right, int bottom) {
     PixelTarget t;
     long stride = static_cast<long>(width) * bpp;

@@ -15,8 +15,8 @@ struct Drawn {
 
 TEST_F(CanvasText, TextOnImagesOfEveryDepth) {
   kz::cmf::Font font = builtin(1);
-  const Drawn cases[] = {{"24-bit bits written directly", 24}, {"32-bit", 32}, {"16-bit by blits", 16},
-                         {"8-bit pixel by pixel", 8}};
+  const Drawn cases[] = {
+      {"24-bit bits written directly", 24}, {"32-bit", 32}, {"16-bit by blits", 16}, {"8-bit pixel by pixel", 8}};
   for (const Drawn& c : cases) {
     SCOPED_TRACE(c.what);
     Ref<IImage> image(this->image(24, 16, c.depth));
@@ -104,7 +104,8 @@ TEST_F(CanvasText, OnTheScreenCanvas) {
 TEST_F(CanvasText, NativeFontsDrawInsideTheirBounds) {
   long tahoma = -1;
   BSTR name = bstr(L"Tahoma");
-  ASSERT_HRESULT_SUCCEEDED(fonts_->GetFont2(name, -1, KZ_TRI_DONTCARE, KZ_TRI_FALSE, KZ_TRI_FALSE, 11, 32, 127, &tahoma));
+  ASSERT_HRESULT_SUCCEEDED(
+      fonts_->GetFont2(name, -1, KZ_TRI_DONTCARE, KZ_TRI_FALSE, KZ_TRI_FALSE, 11, 32, 127, &tahoma));
   SysFreeString(name);
   long w = 0, h = 0;
   BSTR hi = bstr(L"Hi");

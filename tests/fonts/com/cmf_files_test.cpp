@@ -30,8 +30,8 @@ class InstalledFonts : public FontsTest {
                               &key_, nullptr),
               ERROR_SUCCESS);
     DWORD bytes = sizeof(saved_);
-    had_value_ = RegQueryValueExW(key_, L"ROOTDIR", nullptr, nullptr, reinterpret_cast<BYTE*>(saved_), &bytes) ==
-                 ERROR_SUCCESS;
+    had_value_ =
+        RegQueryValueExW(key_, L"ROOTDIR", nullptr, nullptr, reinterpret_cast<BYTE*>(saved_), &bytes) == ERROR_SUCCESS;
     RegSetValueExW(key_, L"ROOTDIR", 0, REG_SZ, reinterpret_cast<const BYTE*>(root_.c_str()),
                    static_cast<DWORD>((root_.size() + 1) * sizeof(WCHAR)));
   }
@@ -126,7 +126,8 @@ TEST_F(InstalledFonts, GoodFilesLoadFirstAndDamagedOnesAreSkipped) {
   SysFreeString(value);
   const char* rows[] = {".#.###..", ".##..#..", ".#.#....", "........"};
   for (short y = 0; y < 4; ++y)
-    for (short x = 0; x < 8; ++x) EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
+    for (short x = 0; x < 8; ++x)
+      EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
 }
 
 TEST_F(InstalledFonts, FromVersionThreeTheLeadingCounts) {
@@ -150,7 +151,8 @@ TEST_F(InstalledFonts, FromVersionThreeTheLeadingCounts) {
   SysFreeString(value);
   const char* rows[] = {"....", "....", "#...", "##..", "#...", "...."};  // 2 rows lower
   for (short y = 0; y < 6; ++y)
-    for (short x = 0; x < 4; ++x) EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
+    for (short x = 0; x < 4; ++x)
+      EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
 }
 
 TEST_F(InstalledFonts, WithoutTheFolderOnlyTheBuiltInFonts) {

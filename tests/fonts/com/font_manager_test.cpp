@@ -160,9 +160,9 @@ TEST_F(FontManager, ChoosesByNameStyleAndSize) {
 
 TEST_F(FontManager, NoAcceptableFontIsHandleZero) {
   long handle = -1;
-  EXPECT_EQ(fonts_->GetFont2(nullptr, -1, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, 11, 0x4E00, 0x4E01,
-                             &handle),
-            S_OK);
+  EXPECT_EQ(
+      fonts_->GetFont2(nullptr, -1, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, 11, 0x4E00, 0x4E01, &handle),
+      S_OK);
   EXPECT_EQ(handle, 0);
 }
 
@@ -192,8 +192,8 @@ TEST_F(FontManager, FontListsFilterBothFoundries) {
   for (size_t i = 0; i < native_faces.size(); ++i) EXPECT_EQ(every[3 + i], 0x02000000 | native_faces[i]);
 
   Ref<IFontList> bold_11;
-  ASSERT_HRESULT_SUCCEEDED(fonts_->GetFontList(-1, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, 11, 32, 255,
-                                               bold_11.put()));
+  ASSERT_HRESULT_SUCCEEDED(
+      fonts_->GetFontList(-1, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, 11, 32, 255, bold_11.put()));
   std::vector<long> bold = handles_of(bold_11.get());
   ASSERT_FALSE(bold.empty());
   EXPECT_EQ(bold[0], kBold);
@@ -204,8 +204,8 @@ TEST_F(FontManager, FontListsFilterBothFoundries) {
   }
   long cookie = 0, handle = 0;
   Ref<IFontList> none;
-  ASSERT_HRESULT_SUCCEEDED(fonts_->GetFontList2(-1, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, 11, 0x4E00,
-                                                0x4E00, none.put()));
+  ASSERT_HRESULT_SUCCEEDED(
+      fonts_->GetFontList2(-1, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, KZ_TRI_DONTCARE, 11, 0x4E00, 0x4E00, none.put()));
   EXPECT_EQ(none->EnumFirstFont(&cookie, &handle), S_FALSE);
 }
 
@@ -238,10 +238,8 @@ TEST_F(FontManager, FitString) {
     long width;
     std::wstring expected;
   } cases[] = {
-      {"narrower than the dots", dots - 1, L""},
-      {"exactly the dots", dots, L""},
-      {"the whole string", whole, L"Hello world"},
-      {"wider", whole + 10, L"Hello world"},
+      {"narrower than the dots", dots - 1, L""},   {"exactly the dots", dots, L""},
+      {"the whole string", whole, L"Hello world"}, {"wider", whole + 10, L"Hello world"},
       {"one pixel short", whole - 1, L""},  // filled in below
   };
   for (Case& c : cases) {
@@ -288,14 +286,14 @@ TEST_F(FontManager, FontDescriptions) {
   HostString* described = name.get();
   described->AddRef();
   long size = 11, style = 0x10001, handle = 0;
-  ASSERT_HRESULT_SUCCEEDED(host_.module()->ApplyFontDescription(fonts_.get(), nullptr, &described, &size, &style,
-                                                                &handle));
+  ASSERT_HRESULT_SUCCEEDED(
+      host_.module()->ApplyFontDescription(fonts_.get(), nullptr, &described, &size, &style, &handle));
   EXPECT_EQ(handle, kBold);
   EXPECT_EQ(size, 11);
   EXPECT_EQ(style, 0x10001);
   handle = kLarge;
-  ASSERT_HRESULT_SUCCEEDED(host_.module()->ReadFontDescription(fonts_.get(), nullptr, &described, &size, &style,
-                                                               &handle));
+  ASSERT_HRESULT_SUCCEEDED(
+      host_.module()->ReadFontDescription(fonts_.get(), nullptr, &described, &size, &style, &handle));
   EXPECT_EQ(size, 14);
   EXPECT_EQ(style, 0x10000);
   ASSERT_NE(described, nullptr);

@@ -49,7 +49,10 @@ TEST_F(WrappedStrings, LinesOfTexts) {
       {"three characters and LF", L"abc\n", 100, {{0, 3}, {4, 0}}},
       {"CR LF counts once", L"ab\r\ncd", 100, {{0, 2}, {4, 2}}},
       {"at the spaces", L"Hi Hi Hi", static_cast<short>(hi + 3), {{0, 2}, {3, 2}, {6, 2}}},
-      {"a word wider than the bounds", L"WWWWWW", static_cast<short>(width_of(kRegular, "WWW")), {{0, 2}, {2, 2}, {4, 2}}},
+      {"a word wider than the bounds",
+       L"WWWWWW",
+       static_cast<short>(width_of(kRegular, "WWW")),
+       {{0, 2}, {2, 2}, {4, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,9 +134,15 @@ TEST_F(WrappedStrings, DrawsWithJustification) {
     std::vector<std::pair<const wchar_t*, POINT>> lines;
   } cases[] = {
       {"top left", KZ_HJUST_LEFT, KZ_VJUST_TOP, 40, {{L"a", {2, 1}}, {L"bb", {2, 12}}, {L"c", {2, 23}}}},
-      {"right", KZ_HJUST_RIGHT, KZ_VJUST_TOP, 40,
+      {"right",
+       KZ_HJUST_RIGHT,
+       KZ_VJUST_TOP,
+       40,
        {{L"a", {2 + 20 - a, 1}}, {L"bb", {2 + 20 - bb, 12}}, {L"c", {2 + 20 - c, 23}}}},
-      {"centred both ways", KZ_HJUST_CENTER, KZ_VJUST_CENTER, 40,
+      {"centred both ways",
+       KZ_HJUST_CENTER,
+       KZ_VJUST_CENTER,
+       40,
        {{L"a", {2 + 10 - a / 2, 1 + 3}}, {L"bb", {2 + 10 - bb / 2, 12 + 3}}, {L"c", {2 + 10 - c / 2, 23 + 3}}}},
       {"bottom, all fitting", KZ_HJUST_LEFT, KZ_VJUST_BOTTOM, 40, {{L"a", {2, 8}}, {L"bb", {2, 19}}, {L"c", {2, 30}}}},
       {"bottom shows the last lines", KZ_HJUST_LEFT, KZ_VJUST_BOTTOM, 15, {{L"bb", {2, 1 - 7}}, {L"c", {2, 1 + 4}}}},

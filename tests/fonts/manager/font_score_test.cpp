@@ -9,8 +9,8 @@ TEST(FontScore, SizeParts) {
   struct Case {
     long requested, font_size;
     uint32_t score;
-  } cases[] = {{-1, 11, 0}, {12, 0, 0x10000}, {12, 12, 0x10000}, {12, 11, 0x8000},
-               {11, 12, 0x8000}, {12, 27, 0x2}, {12, 28, 0}, {40, 8, 0}};
+  } cases[] = {{-1, 11, 0},      {12, 0, 0x10000}, {12, 12, 0x10000}, {12, 11, 0x8000},
+               {11, 12, 0x8000}, {12, 27, 0x2},    {12, 28, 0},       {40, 8, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested * 100 + c.font_size);
     EXPECT_EQ(size_score(c.requested, c.font_size), c.score);

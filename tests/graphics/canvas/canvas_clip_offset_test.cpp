@@ -9,7 +9,8 @@ using CanvasClipOffset = GraphicsTest;
 
 kz::IWin32CanvasInternal* win32_of(ICanvas* canvas) {
   kz::IWin32CanvasInternal* win32 = nullptr;
-  EXPECT_HRESULT_SUCCEEDED(canvas->QueryInterface(__uuidof(kz::IWin32CanvasInternal), reinterpret_cast<void**>(&win32)));
+  EXPECT_HRESULT_SUCCEEDED(
+      canvas->QueryInterface(__uuidof(kz::IWin32CanvasInternal), reinterpret_cast<void**>(&win32)));
   return win32;
 }
 

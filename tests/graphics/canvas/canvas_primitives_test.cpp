@@ -18,7 +18,9 @@ TEST_F(CanvasPrimitives, EmptySizesDrawNothing) {
   Ref<ICanvas2> c(canvas(16, 16));
   c->put_PenColor(kRed);
   c->put_BrushColor(kRed);
-  struct { short w, h; } sizes[] = {{0, 5}, {5, 0}, {-3, 5}};
+  struct {
+    short w, h;
+  } sizes[] = {{0, 5}, {5, 0}, {-3, 5}};
   for (auto size : sizes) {
     EXPECT_EQ(S_OK, c->DrawEllipse(2, 2, size.w, size.h));
     EXPECT_EQ(S_OK, c->DrawRectangle(2, 2, size.w, size.h));

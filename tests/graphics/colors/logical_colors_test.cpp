@@ -16,7 +16,12 @@ uint32_t translated(uint32_t color, long style) {
 }
 
 TEST(LogicalColors, TranslatesEachGroup) {
-  struct { const char* name; uint32_t color; long style; uint32_t want; } cases[] = {
+  struct {
+    const char* name;
+    uint32_t color;
+    long style;
+    uint32_t want;
+  } cases[] = {
       {"plain RGB", 0x00123456, 100, 0x00123456},
       {"Palm OS selected fill", 0x81000003, 100, 0x990033},
       {"Palm OS last entry", 0x8100001D, 300, 0x0000FF},
@@ -43,7 +48,10 @@ TEST(LogicalColors, DesktopSelectionIsTheSystemHighlight) {
 
 // Each device family's system roles come from its own table, refreshed on every style change.
 TEST(LogicalColors, SystemRolesFollowTheStyle) {
-  struct { long style; uint32_t device_highlight; } cases[] = {
+  struct {
+    long style;
+    uint32_t device_highlight;
+  } cases[] = {
       {500, uint32_t(KZ_LOGCOLOR_NS80_CONTROLHIGHLIGHTBACKGROUND)},
       {600, uint32_t(KZ_LOGCOLOR_NS60_CONTROLHIGHLIGHTBACKGROUND)},
       {700, uint32_t(KZ_LOGCOLOR_UIQ_CONTROLHIGHLIGHTBACKGROUND)},

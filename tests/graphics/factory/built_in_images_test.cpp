@@ -67,7 +67,8 @@ TEST_F(BuiltInImages, PixelsAreUiqColoursOrTheMask) {
         canvas->get_Pixel(x, y, &colour);
         if (colour == mask) continue;
         ++painted;
-        EXPECT_TRUE(palette.count(colour)) << "image " << id << " pixel " << x << "," << y << " is " << std::hex << colour;
+        EXPECT_TRUE(palette.count(colour))
+            << "image " << id << " pixel " << x << "," << y << " is " << std::hex << colour;
       }
     }
     EXPECT_GT(painted, 0) << id;

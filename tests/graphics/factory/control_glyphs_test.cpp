@@ -59,15 +59,15 @@ TEST(ControlGlyphs, TwinsAreTurnedCopies) {
     Turn turn;
     bool only_frame;
   } twins[] = {
-      {0, 1, Turn::top_to_bottom, true},    {2, 3, Turn::left_to_right, true},    // scroll buttons
-      {0, 2, Turn::diagonal, false},                                              //
-      {4, 5, Turn::top_to_bottom, false},   {6, 7, Turn::left_to_right, false},   // thumb ends
-      {4, 6, Turn::diagonal, false},                                              //
-      {8, 9, Turn::top_to_bottom, false},   {10, 11, Turn::left_to_right, false}, // arrows
-      {8, 10, Turn::diagonal, false},                                             //
-      {18, 19, Turn::top_to_bottom, false}, {20, 21, Turn::left_to_right, false}, // disabled arrows
-      {18, 20, Turn::diagonal, false},                                            //
-      {23, 24, Turn::diagonal, false},      {26, 27, Turn::diagonal, false},      // slider thumbs
+      {0, 1, Turn::top_to_bottom, true},    {2, 3, Turn::left_to_right, true},     // scroll buttons
+      {0, 2, Turn::diagonal, false},                                               //
+      {4, 5, Turn::top_to_bottom, false},   {6, 7, Turn::left_to_right, false},    // thumb ends
+      {4, 6, Turn::diagonal, false},                                               //
+      {8, 9, Turn::top_to_bottom, false},   {10, 11, Turn::left_to_right, false},  // arrows
+      {8, 10, Turn::diagonal, false},                                              //
+      {18, 19, Turn::top_to_bottom, false}, {20, 21, Turn::left_to_right, false},  // disabled arrows
+      {18, 20, Turn::diagonal, false},                                             //
+      {23, 24, Turn::diagonal, false},      {26, 27, Turn::diagonal, false},       // slider thumbs
   };
   for (const auto& t : twins) {
     EXPECT_TRUE(is_turned(control_glyph(t.a), control_glyph(t.b), t.turn, t.only_frame)) << t.a << " and " << t.b;

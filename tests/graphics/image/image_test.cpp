@@ -16,8 +16,10 @@ uint8_t* surface_of(ICanvas* canvas) {
 }
 
 TEST_F(Images, RowsArePaddedToFourBytes) {
-  struct { short width, depth; long pitch; } cases[] = {
-      {3, 24, 12}, {3, 2, 4}, {3, 1, 4}, {9, 4, 8}, {5, 8, 8}, {3, 16, 8}, {3, 32, 12}, {33, 1, 8}};
+  struct {
+    short width, depth;
+    long pitch;
+  } cases[] = {{3, 24, 12}, {3, 2, 4}, {3, 1, 4}, {9, 4, 8}, {5, 8, 8}, {3, 16, 8}, {3, 32, 12}, {33, 1, 8}};
   for (auto t : cases) {
     Ref<IImage> i(image(t.width, 2, t.depth));
     long pitch = 0, depth = 0;
@@ -30,7 +32,9 @@ TEST_F(Images, RowsArePaddedToFourBytes) {
 }
 
 TEST_F(Images, BadSizesAndDepthsAreRefused) {
-  struct { short width, height, depth; } cases[] = {{0, 4, 24}, {4, -1, 24}, {4, 4, 3}, {4, 4, 64}};
+  struct {
+    short width, height, depth;
+  } cases[] = {{0, 4, 24}, {4, -1, 24}, {4, 4, 3}, {4, 4, 64}};
   for (auto t : cases) {
     Ref<IImage> i;
     EXPECT_EQ(E_INVALIDARG, factory_->CreateImage(t.width, t.height, t.depth, 0, 0, 0, 0, i.put()));

@@ -77,27 +77,41 @@ TEST(BmpDecoding, EachDepthComesOutTopRowFirst) {
   const std::vector<uint32_t> sixteen(16, 0x123456);
   const std::vector<GoodCase> cases = {
       {"1-bit expands most significant bit first, bottom row stored first",
-       {3, 2, 1, 0, 0, two, {}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}}, 8, {0, 1, 0, 1, 0, 1}},
+       {3, 2, 1, 0, 0, two, {}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}},
+       8,
+       {0, 1, 0, 1, 0, 1}},
       {"4-bit expands high nibble first", {3, 1, 4, 0, 0, sixteen, {}, {0x12, 0x30, 0, 0}}, 8, {1, 2, 3}},
-      {"8-bit top-down file keeps its order", {2, -2, 8, 0, 0, sixteen, {}, {1, 2, 0, 0, 3, 4, 0, 0}}, 8,
-       {1, 2, 3, 4}},
-      {"24-bit becomes 5-6-5", {3, 1, 24, 0, 0, {}, {}, {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0}}, 16,
+      {"8-bit top-down file keeps its order", {2, -2, 8, 0, 0, sixteen, {}, {1, 2, 0, 0, 3, 4, 0, 0}}, 8, {1, 2, 3, 4}},
+      {"24-bit becomes 5-6-5",
+       {3, 1, 24, 0, 0, {}, {}, {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0}},
+       16,
        {0x1F, 0x00, 0xE0, 0x07, 0x00, 0xF8}},
       {"24-bit grey keeps the top bits", {1, 1, 24, 0, 0, {}, {}, {0x84, 0x84, 0x84, 0}}, 16, {0x30, 0x84}},
-      {"32-bit without masks is 8-8-8", {2, 1, 32, 0, 0, {}, {}, {0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}}, 16,
+      {"32-bit without masks is 8-8-8",
+       {2, 1, 32, 0, 0, {}, {}, {0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}},
+       16,
        {0x00, 0xF8, 0xFF, 0xFF}},
-      {"16-bit without masks is 5-5-5", {3, 1, 16, 0, 0, {}, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}}, 16,
+      {"16-bit without masks is 5-5-5",
+       {3, 1, 16, 0, 0, {}, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}},
+       16,
        {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}},
-      {"16-bit with 5-6-5 masks", {2, 1, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, {0x20, 0x00, 0x00, 0xF8}}, 16,
+      {"16-bit with 5-6-5 masks",
+       {2, 1, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F}, {0x20, 0x00, 0x00, 0xF8}},
+       16,
        {0x20, 0x00, 0x00, 0xF8}},
-      {"32-bit with its own masks", {1, 1, 32, 3, 0, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, {0xFF, 0, 0, 0}}, 16,
+      {"32-bit with its own masks",
+       {1, 1, 32, 3, 0, {}, {0x000000FF, 0x0000FF00, 0x00FF0000}, {0xFF, 0, 0, 0}},
+       16,
        {0x00, 0xF8}},
       {"run-length 8-bit: a run, an end of line, literal pixels",
-       {3, 2, 8, 1, 0, sixteen, {}, {2, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}}, 8, {1, 2, 3, 5, 5, 0}},
-      {"run-length 8-bit: a move leaves index 0", {3, 2, 8, 1, 0, sixteen, {}, {0, 2, 1, 1, 1, 7, 0, 1}}, 8,
+       {3, 2, 8, 1, 0, sixteen, {}, {2, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}},
+       8,
+       {1, 2, 3, 5, 5, 0}},
+      {"run-length 8-bit: a move leaves index 0",
+       {3, 2, 8, 1, 0, sixteen, {}, {0, 2, 1, 1, 1, 7, 0, 1}},
+       8,
        {0, 7, 0, 0, 0, 0}},
-      {"run-length 4-bit: runs alternate the two nibbles", {3, 1, 4, 2, 0, sixteen, {}, {3, 0x12, 0, 1}}, 8,
-       {1, 2, 1}},
+      {"run-length 4-bit: runs alternate the two nibbles", {3, 1, 4, 2, 0, sixteen, {}, {3, 0x12, 0, 1}}, 8, {1, 2, 1}},
       {"run-length 4-bit: literal pixels", {3, 1, 4, 2, 0, sixteen, {}, {0, 3, 0x45, 0x60, 0, 1}}, 8, {4, 5, 6}},
   };
   for (const GoodCase& c : cases) {
@@ -172,27 +186,52 @@ TEST(BmpDecoding, FaultsAreRefused) {
        DecodeStatus::malformed},
       {"a pixel beyond the colour table", with(base, [](BmpFile& f) { f.pixels[4] = 4; }), DecodeStatus::malformed},
       {"overlapping masks",
-       with(base, [](BmpFile& f) { f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0xFF00, 0x0FF0, 0xF}; }),
+       with(base,
+            [](BmpFile& f) {
+              f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0xFF00, 0x0FF0, 0xF};
+            }),
        DecodeStatus::malformed},
       {"a mask wider than the pixel",
-       with(base, [](BmpFile& f) { f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0xF0000, 0xF0, 0xF}; }),
+       with(base,
+            [](BmpFile& f) {
+              f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0xF0000, 0xF0, 0xF};
+            }),
        DecodeStatus::malformed},
       {"a mask in two pieces",
-       with(base, [](BmpFile& f) { f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0x8800, 0xF0, 0xF}; }),
+       with(base,
+            [](BmpFile& f) {
+              f.bits = 16, f.compression = 3, f.colours = {}, f.masks = {0x8800, 0xF0, 0xF};
+            }),
        DecodeStatus::malformed},
       {"run-length coding of a 24-bit file", with(base, [](BmpFile& f) { f.bits = 24, f.compression = 1; }),
        DecodeStatus::malformed},
       {"compression method 4", with(base, [](BmpFile& f) { f.compression = 4; }), DecodeStatus::malformed},
-      {"a run past the end of the row", with(base, [](BmpFile& f) { f.compression = 1, f.pixels = {3, 1, 0, 1}; }),
+      {"a run past the end of the row",
+       with(base,
+            [](BmpFile& f) {
+              f.compression = 1, f.pixels = {3, 1, 0, 1};
+            }),
        DecodeStatus::malformed},
       {"a move past the top", with(base, [](BmpFile& f) { f.compression = 1, f.pixels = {0, 2, 0, 3, 0, 1}; }),
        DecodeStatus::malformed},
-      {"literal pixels past the data", with(base, [](BmpFile& f) { f.compression = 1, f.pixels = {0, 4, 1}; }),
+      {"literal pixels past the data",
+       with(base,
+            [](BmpFile& f) {
+              f.compression = 1, f.pixels = {0, 4, 1};
+            }),
        DecodeStatus::malformed},
-      {"no end of bitmap", with(base, [](BmpFile& f) { f.compression = 1, f.pixels = {2, 1}; }),
+      {"no end of bitmap",
+       with(base,
+            [](BmpFile& f) {
+              f.compression = 1, f.pixels = {2, 1};
+            }),
        DecodeStatus::malformed},
       {"run-length file stored top down",
-       with(base, [](BmpFile& f) { f.compression = 1, f.height = -2, f.pixels = {0, 1}; }), DecodeStatus::malformed},
+       with(base,
+            [](BmpFile& f) {
+              f.compression = 1, f.height = -2, f.pixels = {0, 1};
+            }),
+       DecodeStatus::malformed},
   };
   for (const BadCase& c : cases) {
     DecodedImage image;

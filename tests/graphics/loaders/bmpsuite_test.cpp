@@ -101,11 +101,11 @@ TEST_F(BmpSuite, BadFilesAreRefused) {
 TEST_F(BmpSuite, QuestionableFilesThatDecodeShowTheirPicture) {
   // Odd headers, offsets, palettes and masks that still store a picture of the good set.
   const std::vector<std::pair<std::string, std::string>> twins = {
-      {"pal8offs.bmp", "pal8.bmp"},          {"pal8os2-hs.bmp", "pal8.bmp"},     {"pal8os2-sz.bmp", "pal8.bmp"},
-      {"pal8os2sp.bmp", "pal8.bmp"},         {"pal8os2v2-16.bmp", "pal8.bmp"},   {"pal8os2v2.bmp", "pal8.bmp"},
-      {"rgb16faketrns.bmp", "rgb16.bmp"},    {"rgba16-5551.bmp", "rgb16.bmp"},   {"rgb24largepal.bmp", "rgb24.bmp"},
-      {"rgb32-111110.bmp", "rgb24.bmp"},     {"rgb32-7187.bmp", "rgb24.bmp"},    {"rgb32-xbgr.bmp", "rgb24.bmp"},
-      {"rgb32fakealpha.bmp", "rgb24.bmp"},   {"rgb32h52.bmp", "rgb24.bmp"},
+      {"pal8offs.bmp", "pal8.bmp"},        {"pal8os2-hs.bmp", "pal8.bmp"},   {"pal8os2-sz.bmp", "pal8.bmp"},
+      {"pal8os2sp.bmp", "pal8.bmp"},       {"pal8os2v2-16.bmp", "pal8.bmp"}, {"pal8os2v2.bmp", "pal8.bmp"},
+      {"rgb16faketrns.bmp", "rgb16.bmp"},  {"rgba16-5551.bmp", "rgb16.bmp"}, {"rgb24largepal.bmp", "rgb24.bmp"},
+      {"rgb32-111110.bmp", "rgb24.bmp"},   {"rgb32-7187.bmp", "rgb24.bmp"},  {"rgb32-xbgr.bmp", "rgb24.bmp"},
+      {"rgb32fakealpha.bmp", "rgb24.bmp"}, {"rgb32h52.bmp", "rgb24.bmp"},
   };
   for (const auto& [odd, good] : twins) {
     DecodedImage a, b;

@@ -47,7 +47,8 @@ Bytes plain_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, const By
   const size_t row = size_t(width) * pixel_bytes;
   for (uint32_t y = 0; y < height; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), samples.begin() + static_cast<long>(y * row), samples.begin() + static_cast<long>((y + 1) * row));
+    raw.insert(raw.end(), samples.begin() + static_cast<long>(y * row),
+               samples.begin() + static_cast<long>((y + 1) * row));
   }
   return raw;
 }
@@ -62,7 +63,8 @@ Bytes interlaced_rows(uint32_t width, uint32_t height, uint32_t pixel_bytes, con
       raw.push_back(0);
       for (uint32_t x = p[0]; x < width; x += p[2]) {
         const size_t at = (size_t(y) * width + x) * pixel_bytes;
-        raw.insert(raw.end(), samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + pixel_bytes));
+        raw.insert(raw.end(), samples.begin() + static_cast<long>(at),
+                   samples.begin() + static_cast<long>(at + pixel_bytes));
       }
     }
   }
@@ -77,12 +79,7 @@ Bytes palette_png(uint32_t width, const std::vector<Bytes>& rows, uint8_t filter
   }
   Bytes palette;
   for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-  return PngFile()
-      .header(width, static_cast<uint32_t>(rows.size()), 8, 3)
-      .chunk("PLTE", palette)
-      .data(raw)
-      .end()
-      .bytes;
+  return PngFile().header(width, static_cast<uint32_t>(rows.size()), 8, 3).chunk("PLTE", palette).data(raw).end().bytes;
 }
 
 Bytes read_file(const std::filesystem::path& path) {

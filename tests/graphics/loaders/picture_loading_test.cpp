@@ -127,11 +127,10 @@ struct PixelCase {
 TEST_F(PictureLoading, EachLoaderGivesTheFilesPixels) {
   const uint32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, white = 0xFFFFFF, black = 0;
   // A 3 x 3 truecolour picture (red, green, blue samples), stored plainly and interlaced.
-  const Bytes picture = {255, 0,   0, 0,   255, 0,   0, 0, 255,   //
-                         255, 255, 255, 255, 255, 0, 0, 0, 0,     //
-                         0,   0,   0, 0,   255, 255, 255, 0, 255};
-  const std::vector<uint32_t> picture_drawn = {red,   green,    blue,     white, 0x00FFFF,
-                                               black, black, 0xFFFF00, 0xFF00FF};
+  const Bytes picture = {255, 0,   0,   0,   255, 0,   0,   0, 255,  //
+                         255, 255, 255, 255, 255, 0,   0,   0, 0,    //
+                         0,   0,   0,   0,   255, 255, 255, 0, 255};
+  const std::vector<uint32_t> picture_drawn = {red, green, blue, white, 0x00FFFF, black, black, 0xFFFF00, 0xFF00FF};
   using kz::loaders::testing::interlaced_rows;
   using kz::loaders::testing::plain_rows;
   const std::vector<PixelCase> cases = {
@@ -142,18 +141,29 @@ TEST_F(PictureLoading, EachLoaderGivesTheFilesPixels) {
            .data({0, 0, 1, 0, 2, 3})
            .end()
            .bytes,
-       2, 2, {red, green, blue, 0x302010}},
+       2,
+       2,
+       {red, green, blue, 0x302010}},
       {L"kz_truecolour.png", PngFile().header(3, 3, 8, 2).data(plain_rows(3, 3, 3, picture)).end().bytes, 3, 3,
        picture_drawn},
-      {L"kz_interlaced.png", PngFile().header(3, 3, 8, 2, 1).data(interlaced_rows(3, 3, 3, picture)).end().bytes, 3,
-       3, picture_drawn},
-      {L"kz_grey.png", PngFile().header(4, 1, 2, 0).data({0, 0x1B}).end().bytes, 4, 1,
+      {L"kz_interlaced.png", PngFile().header(3, 3, 8, 2, 1).data(interlaced_rows(3, 3, 3, picture)).end().bytes, 3, 3,
+       picture_drawn},
+      {L"kz_grey.png",
+       PngFile().header(4, 1, 2, 0).data({0, 0x1B}).end().bytes,
+       4,
+       1,
        {black, 0x555555, 0xAAAAAA, white}},
-      {L"kz_paletted.bmp", bmp(2, 2, 8, {0x0000FF, 0xFF00FF}, {0, 1, 0, 0, 1, 1, 0, 0}), 2, 2,
+      {L"kz_paletted.bmp",
+       bmp(2, 2, 8, {0x0000FF, 0xFF00FF}, {0, 1, 0, 0, 1, 1, 0, 0}),
+       2,
+       2,
        {0xFF00FF, 0xFF00FF, 0xFF0000, 0xFF00FF}},
       {L"kz_truecolour.BMP", bmp(2, 1, 24, {}, {0, 0, 255, 255, 255, 255, 0, 0}), 2, 1, {red, white}},
-      {L"kz_device.rgx", rgx_2bit(4, 2, {0x1B, 0xC1, 0xE4}, 1), 4, 2, {white, 0xAAAAAA, 0x555555, black,
-                                                                       black, 0x555555, 0xAAAAAA, white}},
+      {L"kz_device.rgx",
+       rgx_2bit(4, 2, {0x1B, 0xC1, 0xE4}, 1),
+       4,
+       2,
+       {white, 0xAAAAAA, 0x555555, black, black, 0x555555, 0xAAAAAA, white}},
   };
   for (const PixelCase& c : cases) {
     const std::string label(c.name, c.name + wcslen(c.name));
@@ -169,7 +179,8 @@ TEST_F(PictureLoading, EachLoaderGivesTheFilesPixels) {
 }
 
 TEST_F(PictureLoading, AnOptimizedPictureDrawsTheSame) {
-  std::wstring path = file(L"kz_optimized.png", PngFile().header(2, 1, 8, 2).data({0, 1, 2, 3, 200, 100, 50}).end().bytes);
+  std::wstring path =
+      file(L"kz_optimized.png", PngFile().header(2, 1, 8, 2).data({0, 1, 2, 3, 200, 100, 50}).end().bytes);
   Ref<ICanvas> screen;
   ASSERT_HRESULT_SUCCEEDED(shell_->GetScreenCanvas(screen.put()));
   BSTR name = SysAllocString(path.c_str());

@@ -72,10 +72,16 @@ TEST(PngChunkRules, EachFaultGivesItsMessage) {
       {"end without a header", PngFile().end().bytes, msg::kNoHeader},
       {"palette before the header",
        PngFile().chunk("PLTE", palette_chunk(1)).header(1, 1, 8, 3).data(one_row).end().bytes, msg::kPaletteLocation},
-      {"palette after the data",
-       PngFile().header(1, 1, 8, 3).data(one_row).chunk("PLTE", palette_chunk(1)).end().bytes, msg::kPaletteLocation},
+      {"palette after the data", PngFile().header(1, 1, 8, 3).data(one_row).chunk("PLTE", palette_chunk(1)).end().bytes,
+       msg::kPaletteLocation},
       {"two palettes",
-       PngFile().header(1, 1, 8, 3).chunk("PLTE", palette_chunk(1)).chunk("PLTE", palette_chunk(1)).data(one_row).end().bytes,
+       PngFile()
+           .header(1, 1, 8, 3)
+           .chunk("PLTE", palette_chunk(1))
+           .chunk("PLTE", palette_chunk(1))
+           .data(one_row)
+           .end()
+           .bytes,
        msg::kPaletteLocation},
       {"palette of 769 bytes", PngFile().header(1, 1, 8, 3).chunk("PLTE", Bytes(769, 0)).data(one_row).end().bytes,
        msg::kPaletteLength},
@@ -127,7 +133,11 @@ TEST(PngFilters, EachFilterRestoresTheRows) {
       {"mixed filters per row", 3, 1, {4, 10, 10, 10, 3, 35, 20, 20}, expected},
       // Truecolour: the neighbour is a whole pixel (3 bytes) back; output is blue, green, red.
       {"sub over whole pixels", 2, 3, {1, 1, 2, 3, 1, 1, 1}, {3, 2, 1, 4, 3, 2}},
-      {"paeth over whole pixels", 2, 3, {0, 1, 2, 3, 4, 5, 6, 4, 1, 1, 1, 0, 0, 0}, {3, 2, 1, 6, 5, 4, 4, 3, 2, 6, 5, 4}},
+      {"paeth over whole pixels",
+       2,
+       3,
+       {0, 1, 2, 3, 4, 5, 6, 4, 1, 1, 1, 0, 0, 0},
+       {3, 2, 1, 6, 5, 4, 4, 3, 2, 6, 5, 4}},
   };
   for (const FilterCase& c : cases) {
     const uint32_t height = static_cast<uint32_t>(c.filtered.size() / (1 + c.width * c.channels));
@@ -158,8 +168,8 @@ TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
     int sub_row;  // -1: every row Paeth
   };
   const std::vector<Case> cases = {
-      {8, 1, 2, -1},  {8, 2, 3, -1}, {8, 3, 4, -1},  {8, 5, 5, -1}, {8, 6, 2, -1}, {8, 7, 7, -1},
-      {8, 11, 6, -1}, {8, 6, 6, 2},  {8, 7, 5, 3},   {16, 1, 3, -1}, {16, 4, 4, -1}, {16, 5, 5, 2},
+      {8, 1, 2, -1},  {8, 2, 3, -1}, {8, 3, 4, -1}, {8, 5, 5, -1},  {8, 6, 2, -1},  {8, 7, 7, -1},
+      {8, 11, 6, -1}, {8, 6, 6, 2},  {8, 7, 5, 3},  {16, 1, 3, -1}, {16, 4, 4, -1}, {16, 5, 5, 2},
   };
   uint32_t seed = 7;
   for (const Case& c : cases) {
@@ -182,7 +192,8 @@ TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
     }
     Bytes file = PngFile().header(c.width, c.height, c.depth, 2).data(filtered).end().bytes;
     DecodedImage image;
-    const std::string name = std::to_string(c.depth) + "-bit " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string name =
+        std::to_string(c.depth) + "-bit " + std::to_string(c.width) + "x" + std::to_string(c.height);
     ASSERT_TRUE(decode_png(file.data(), file.size(), &image).ok()) << name;
     Bytes got, want;
     const size_t sample = c.depth / 8;
@@ -221,7 +232,13 @@ TEST(PngDepths, EachDepthLaysOutItsPixels) {
       {"palette 2-bit", 2, 3, 3, {0xE4}, 8, 4, {3, 2, 1}},
       {"palette 4-bit", 4, 3, 2, {0x5A}, 8, 4, {5, 10}},
       {"palette 8-bit", 8, 3, 5, {0, 1, 2, 3, 4}, 8, 8, {0, 1, 2, 3, 4}},
-      {"truecolour 8-bit in blue, green, red order", 8, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 24, 12,
+      {"truecolour 8-bit in blue, green, red order",
+       8,
+       2,
+       3,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       24,
+       12,
        {3, 2, 1, 6, 5, 4, 9, 8, 7}},
       {"truecolour 16-bit keeps the high bytes", 16, 2, 1, {1, 0xFF, 2, 0xFF, 3, 0xFF}, 24, 4, {3, 2, 1}},
   };

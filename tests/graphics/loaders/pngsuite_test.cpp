@@ -124,13 +124,20 @@ TEST_F(PngSuite, OpaqueImagesMatchLibpngAndAlphaImagesAreRefused) {
 TEST_F(PngSuite, DamagedFilesGiveTheirMessages) {
   // The suite's damaged files; those whose only fault is a CRC load, since CRCs are not read.
   const std::map<std::string, const char*> expected = {
-      {"xc1n0g08.png", msg::kHeaderError},   {"xc9n2c08.png", msg::kHeaderError},
-      {"xcrn0g04.png", msg::kBadSignature},  {"xcsn0g01.png", ""},
-      {"xd0n2c08.png", msg::kHeaderError},   {"xd3n2c08.png", msg::kHeaderError},
-      {"xd9n2c08.png", msg::kHeaderError},   {"xdtn0g01.png", msg::kNoImageData},
-      {"xhdn0g08.png", ""},                  {"xlfn0g04.png", msg::kBadSignature},
-      {"xs1n0g01.png", msg::kBadSignature},  {"xs2n0g01.png", msg::kBadSignature},
-      {"xs4n0g01.png", msg::kBadSignature},  {"xs7n0g01.png", msg::kBadSignature},
+      {"xc1n0g08.png", msg::kHeaderError},
+      {"xc9n2c08.png", msg::kHeaderError},
+      {"xcrn0g04.png", msg::kBadSignature},
+      {"xcsn0g01.png", ""},
+      {"xd0n2c08.png", msg::kHeaderError},
+      {"xd3n2c08.png", msg::kHeaderError},
+      {"xd9n2c08.png", msg::kHeaderError},
+      {"xdtn0g01.png", msg::kNoImageData},
+      {"xhdn0g08.png", ""},
+      {"xlfn0g04.png", msg::kBadSignature},
+      {"xs1n0g01.png", msg::kBadSignature},
+      {"xs2n0g01.png", msg::kBadSignature},
+      {"xs4n0g01.png", msg::kBadSignature},
+      {"xs7n0g01.png", msg::kBadSignature},
   };
   int seen = 0;
   for (const fs::path& path : files_) {

@@ -25,8 +25,10 @@ class ClassServer : public ::testing::Test {
     ASSERT_EQ(registration_->register_result(), 0u) << "regsvr32 kzcore.dll";
     server_ = LoadLibraryW((program_folder() + L"kzclassserver.dll").c_str());
     ASSERT_TRUE(server_);
-    get_class_object_ = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(server_, "DllGetClassObject")));
-    can_unload_now_ = reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(server_, "DllCanUnloadNow")));
+    get_class_object_ =
+        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(server_, "DllGetClassObject")));
+    can_unload_now_ =
+        reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void*>(GetProcAddress(server_, "DllCanUnloadNow")));
     ASSERT_TRUE(get_class_object_ && can_unload_now_);
     ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(L"KZCore.CShell", &shell_));
   }
@@ -108,8 +110,8 @@ TEST_F(ClassServer, StaysLoadedWhileAnythingOfTheModuleIsHeld) {
       {"an object the module made from another",
        [](ClassServer& t) -> std::function<void()> {
          IUnknown* made = nullptr;
-         EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(t.shell_, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                                   reinterpret_cast<void**>(&made)));
+         EXPECT_HRESULT_SUCCEEDED(
+             CoCreateInstance(t.shell_, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&made)));
          IDispatch* shell = static_cast<IDispatch*>(made);
          DISPID member = 0;
          LPOLESTR name = const_cast<LPOLESTR>(L"GetScreenCanvas");
@@ -117,7 +119,8 @@ TEST_F(ClassServer, StaysLoadedWhileAnythingOfTheModuleIsHeld) {
          VARIANT canvas;
          VariantInit(&canvas);
          DISPPARAMS none{};
-         EXPECT_HRESULT_SUCCEEDED(shell->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &none, &canvas, nullptr, nullptr));
+         EXPECT_HRESULT_SUCCEEDED(
+             shell->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &none, &canvas, nullptr, nullptr));
          shell->Release();  // the canvas alone keeps the module busy
          return [canvas]() mutable { VariantClear(&canvas); };
        }},

@@ -156,8 +156,7 @@ class RecordingSink final : public IDispatch {
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
+  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*, UINT*) override {
     calls.push_back({member, parameters ? parameters->cArgs : 0});
     return S_OK;
   }
@@ -173,7 +172,8 @@ class RecordingSink final : public IDispatch {
 };
 
 // The identifier and the member id of an event, by name, from the library that describes object.
-bool find_event(IDispatch* object, const wchar_t* interfaceName, const wchar_t* eventName, IID* events, DISPID* member) {
+bool find_event(IDispatch* object, const wchar_t* interfaceName, const wchar_t* eventName, IID* events,
+                DISPID* member) {
   ITypeInfo* info = nullptr;
   if (FAILED(object->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info))) return false;
   ITypeLib* library = nullptr;
@@ -209,8 +209,8 @@ TEST_F(DispatchClient, EventsReachASinkConnectedThroughItsConnectionPoint) {
   ASSERT_TRUE(find_event(window.result.object(), L"_IWindowEvents_dispatch", L"Painting", &events, &painting));
 
   IConnectionPointContainer* container = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(window.result.object()->QueryInterface(IID_IConnectionPointContainer,
-                                                                   reinterpret_cast<void**>(&container)));
+  ASSERT_HRESULT_SUCCEEDED(
+      window.result.object()->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)));
   IConnectionPoint* point = nullptr;
   ASSERT_HRESULT_SUCCEEDED(container->FindConnectionPoint(events, &point));
   RecordingSink sink(events);

@@ -18,15 +18,15 @@ std::wstring Variant::as_text() const {
   VARIANT converted;
   VariantInit(&converted);
   std::wstring text;
-  if (SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(&v_), 0, VT_BSTR))) text.assign(converted.bstrVal, SysStringLen(converted.bstrVal));
+  if (SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(&v_), 0, VT_BSTR)))
+    text.assign(converted.bstrVal, SysStringLen(converted.bstrVal));
   VariantClear(&converted);
   return text;
 }
 
 namespace {
 
-HRESULT dispatch(IDispatch* object, const wchar_t* name, WORD flags, std::vector<Variant>& arguments,
-                 VARIANT* result) {
+HRESULT dispatch(IDispatch* object, const wchar_t* name, WORD flags, std::vector<Variant>& arguments, VARIANT* result) {
   if (!object) return E_POINTER;
   DISPID member = DISPID_UNKNOWN;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};

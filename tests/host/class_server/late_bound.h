@@ -11,9 +11,18 @@ namespace kztest {
 class Variant {
  public:
   Variant() { VariantInit(&v_); }
-  Variant(long value) : Variant() { v_.vt = VT_I4; v_.lVal = value; }
-  Variant(bool value) : Variant() { v_.vt = VT_BOOL; v_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; }
-  Variant(const wchar_t* text) : Variant() { v_.vt = VT_BSTR; v_.bstrVal = SysAllocString(text); }
+  Variant(long value) : Variant() {
+    v_.vt = VT_I4;
+    v_.lVal = value;
+  }
+  Variant(bool value) : Variant() {
+    v_.vt = VT_BOOL;
+    v_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  Variant(const wchar_t* text) : Variant() {
+    v_.vt = VT_BSTR;
+    v_.bstrVal = SysAllocString(text);
+  }
   Variant(const Variant& other) : Variant() { VariantCopy(&v_, const_cast<VARIANT*>(&other.v_)); }
   Variant& operator=(const Variant& other) {
     if (this != &other) VariantCopy(&v_, const_cast<VARIANT*>(&other.v_));

@@ -9,7 +9,6 @@ namespace {
 constexpr DWORD kProcessTimeoutMs = 90000;
 const wchar_t kRuntimeKey[] = L"SOFTWARE\\Quorvex";
 
-
 std::wstring temp_name(const wchar_t* tag) {
   wchar_t folder[MAX_PATH];
   wchar_t path[MAX_PATH];
@@ -116,8 +115,8 @@ void write_tiny_pdb(const std::wstring& pathWithoutExtension, const std::vector<
   std::wstring base = pathWithoutExtension.substr(pathWithoutExtension.find_last_of(L"\\/") + 1);
   std::string image(base.begin(), base.end());
   image.resize(32, '\0');
-  put_u16(image, 0);  // attributes
-  put_u16(image, 1);  // version
+  put_u16(image, 0);                              // attributes
+  put_u16(image, 1);                              // version
   for (int i = 0; i < 6; ++i) put_u32(image, 0);  // dates, modification number, application and sort blocks
   put_u32(image, static_cast<uint32_t>(kTinyType));
   put_u32(image, static_cast<uint32_t>(kTinyCreator));

@@ -65,5 +65,4 @@ void write_tiny_pdb(const std::wstring& pathWithoutExtension, const std::vector<
 constexpr long kTinyType = 0x44415441;     // "DATA"
 constexpr long kTinyCreator = 0x4B7A5473;  // "KzTs"
 
-
 }  // namespace kztest

@@ -25,7 +25,8 @@ class ScriptHost : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_EQ(registration_->register_result(), 0u) << "regsvr32 kzcore.dll";
-    ASSERT_NE(GetFileAttributesW(script_host_path().c_str()), INVALID_FILE_ATTRIBUTES) << "no script host in the prefix";
+    ASSERT_NE(GetFileAttributesW(script_host_path().c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no script host in the prefix";
   }
   static std::wstring tiny_pdb() { return pdb_folder_->path() + L"\\tiny"; }
 
@@ -75,8 +76,8 @@ TEST_F(ScriptHost, ScriptsUseTheRegisteredClasses) {
     SCOPED_TRACE(testing::Message() << std::string(c.script, c.script + wcslen(c.script)));
     std::vector<std::wstring> arguments;
     if (c.takes_database) arguments.push_back(tiny_pdb());
-    ProcessResult run = run_script_host(source_path(std::wstring(L"tests/host/class_server/scripts/") + c.script),
-                                        arguments);
+    ProcessResult run =
+        run_script_host(source_path(std::wstring(L"tests/host/class_server/scripts/") + c.script), arguments);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.output, c.expected);
@@ -85,11 +86,12 @@ TEST_F(ScriptHost, ScriptsUseTheRegisteredClasses) {
 
 // Lines "  Name: created" or "  Name: not available", one per class of the table.
 void expect_class_lines(const std::string& output) {
-  const char* classes[] = {"CSystem", "CShell", "KZClipboard", "KZSysInfo", "CHostedWindow", "CScrollBar",
-                           "CWrappedString", "CTextEdit", "CGridBase", "CPopupKeyboard", "CSymbianLauncher",
-                           "CPersistenceManager", "CWin32Persistence", "CNativeFormatter", "CAudioManager",
-                           "CLocalizationManager", "CFileManager", "CPDBManager", "CSocketManager", "CSerialManager",
-                           "CTimerManager", "CInputBox", "CMessageBox", "CImageFactory"};
+  const char* classes[] = {"CSystem",           "CShell",           "KZClipboard",      "KZSysInfo",
+                           "CHostedWindow",     "CScrollBar",       "CWrappedString",   "CTextEdit",
+                           "CGridBase",         "CPopupKeyboard",   "CSymbianLauncher", "CPersistenceManager",
+                           "CWin32Persistence", "CNativeFormatter", "CAudioManager",    "CLocalizationManager",
+                           "CFileManager",      "CPDBManager",      "CSocketManager",   "CSerialManager",
+                           "CTimerManager",     "CInputBox",        "CMessageBox",      "CImageFactory"};
   int created = 0;
   for (const char* name : classes) {
     std::string line = std::string("\n  ") + name + ": ";

@@ -15,8 +15,8 @@ namespace {
 // The keys the module's type library implies: its classes, their ProgIDs, its interfaces.
 struct LibraryKeys {
   std::wstring library;
-  std::vector<std::wstring> classes;   // "CLSID\{...}"
-  std::vector<std::wstring> prog_ids;  // "KZCore.Name"
+  std::vector<std::wstring> classes;              // "CLSID\{...}"
+  std::vector<std::wstring> prog_ids;             // "KZCore.Name"
   std::vector<std::wstring> dispatch_interfaces;  // "Interface\{...}" of the automation interfaces
   std::vector<std::wstring> interfaces;           // every interface
 };

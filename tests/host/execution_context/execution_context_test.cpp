@@ -15,7 +15,8 @@ class ExecutionContextServer : public ::testing::Test {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     server_ = LoadLibraryW((program_folder() + L"kzcontext.dll").c_str());
     ASSERT_TRUE(server_);
-    set_ = reinterpret_cast<void(__stdcall*)(long, long)>(reinterpret_cast<void*>(GetProcAddress(server_, "SetExecutionContext")));
+    set_ = reinterpret_cast<void(__stdcall*)(long, long)>(
+        reinterpret_cast<void*>(GetProcAddress(server_, "SetExecutionContext")));
     ASSERT_TRUE(set_);
     ASSERT_HRESULT_SUCCEEDED(call("DllRegisterServer"));
   }

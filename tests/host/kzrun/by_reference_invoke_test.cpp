@@ -7,7 +7,6 @@
 namespace kztest {
 namespace {
 
-
 // A by-reference variant as a script engine passes a variable, over its own value.
 struct ScriptVariable {
   VARIANT value;
@@ -89,7 +88,8 @@ TEST_P(ByReferenceInvoke, ReportsTheArgumentAndLeavesTheVariable) {
   }
   // A refused call leaves the script's variable as it was.
   if (FAILED(hr)) {
-    EXPECT_EQ(VARCMP_EQ, VarCmp(&variable.value, const_cast<VARIANT*>(&c.arguments[c.variable_at]), LOCALE_USER_DEFAULT, 0));
+    EXPECT_EQ(VARCMP_EQ,
+              VarCmp(&variable.value, const_cast<VARIANT*>(&c.arguments[c.variable_at]), LOCALE_USER_DEFAULT, 0));
   }
 }
 

@@ -23,10 +23,22 @@ struct Case {
 
 const Case kCases[] = {
     {"a script", {L"app.vbs"}, Request::Run, L"app.vbs", {}, L"", L""},
-    {"arguments after the script", {L"app.vbs", L"a", L"-x", L"--y"}, Request::Run, L"app.vbs", {L"a", L"-x", L"--y"}, L"", L""},
+    {"arguments after the script",
+     {L"app.vbs", L"a", L"-x", L"--y"},
+     Request::Run,
+     L"app.vbs",
+     {L"a", L"-x", L"--y"},
+     L"",
+     L""},
     {"capture before", {L"--capture", L"out.bmp", L"app.vbs", L"1"}, Request::Run, L"app.vbs", {L"1"}, L"out.bmp", L""},
     {"capture after", {L"app.vbs", L"1", L"--capture", L"out.bmp"}, Request::Run, L"app.vbs", {L"1"}, L"out.bmp", L""},
-    {"everything after --", {L"app.vbs", L"--", L"--capture", L"--help"}, Request::Run, L"app.vbs", {L"--capture", L"--help"}, L"", L""},
+    {"everything after --",
+     {L"app.vbs", L"--", L"--capture", L"--help"},
+     Request::Run,
+     L"app.vbs",
+     {L"--capture", L"--help"},
+     L"",
+     L""},
     {"-- before the script", {L"--", L"--odd.vbs"}, Request::Run, L"--odd.vbs", {}, L"", L""},
     {"help", {L"--help"}, Request::Help, L"", {}, L"", L""},
     {"short help", {L"-h"}, Request::Help, L"", {}, L"", L""},
@@ -36,9 +48,26 @@ const Case kCases[] = {
     {"only arguments after --", {L"--"}, Request::Mistake, L"", {}, L"", L"no script to run"},
     {"unknown option", {L"--bogus", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"unknown option --bogus"},
     {"unknown short option", {L"-v", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"unknown option -v"},
-    {"capture without its file", {L"app.vbs", L"--capture"}, Request::Mistake, L"", {}, L"", L"--capture needs the file name"},
-    {"capture before --", {L"app.vbs", L"--capture", L"--"}, Request::Mistake, L"", {}, L"", L"--capture needs the file name"},
-    {"capture that took the script", {L"--capture", L"app.vbs"}, Request::Mistake, L"", {}, L"",
+    {"capture without its file",
+     {L"app.vbs", L"--capture"},
+     Request::Mistake,
+     L"",
+     {},
+     L"",
+     L"--capture needs the file name"},
+    {"capture before --",
+     {L"app.vbs", L"--capture", L"--"},
+     Request::Mistake,
+     L"",
+     {},
+     L"",
+     L"--capture needs the file name"},
+    {"capture that took the script",
+     {L"--capture", L"app.vbs"},
+     Request::Mistake,
+     L"",
+     {},
+     L"",
      L"--capture took app.vbs for the picture's file name"},
 };
 
@@ -64,8 +93,8 @@ TEST(CommandLine, WhatTheRunnerIsAskedToDo) {
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes) {
   std::wstring help = kzrun::ScriptCommand::help();
   EXPECT_EQ(0u, help.find(kzrun::ScriptCommand::usage())) << "the help starts with the usage";
-  for (const wchar_t* part : {L"--capture FILE.bmp", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code",
-                              L"./kz run"})
+  for (const wchar_t* part :
+       {L"--capture FILE.bmp", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code", L"./kz run"})
     EXPECT_NE(std::wstring::npos, help.find(part));
 }
 

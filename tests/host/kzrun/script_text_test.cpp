@@ -19,7 +19,7 @@ TEST(ScriptText, MemberUsesSkipStringsCommentsAndChains) {
   const MemberCase cases[] = {
       {L"s.Frobnicate 1", {{L"s", L"Frobnicate"}}},
       {L"x = a.B(1) + c.D", {{L"a", L"B"}, {L"c", L"D"}}},
-      {L"a.b.c", {{L"a", L"b", true}}},                 // only the first member of a chain
+      {L"a.b.c", {{L"a", L"b", true}}},  // only the first member of a chain
       {L"a.b(1, (2)).c + d.E(3)", {{L"a", L"b", true}, {L"d", L"E"}}},
       {L"WScript.Echo \"t.Twise\" ' u.V", {{L"WScript", L"Echo"}}},
       {L"x = \"say \"\"q.r\"\"\" & y.Z", {{L"y", L"Z"}}},  // doubled quotes stay inside the literal
@@ -73,7 +73,8 @@ TEST(ScriptText, DeclaredNamesCoverListsAndParameters) {
 }
 
 TEST(ScriptText, UndeclaredNamesLeaveOutWordsDeclaredAndKnown) {
-  ScriptText text(L"Option Explicit\nDim total\nSub Add(n)\n  totl = total + n + Len(CStr(1E3)) + &HFF + Host.X\nEnd Sub\n");
+  ScriptText text(
+      L"Option Explicit\nDim total\nSub Add(n)\n  totl = total + n + Len(CStr(1E3)) + &HFF + Host.X\nEnd Sub\n");
   EXPECT_EQ((Names{L"totl"}), text.undeclared_names(text.line(3), {L"Host"}));
   EXPECT_EQ((Names{L"Host"}), text.undeclared_names(text.line(3), {L"totl"}));
 }

@@ -36,7 +36,8 @@ class Registration : public ::testing::Test {
   void expect_registered(bool registered) {
     const std::wstring clsid = guid_text(CLSID_CShell);
     EXPECT_EQ(registered ? clsid : L"(missing)", class_text(L"KZCore.CShell\\CLSID"));
-    EXPECT_EQ(registered ? L"KZCore.CTimerManager" : L"(missing)", class_text(L"CLSID\\" + guid_text(CLSID_CTimerManager) + L"\\ProgID"));
+    EXPECT_EQ(registered ? L"KZCore.CTimerManager" : L"(missing)",
+              class_text(L"CLSID\\" + guid_text(CLSID_CTimerManager) + L"\\ProgID"));
     std::wstring server = L"CLSID\\" + clsid + L"\\InprocServer32";
     EXPECT_EQ(registered ? L"Apartment" : L"(missing)", class_text(server, L"ThreadingModel"));
     if (registered) {
@@ -66,7 +67,8 @@ TEST_F(Registration, Regsvr32RegistersTheModule) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000));
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);

@@ -113,11 +113,7 @@ struct Lateness {
 
 TEST_F(TimerScheduleTest, ManyPeriodsOfLateTicksDoNotDrift) {
   const Lateness cases[] = {
-      {10, {0}},
-      {10, {1, 7, 3, 0, 9}},
-      {100, {99}},
-      {16, {15, 0, 15, 2}},
-      {1, {0}},
+      {10, {0}}, {10, {1, 7, 3, 0, 9}}, {100, {99}}, {16, {15, 0, 15, 2}}, {1, {0}},
   };
   for (const Lateness& c : cases) {
     Driver driver;
@@ -183,7 +179,10 @@ TEST_F(TimerScheduleTest, WhatAListenerDoesInsideTriggerLasts) {
       switch (c.action) {
         case InTrigger::Nothing: break;
         case InTrigger::Stop: schedule.stop(fired); break;
-        case InTrigger::StopAndStart: schedule.stop(fired); schedule.start(fired); break;
+        case InTrigger::StopAndStart:
+          schedule.stop(fired);
+          schedule.start(fired);
+          break;
         case InTrigger::Start: schedule.start(fired); break;
         case InTrigger::NewPeriod50: schedule.set_period(fired, 50); break;
         case InTrigger::Period0: schedule.set_period(fired, 0); break;
@@ -348,8 +347,14 @@ TEST_F(TimerScheduleTest, ListenersMayDestroyEntriesOfTheCurrentTick) {
       switch (what) {
         case Destroys::Itself: destroy(first); break;
         case Destroys::TheNextDue: destroy(second); break;
-        case Destroys::APendingOne: schedule.start(*third); destroy(third); break;
-        case Destroys::ItselfRestarted: schedule.start(*first); destroy(first); break;
+        case Destroys::APendingOne:
+          schedule.start(*third);
+          destroy(third);
+          break;
+        case Destroys::ItselfRestarted:
+          schedule.start(*first);
+          destroy(first);
+          break;
       }
     };
     deliver(driver, schedule, 1300);

@@ -20,7 +20,7 @@ class TriggerSink : public ITimerEvents {
  public:
   explicit TriggerSink(IShell2* clock) : clock_(clock) {}
   ULONG refs = 1;
-  std::vector<LONG> times;  // host milliseconds of each firing
+  std::vector<LONG> times;         // host milliseconds of each firing
   IUnknown* last_timer = nullptr;  // compared only
   std::function<void(ITimer*)> on_trigger;
 
@@ -177,7 +177,10 @@ TEST_F(TimerTest, StopAndStartInsideTriggerAreKept) {
       Sleep(kListenerTakes);
       switch (c.action) {
         case InTrigger::Stop: fired->Stop(); break;
-        case InTrigger::StopAndStart: fired->Stop(); fired->Start(); break;
+        case InTrigger::StopAndStart:
+          fired->Stop();
+          fired->Start();
+          break;
         case InTrigger::Start: fired->Start(); break;
         case InTrigger::Period50: fired->put_Period(50); break;
       }
@@ -259,13 +262,18 @@ TEST_F(TimerTest, TheThreadTimerLivesOnlyWhileATimerIsScheduled) {
     make(first, kPeriod, true);
     switch (c.action) {
       case Then::StopsTheLast: first->Stop(); break;
-      case Then::StopsOneOfTwo: make(second, kPeriod * 2, true); first->Stop(); break;
-      case Then::StartsPeriod0: first->Stop(); make(second, 0, true); break;
+      case Then::StopsOneOfTwo:
+        make(second, kPeriod * 2, true);
+        first->Stop();
+        break;
+      case Then::StartsPeriod0:
+        first->Stop();
+        make(second, 0, true);
+        break;
       case Then::ReleasesTheLast: first.reset(); break;
     }
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {}
     Sleep(kPeriod * 5);
     EXPECT_EQ(c.armed, PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE);
     if (second) second->Stop();
@@ -316,14 +324,12 @@ struct Creation {
 
 TEST_F(TimerTest, PeriodAndStartDecideWhetherATimerRuns) {
   const Creation cases[] = {
-      {100, true, -1, 100, true},
-      {100, false, -1, 100, false},
-      {0, true, -1, 0, false},    // a period of 0 is never scheduled
-      {-5, true, -1, 0, false},   // a negative period counts as 0
-      {100, true, 0, 0, false},   // so does a new period of 0 on a running timer
+      {100, true, -1, 100, true},  {100, false, -1, 100, false},
+      {0, true, -1, 0, false},      // a period of 0 is never scheduled
+      {-5, true, -1, 0, false},     // a negative period counts as 0
+      {100, true, 0, 0, false},     // so does a new period of 0 on a running timer
       {100, false, 50, 50, false},  // a new period does not start a stopped timer
-      {100, true, 50, 50, true},
-      {0, true, 30, 30, false},
+      {100, true, 50, 50, true},   {0, true, 30, 30, false},
   };
   for (const Creation& c : cases) {
     SCOPED_TRACE(testing::Message() << c.period << " " << c.running << " " << c.new_period);

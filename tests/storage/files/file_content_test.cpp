@@ -30,9 +30,8 @@ TEST_F(FileManagerTest, BinaryValuesAreLittleEndianInTheirOwnSizes) {
     EXPECT_EQ(file->WriteAsDouble(1.0), S_OK);
     EXPECT_EQ(file->WriteAsCurrency(money), S_OK);
   }
-  const Bytes expected = {0xAB, 0xFE, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0x08, 0x07, 0x06,
-                          0x05, 0x04, 0x03, 0x02, 0x01};
+  const Bytes expected = {0xAB, 0xFE, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0xF0, 0x3F, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
   EXPECT_EQ(file_bytes(path), expected);
 
   Ref<IFileBinaryReadable> file;
@@ -285,8 +284,8 @@ TEST_F(FileManagerTest, EightBitTextWithoutAnExactFormIsRefused) {
   };
   const Case cases[] = {
       {L"caf\u00e9", S_OK, {'c', 'a', 'f', 0xE9}},
-      {L"a\u65e5b", E_INVALIDARG, {}},   // no byte at all
-      {L"\u03a9m", E_INVALIDARG, {}},    // best fit would write "Om"
+      {L"a\u65e5b", E_INVALIDARG, {}},      // no byte at all
+      {L"\u03a9m", E_INVALIDARG, {}},       // best fit would write "Om"
       {L"\uff0e\uff0e", E_INVALIDARG, {}},  // best fit would write ".."
   };
   for (const Case& c : cases) {
@@ -306,7 +305,8 @@ TEST_F(FileManagerTest, SettingOneAttributeLeavesTheOthers) {
   Ref<IFileBinaryReadable> file;
   ASSERT_EQ(files_->OpenReadOnlyAsBinary(Text(path), file.put()), S_OK);
   EXPECT_EQ(file->put_Hidden(VARIANT_TRUE), S_OK);
-  EXPECT_EQ(GetFileAttributesW(path.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesW(path.c_str()),
+            DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN));
   EXPECT_EQ(file->put_System(VARIANT_FALSE), S_OK);
   EXPECT_EQ(GetFileAttributesW(path.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
   VARIANT_BOOL archive = 0;

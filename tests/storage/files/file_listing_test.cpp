@@ -126,7 +126,8 @@ TEST_F(FileListingTest, SubdirectoriesAreOneLevelDown) {
   EXPECT_EQ(directory->CreateSubdirectory(Text(L"child"), child.put()), S_OK);
   EXPECT_NE(GetFileAttributesW(in_scratch(L"made\\child").c_str()), INVALID_FILE_ATTRIBUTES);
   for (const wchar_t* name : {L"..\\escape", L"a/b", L"..", L"", L"C:x"}) {
-    EXPECT_EQ(directory->CreateSubdirectory(Text(name), child.put()), E_INVALIDARG) << testing::PrintToString(std::wstring(name));
+    EXPECT_EQ(directory->CreateSubdirectory(Text(name), child.put()), E_INVALIDARG)
+        << testing::PrintToString(std::wstring(name));
   }
   EXPECT_EQ(GetFileAttributesW(in_scratch(L"escape").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -134,7 +135,8 @@ TEST_F(FileListingTest, SubdirectoriesAreOneLevelDown) {
 TEST_F(FileListingTest, OpeningADirectoryNeedsOneThatExistsUnlessAskedToCreate) {
   Ref<IDirectory> directory;
   EXPECT_EQ(files_->OpenDirectory(Text(L"absent"), VARIANT_FALSE, directory.put()), E_FAIL);
-  EXPECT_EQ(files_->OpenDirectory(Text(L"alpha.txt"), VARIANT_TRUE, directory.put()), E_FAIL) << "a file is no directory";
+  EXPECT_EQ(files_->OpenDirectory(Text(L"alpha.txt"), VARIANT_TRUE, directory.put()), E_FAIL)
+      << "a file is no directory";
   EXPECT_FALSE(directory);
   EXPECT_TRUE(reporter_.reports().empty());
 }

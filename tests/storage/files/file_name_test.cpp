@@ -28,7 +28,7 @@ TEST(FileName, ResolvesAgainstTheBaseDirectory) {
   };
   for (const Resolution& c : cases) {
     EXPECT_EQ(resolve_file_name(c.name, c.base), c.path) << "name " << testing::PrintToString(std::wstring(c.name))
-                                                          << " base " << testing::PrintToString(std::wstring(c.base));
+                                                         << " base " << testing::PrintToString(std::wstring(c.base));
   }
 }
 

@@ -26,14 +26,14 @@ struct Opening {
 std::vector<Opening> openings() {
   auto out = [](IUnknown** object) { return reinterpret_cast<void**>(object); };
   return {
-      {"OpenReadOnlyAsBinary",
-       [=](IFileManager2* m, BSTR n, IUnknown** o) { return m->OpenReadOnlyAsBinary(n, (IFileBinaryReadable**)out(o)); }},
-      {"OpenAsBinary",
-       [=](IFileManager2* m, BSTR n, IUnknown** o) { return m->OpenAsBinary(n, kzFileModeOpen, (IFileBinaryWritable**)out(o)); }},
+      {"OpenReadOnlyAsBinary", [=](IFileManager2* m, BSTR n,
+                                   IUnknown** o) { return m->OpenReadOnlyAsBinary(n, (IFileBinaryReadable**)out(o)); }},
+      {"OpenAsBinary", [=](IFileManager2* m, BSTR n,
+                           IUnknown** o) { return m->OpenAsBinary(n, kzFileModeOpen, (IFileBinaryWritable**)out(o)); }},
       {"OpenReadOnlyAsText",
        [=](IFileManager2* m, BSTR n, IUnknown** o) { return m->OpenReadOnlyAsText(n, (IFileTextReadable**)out(o)); }},
-      {"OpenAsText",
-       [=](IFileManager2* m, BSTR n, IUnknown** o) { return m->OpenAsText(n, kzFileModeOpen, (IFileTextWritable**)out(o)); }},
+      {"OpenAsText", [=](IFileManager2* m, BSTR n,
+                         IUnknown** o) { return m->OpenAsText(n, kzFileModeOpen, (IFileTextWritable**)out(o)); }},
       {"OpenReadOnlyAsTextUnicode",
        [=](IFileManager2* m, BSTR n, IUnknown** o) {
          return m->OpenReadOnlyAsTextUnicode(n, (IFileTextUnicodeReadable**)out(o));
@@ -165,8 +165,7 @@ VARIANT invoke(IDispatch* object, const wchar_t* name, WORD flags, std::vector<V
   EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
   std::reverse(args.begin(), args.end());
   DISPPARAMS params = {args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-  EXPECT_EQ(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, nullptr, nullptr), S_OK)
-      << name;
+  EXPECT_EQ(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, nullptr, nullptr), S_OK) << name;
   return result;
 }
 

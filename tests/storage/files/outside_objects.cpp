@@ -119,8 +119,8 @@ STDMETHODIMP FakeDevelopmentEnvironment::GetIDsOfNames(REFIID, LPOLESTR* names, 
   return S_OK;
 }
 
-STDMETHODIMP FakeDevelopmentEnvironment::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*,
-                                                VARIANT* result, EXCEPINFO*, UINT*) {
+STDMETHODIMP FakeDevelopmentEnvironment::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
+                                                EXCEPINFO*, UINT*) {
   if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
   if (member == kActiveProject) {
     result->vt = VT_DISPATCH;
@@ -140,9 +140,7 @@ PublishedEnvironment::PublishedEnvironment(const std::wstring& value) {
   SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, value.c_str());
 }
 
-PublishedEnvironment::~PublishedEnvironment() {
-  SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, nullptr);
-}
+PublishedEnvironment::~PublishedEnvironment() { SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, nullptr); }
 
 RegisteredExecutionContext::RegisteredExecutionContext(long mode) : factory_(new ContextFactory(mode)) {
   factory_->AddRef();

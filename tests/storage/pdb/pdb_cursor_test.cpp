@@ -99,9 +99,13 @@ TEST_F(PdbCursorTest, CreateTableTokenisesAndRestoresOnUnknownType) {
   FieldValue name = wanted(ValueType::String);
   ASSERT_TRUE(cursor->get_field(KZ_PDB_FIELD_NAME, -1, name));
   EXPECT_EQ(*name.text, "full name");
-  struct Case { const char* definition; int32_t error; };
-  for (const Case& c : {Case{"a long b", KZ_PDB_ERR_INVALID_PARAM}, Case{"a long b text", KZ_PDB_ERR_INVALID_FIELD_TYPE},
-                        Case{"", KZ_PDB_ERR_INVALID_PARAM}, Case{" , ", KZ_PDB_ERR_INVALID_PARAM}}) {
+  struct Case {
+    const char* definition;
+    int32_t error;
+  };
+  for (const Case& c :
+       {Case{"a long b", KZ_PDB_ERR_INVALID_PARAM}, Case{"a long b text", KZ_PDB_ERR_INVALID_FIELD_TYPE},
+        Case{"", KZ_PDB_ERR_INVALID_PARAM}, Case{" , ", KZ_PDB_ERR_INVALID_PARAM}}) {
     EXPECT_FALSE(cursor->create_table("U", c.definition)) << c.definition;
     EXPECT_EQ(cursor->get_last_error(), c.error) << c.definition;
     EXPECT_EQ(cursor->get_num_fields(), 2) << "the previous schema stays";
@@ -121,14 +125,25 @@ TEST_F(PdbCursorTest, ReadsConvertExactlyBetweenIntegerWidths) {
   add({FieldValue::of_integer(ValueType::Byte, 200), integer_value(-2), long_value(-7),
        FieldValue::of_integer(ValueType::Date, 0xF0000000u), FieldValue::of_integer(ValueType::Boolean, 255),
        FieldValue::of_real(ValueType::Single, 1.5), FieldValue::of_integer(ValueType::Currency, -12345678901)});
-  struct Case { int32_t field; ValueType type; bool ok; int64_t integer; };
+  struct Case {
+    int32_t field;
+    ValueType type;
+    bool ok;
+    int64_t integer;
+  };
   const Case cases[] = {
-      {0, ValueType::Byte, true, 200},       {0, ValueType::Boolean, true, 200},
-      {0, ValueType::Integer, false, 0},     {1, ValueType::Integer, true, -2},
-      {1, ValueType::Long, false, 0},        {2, ValueType::Date, true, 0xFFFFFFF9u},
-      {3, ValueType::Long, true, static_cast<int32_t>(0xF0000000u)}, {3, ValueType::Date, true, 0xF0000000u},
-      {4, ValueType::Boolean, true, 255},    {5, ValueType::Long, false, 0},
-      {6, ValueType::Currency, true, -12345678901}, {6, ValueType::Double, false, 0},
+      {0, ValueType::Byte, true, 200},
+      {0, ValueType::Boolean, true, 200},
+      {0, ValueType::Integer, false, 0},
+      {1, ValueType::Integer, true, -2},
+      {1, ValueType::Long, false, 0},
+      {2, ValueType::Date, true, 0xFFFFFFF9u},
+      {3, ValueType::Long, true, static_cast<int32_t>(0xF0000000u)},
+      {3, ValueType::Date, true, 0xF0000000u},
+      {4, ValueType::Boolean, true, 255},
+      {5, ValueType::Long, false, 0},
+      {6, ValueType::Currency, true, -12345678901},
+      {6, ValueType::Double, false, 0},
       {2, ValueType::String, false, 0},
   };
   for (const Case& c : cases) {
@@ -157,7 +172,12 @@ TEST_F(PdbCursorTest, WritesNeedAWorkingRecordAndTheFieldsType) {
   EXPECT_FALSE(cursor->write_field(0, -1, long_value(1)));
   EXPECT_EQ(cursor->get_last_error(), KZ_PDB_ERR_RECORD_NOT_IN_EDITABLE_STATE);
   ASSERT_TRUE(cursor->create_record_by_schema());
-  struct Case { int32_t field; int32_t offset; FieldValue value; int32_t error; };
+  struct Case {
+    int32_t field;
+    int32_t offset;
+    FieldValue value;
+    int32_t error;
+  };
   const Case cases[] = {{0, -1, integer_value(1), KZ_PDB_ERR_FIELD_MISMATCH},
                         {1, -1, long_value(1), KZ_PDB_ERR_INVALID_FIELD_NUM},
                         {-1, 2, long_value(1), KZ_PDB_ERR_WRITE_OUT_OF_BOUNDS},
@@ -190,11 +210,16 @@ struct SortCase {
 
 TEST_F(PdbCursorTest, SortsWithDeletedRecordsLast) {
   const SortCase cases[] = {
-      {"integer", "n integer", {integer_value(3), integer_value(-5), integer_value(0), integer_value(9)},
-       ValueType::Integer, {"-5", "0", "9", "3"}},
-      {"text ignoring case", "s string",
+      {"integer",
+       "n integer",
+       {integer_value(3), integer_value(-5), integer_value(0), integer_value(9)},
+       ValueType::Integer,
+       {"-5", "0", "9", "3"}},
+      {"text ignoring case",
+       "s string",
        {text_value("Banana"), text_value("cherry"), text_value("apple"), text_value("Apricot")},
-       ValueType::String, {"apple", "Apricot", "cherry", "Banana"}},
+       ValueType::String,
+       {"apple", "Apricot", "cherry", "Banana"}},
   };
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +256,12 @@ TEST_F(PdbCursorTest, SortedCursorKeepsOrderThroughEditsAndRestoresCreationOrder
   EXPECT_EQ(column(ValueType::String), (std::vector<std::string>{"delta", "echo", "charlie", "bravo"}));
   cursor->get_sort_fields();
   EXPECT_EQ(cursor->get_last_error(), KZ_PDB_ERR_NO_SORT_DEFINED);
-  struct Case { const char* text; int32_t error; };
-  for (const Case& c : {Case{"nope", KZ_PDB_ERR_INVALID_FIELD_NAME}, Case{"1", KZ_PDB_ERR_NONE},
-                        Case{"ra, name", KZ_PDB_ERR_NONE}}) {
+  struct Case {
+    const char* text;
+    int32_t error;
+  };
+  for (const Case& c :
+       {Case{"nope", KZ_PDB_ERR_INVALID_FIELD_NAME}, Case{"1", KZ_PDB_ERR_NONE}, Case{"ra, name", KZ_PDB_ERR_NONE}}) {
     cursor->set_sort(c.text);
     EXPECT_EQ(cursor->get_last_error(), c.error) << c.text;
   }
@@ -309,7 +337,12 @@ TEST_F(PdbCursorTest, MovesStopAtTheEndsAndSkipHiddenRecords) {
 }
 
 TEST_F(PdbCursorTest, DeleteModes) {
-  struct Case { int32_t mode; uint32_t count; uint8_t attributes; bool data_kept; };
+  struct Case {
+    int32_t mode;
+    uint32_t count;
+    uint8_t attributes;
+    bool data_kept;
+  };
   const Case cases[] = {{KZ_PDB_DELETE_MODE_DELETE, 2, 0x80 | 0x40 | 15, true},
                         {KZ_PDB_DELETE_MODE_ARCHIVE, 2, 0x80 | 0x40 | 3, true},
                         {KZ_PDB_DELETE_MODE_REMOVE, 1, 0, false},
@@ -395,7 +428,11 @@ TEST_F(PdbCursorTest, CategoryNames) {
   std::string name;
   EXPECT_FALSE(cursor->get_category_name(0, name));
   EXPECT_EQ(cursor->get_last_error(), KZ_PDB_ERR_NO_CATEGORY_INFO);
-  struct Case { int32_t index; std::string name; int32_t error; };
+  struct Case {
+    int32_t index;
+    std::string name;
+    int32_t error;
+  };
   const Case cases[] = {{1, std::string(15, 'x'), KZ_PDB_ERR_NONE},
                         {2, std::string(16, 'y'), KZ_PDB_ERR_CATEGORY_NAME_TOO_LONG},
                         {16, "z", KZ_PDB_ERR_INDEX_OUT_OF_RANGE},
@@ -435,16 +472,18 @@ class RecordingConverter : public RecordBufferConverter {
 
 TEST_F(PdbCursorTest, RecordBuffersInBothLayouts) {
   ASSERT_TRUE(cursor->create_table("T", "b byte, f boolean, i integer, s string, d date, x double"));
-  add({FieldValue::of_integer(ValueType::Byte, 9), FieldValue::of_integer(ValueType::Boolean, 255),
-       integer_value(-4), text_value("hi"), FieldValue::of_integer(ValueType::Date, 123456),
-       FieldValue::of_real(ValueType::Double, 2.5)});
-  add({FieldValue::of_integer(ValueType::Byte, 1), FieldValue::of_integer(ValueType::Boolean, 0),
-       integer_value(8), text_value("yo"), FieldValue::of_integer(ValueType::Date, 7),
-       FieldValue::of_real(ValueType::Double, -1)});
+  add({FieldValue::of_integer(ValueType::Byte, 9), FieldValue::of_integer(ValueType::Boolean, 255), integer_value(-4),
+       text_value("hi"), FieldValue::of_integer(ValueType::Date, 123456), FieldValue::of_real(ValueType::Double, 2.5)});
+  add({FieldValue::of_integer(ValueType::Byte, 1), FieldValue::of_integer(ValueType::Boolean, 0), integer_value(8),
+       text_value("yo"), FieldValue::of_integer(ValueType::Date, 7), FieldValue::of_real(ValueType::Double, -1)});
   RecordingConverter converter;
   cursor->set_buffer_converter(&converter);
-  struct Case { BufferLayout layout; size_t boolean_at, integer_at, string_at, date_at, double_at, size; };
-  for (const Case& c : {Case{BufferLayout::Device, 1, 2, 4, 8, 12, 20}, Case{BufferLayout::Desktop, 2, 4, 8, 12, 20, 28}}) {
+  struct Case {
+    BufferLayout layout;
+    size_t boolean_at, integer_at, string_at, date_at, double_at, size;
+  };
+  for (const Case& c :
+       {Case{BufferLayout::Device, 1, 2, 4, 8, 12, 20}, Case{BufferLayout::Desktop, 2, 4, 8, 12, 20, 28}}) {
     SCOPED_TRACE(c.size);
     uint8_t buffer[2][32] = {};
     ASSERT_TRUE(cursor->move_first());

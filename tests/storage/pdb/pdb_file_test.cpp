@@ -49,7 +49,11 @@ TEST_F(PdbFileTest, CreateWritesAnEmptyDatabase) {
 
 // The app-info block follows the list; only an empty list has the two zero bytes.
 TEST_F(PdbFileTest, AppInfoOffsetFollowsRecordList) {
-  struct Case { int records; uint32_t app_info_at; size_t file_size; };
+  struct Case {
+    int records;
+    uint32_t app_info_at;
+    size_t file_size;
+  };
   for (const Case& c : {Case{0, 80, 80 + 276}, Case{1, 86, 86 + 276 + 4}, Case{3, 102, 102 + 276 + 12}}) {
     SCOPED_TRACE(c.records);
     ScratchFolder folder;
@@ -64,8 +68,7 @@ TEST_F(PdbFileTest, AppInfoOffsetFollowsRecordList) {
     if (c.records == 0) {
       EXPECT_EQ(load_u16(bytes.data() + 78), 0);
     }
-    for (int i = 0; i < c.records; ++i)
-      EXPECT_EQ(load_u32(bytes.data() + 78 + 8 * i), c.app_info_at + 276 + 4 * i);
+    for (int i = 0; i < c.records; ++i) EXPECT_EQ(load_u32(bytes.data() + 78 + 8 * i), c.app_info_at + 276 + 4 * i);
   }
 }
 
@@ -198,8 +201,8 @@ TEST_F(PdbFileTest, HoldsAtMost65535Records) {
 }
 
 size_t files_in(const std::filesystem::path& folder) {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                           std::filesystem::directory_iterator()));
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 // A save that fails at any step, or whose process dies there, leaves the old
@@ -278,8 +281,8 @@ TEST_F(PdbFileTest, OpenFinishesOrDiscardsALeftoverJournal) {
     const char* what;
     std::vector<uint8_t> journal;
     uint32_t mode;
-    size_t records;     // what the open shows
-    bool file_is_new;   // the database file afterwards
+    size_t records;    // what the open shows
+    bool file_is_new;  // the database file afterwards
     bool journal_kept;
   };
   const Case cases[] = {
@@ -300,8 +303,10 @@ TEST_F(PdbFileTest, OpenFinishesOrDiscardsALeftoverJournal) {
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->record_count(), c.records);
     reopened.reset();
-    if (c.file_is_new) EXPECT_EQ(read_bytes(file()), new_image);
-    else if (c.journal != complete) EXPECT_EQ(read_bytes(file()), old_image);
+    if (c.file_is_new)
+      EXPECT_EQ(read_bytes(file()), new_image);
+    else if (c.journal != complete)
+      EXPECT_EQ(read_bytes(file()), old_image);
     EXPECT_EQ(std::filesystem::exists(journal_path(file())), c.journal_kept);
   }
 }

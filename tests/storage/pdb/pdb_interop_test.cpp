@@ -58,7 +58,8 @@ class PdbInteropTest : public ::testing::Test {
     if (!std::filesystem::exists(tool_folder_ + "/node_modules/palm-pdb")) {
       if (std::system("command -v npm >/dev/null 2>&1 && command -v node >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "npm and node are not available: palm-pdb interoperability not checked";
-      std::string install = "cd '" + tool_folder_ + "' && (npm ci --no-audit --no-fund >/dev/null 2>&1 || "
+      std::string install = "cd '" + tool_folder_ +
+                            "' && (npm ci --no-audit --no-fund >/dev/null 2>&1 || "
                             "npm install --no-audit --no-fund >/dev/null 2>&1)";
       if (std::system(install.c_str()) != 0 || !std::filesystem::exists(tool_folder_ + "/node_modules/palm-pdb"))
         GTEST_SKIP() << "npm could not install palm-pdb: interoperability not checked";

@@ -18,9 +18,8 @@ void exercise(TableCursor& cursor) {
     for (int32_t field = 0; field < fields && field < 64; ++field) {
       FieldValue name = FieldValue::of_text("");
       cursor.get_field(field | KZ_PDB_FIELD_TYPE, -1, name);
-      for (ValueType type : {ValueType::Byte, ValueType::Integer, ValueType::Long, ValueType::Single,
-                             ValueType::Double, ValueType::Currency, ValueType::Date, ValueType::String,
-                             ValueType::Boolean}) {
+      for (ValueType type : {ValueType::Byte, ValueType::Integer, ValueType::Long, ValueType::Single, ValueType::Double,
+                             ValueType::Currency, ValueType::Date, ValueType::String, ValueType::Boolean}) {
         FieldValue value{type, 0, 0, {}};
         cursor.get_field(field, -1, value);
       }

@@ -41,7 +41,8 @@ Expected expected_from(const std::vector<uint8_t>& bytes) {
   }
   if (expected.header.app_info_offset) {
     size_t end = expected.header.sort_info_offset ? expected.header.sort_info_offset
-                 : count ? offsets[0] : bytes.size();
+                 : count                          ? offsets[0]
+                                                  : bytes.size();
     expected.app_info.assign(bytes.begin() + expected.header.app_info_offset, bytes.begin() + end);
   }
   return expected;
@@ -71,9 +72,9 @@ void expect_reads_back(TableCursor& cursor, const Expected& expected) {
 void expect_same_database(const std::vector<uint8_t>& saved, const Expected& expected) {
   Expected got = expected_from(saved);
   EXPECT_EQ(got.header.name, expected.header.name);
-  for (auto field : {&PdbHeader::creation_date, &PdbHeader::modification_date, &PdbHeader::backup_date,
-                     &PdbHeader::modification_number, &PdbHeader::type, &PdbHeader::creator,
-                     &PdbHeader::unique_id_seed})
+  for (auto field :
+       {&PdbHeader::creation_date, &PdbHeader::modification_date, &PdbHeader::backup_date,
+        &PdbHeader::modification_number, &PdbHeader::type, &PdbHeader::creator, &PdbHeader::unique_id_seed})
     EXPECT_EQ(got.header.*field, expected.header.*field);
   EXPECT_EQ(got.header.attributes, expected.header.attributes);
   EXPECT_EQ(got.header.version, expected.header.version);
@@ -96,8 +97,8 @@ TEST(PdbRealFilesTest, OpenReadAndSaveUnchanged) {
     ScratchFolder scratch;
     std::string name = expected.header.name_text();
     write_bytes(scratch.path(name + ".pdb"), bytes);
-    auto cursor = open(scratch.path(name), 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE | KZ_PDB_OPEN_MODE_SHOW_DELETED |
-                                                    KZ_PDB_OPEN_MODE_SHOW_SECRET);
+    auto cursor = open(scratch.path(name), 0, 0,
+                       KZ_PDB_OPEN_MODE_READ_WRITE | KZ_PDB_OPEN_MODE_SHOW_DELETED | KZ_PDB_OPEN_MODE_SHOW_SECRET);
     ASSERT_TRUE(cursor);
     expect_reads_back(*cursor, expected);
     ASSERT_TRUE(close(std::move(cursor)));

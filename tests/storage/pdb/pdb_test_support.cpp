@@ -11,8 +11,8 @@ namespace kz::pdb::testing {
 ScratchFolder::ScratchFolder() {
   static std::atomic<int> counter{0};
   std::random_device seed;
-  folder_ = std::filesystem::temp_directory_path() /
-            ("kz_pdb_" + std::to_string(seed()) + "_" + std::to_string(counter++));
+  folder_ =
+      std::filesystem::temp_directory_path() / ("kz_pdb_" + std::to_string(seed()) + "_" + std::to_string(counter++));
   std::filesystem::create_directories(folder_);
 }
 
@@ -81,8 +81,7 @@ std::unique_ptr<FileStream> FaultInjectingFileSystem::open(const std::string& pa
 
 namespace kz::pdb::testing {
 
-std::vector<uint8_t> raw_pdb(const std::string& name, uint32_t type,
-                             const std::vector<uint8_t>& app_info,
+std::vector<uint8_t> raw_pdb(const std::string& name, uint32_t type, const std::vector<uint8_t>& app_info,
                              const std::vector<RawRecord>& records) {
   PdbHeader header;
   header.set_name(name);

@@ -68,8 +68,7 @@ struct RawRecord {
 
 // A database image laid out as the format says, for tests that need files this
 // engine would not write.
-std::vector<uint8_t> raw_pdb(const std::string& name, uint32_t type,
-                             const std::vector<uint8_t>& app_info,
+std::vector<uint8_t> raw_pdb(const std::string& name, uint32_t type, const std::vector<uint8_t>& app_info,
                              const std::vector<RawRecord>& records);
 
 inline FieldValue long_value(int32_t value) { return FieldValue::of_integer(ValueType::Long, value); }

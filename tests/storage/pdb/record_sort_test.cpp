@@ -23,12 +23,33 @@ TEST(RecordSort, SortsEveryShapeOfInput) {
     std::vector<int> (*make)(size_t n);
   };
   const Shape shapes[] = {
-      {"ascending", [](size_t n) { std::vector<int> v(n); std::iota(v.begin(), v.end(), 0); return v; }},
-      {"descending", [](size_t n) { std::vector<int> v(n); std::iota(v.rbegin(), v.rend(), 0); return v; }},
+      {"ascending",
+       [](size_t n) {
+         std::vector<int> v(n);
+         std::iota(v.begin(), v.end(), 0);
+         return v;
+       }},
+      {"descending",
+       [](size_t n) {
+         std::vector<int> v(n);
+         std::iota(v.rbegin(), v.rend(), 0);
+         return v;
+       }},
       {"all equal", [](size_t n) { return std::vector<int>(n, 7); }},
-      {"two values", [](size_t n) { std::vector<int> v(n); for (size_t i = 0; i < n; ++i) v[i] = (i * 7) % 2; return v; }},
-      {"organ pipe", [](size_t n) { std::vector<int> v(n); for (size_t i = 0; i < n; ++i) v[i] = static_cast<int>(std::min(i, n - i)); return v; }},
-      {"shuffled", [](size_t n) {
+      {"two values",
+       [](size_t n) {
+         std::vector<int> v(n);
+         for (size_t i = 0; i < n; ++i) v[i] = (i * 7) % 2;
+         return v;
+       }},
+      {"organ pipe",
+       [](size_t n) {
+         std::vector<int> v(n);
+         for (size_t i = 0; i < n; ++i) v[i] = static_cast<int>(std::min(i, n - i));
+         return v;
+       }},
+      {"shuffled",
+       [](size_t n) {
          std::vector<int> v(n);
          std::iota(v.begin(), v.end(), 0);
          std::shuffle(v.begin(), v.end(), std::mt19937(static_cast<unsigned>(n)));
@@ -56,8 +77,10 @@ class Adversary {
   int operator()(uint32_t first, uint32_t second) {
     ++comparisons;
     if (value_[first] == gas_ && value_[second] == gas_) freeze(first == candidate_ ? first : second);
-    if (value_[first] == gas_) candidate_ = first;
-    else if (value_[second] == gas_) candidate_ = second;
+    if (value_[first] == gas_)
+      candidate_ = first;
+    else if (value_[second] == gas_)
+      candidate_ = second;
     return three_way(value_[first], value_[second]);
   }
   int value(uint32_t item) const { return value_[item]; }
@@ -101,21 +124,22 @@ RecordEntry record_of(std::vector<uint8_t> bytes, uint8_t attributes = 0) {
 // The in-place scans of a linear find must agree with the comparison that the
 // sort and the binary search use, on every record shape that it treats apart.
 TEST(RecordFind, InPlaceScansAgreeWithTheComparison) {
-  Schema schema = Schema::with_fields(
-      "T", {{KZ_PDB_LONG_FIELD, 0, "id"}, {KZ_PDB_STRING_FIELD, 4, "code"}, {KZ_PDB_STRING_FIELD, 0, "name"},
-            {KZ_PDB_INTEGER_FIELD, 0, "after"}});
+  Schema schema = Schema::with_fields("T", {{KZ_PDB_LONG_FIELD, 0, "id"},
+                                            {KZ_PDB_STRING_FIELD, 4, "code"},
+                                            {KZ_PDB_STRING_FIELD, 0, "name"},
+                                            {KZ_PDB_INTEGER_FIELD, 0, "after"}});
   std::vector<RecordEntry> records;
-  records.push_back(record_of({}));                                         // no data: zero and empty
-  records.push_back(record_of({0, 0, 0, 7}));                               // too short for the strings
+  records.push_back(record_of({}));            // no data: zero and empty
+  records.push_back(record_of({0, 0, 0, 7}));  // too short for the strings
   records.push_back(record_of({0, 0, 0, 7, 'A', 'b', 0, 0, 'A', 'p', 'p', 0, 0, 1}, KZ_PDB_RECORD_DELETE));
   records.push_back(record_of({0, 0, 0, 7, 'a', 'B', 'c', 'd', 'a', 'P', 'P', 'l', 'e', 0, 0, 2}));
   records.push_back(record_of({0, 0, 0, 7, 'a', 'b', 0, 0, 'a', 'p', 'p', 0, 0, 3}));
   records.push_back(record_of({0xFF, 0xFF, 0xFF, 0xF9, 0, 0, 0, 0, 0, 0, 4}));
   const std::pair<uint16_t, FieldValue> finds[] = {
-      {0, long_value(7)},          {0, long_value(0)},   {0, long_value(-7)},      {0, long_value(8)},
-      {1, text_value("AB")},       {1, text_value("abcd")}, {1, text_value("abc")}, {1, text_value("")},
-      {2, text_value("app")},      {2, text_value("APPLE")}, {2, text_value("ap")}, {2, text_value("")},
-      {3, integer_value(3)},       {3, integer_value(0)},
+      {0, long_value(7)},     {0, long_value(0)},       {0, long_value(-7)},    {0, long_value(8)},
+      {1, text_value("AB")},  {1, text_value("abcd")},  {1, text_value("abc")}, {1, text_value("")},
+      {2, text_value("app")}, {2, text_value("APPLE")}, {2, text_value("ap")},  {2, text_value("")},
+      {3, integer_value(3)},  {3, integer_value(0)},
   };
   RecordOrder order(schema, {});
   for (const auto& [field, value] : finds) {

@@ -56,8 +56,8 @@ class PdbManagerBuffers : public PdbManagerTest, public ::testing::WithParamInte
       at<DATE>(buffer, 0, kWhen) = kAutomationDate;
     } else {
       at<uint8_t>(buffer, 0, kFlag) = 255;
-      ASSERT_HRESULT_SUCCEEDED(host_.runtime()->CreateStringW(name, static_cast<UINT>(wcslen(name)),
-                                                              &at<HostString*>(buffer, 0, kName)));
+      ASSERT_HRESULT_SUCCEEDED(
+          host_.runtime()->CreateStringW(name, static_cast<UINT>(wcslen(name)), &at<HostString*>(buffer, 0, kName)));
       at<uint32_t>(buffer, 0, kWhen) = kPalmSeconds;
     }
     at<short>(buffer, 0, kCount) = count;
@@ -136,7 +136,8 @@ TEST_P(PdbManagerBuffers, BulkReadFillsConsecutiveStructures) {
   ASSERT_TRUE(yes(manager_->MoveFirst(db, &rtn), rtn));
   std::vector<uint8_t> buffer(layout().size * 5);
   long read = 0;
-  ASSERT_HRESULT_SUCCEEDED(manager_->BulkRead(db, 5, static_cast<long>(reinterpret_cast<INT_PTR>(buffer.data())), &read));
+  ASSERT_HRESULT_SUCCEEDED(
+      manager_->BulkRead(db, 5, static_cast<long>(reinterpret_cast<INT_PTR>(buffer.data())), &read));
   EXPECT_EQ(read, 3);
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

@@ -61,8 +61,7 @@ TEST_F(PdbManagerDates, WritesFollowTheFloorTheLimitAndTheZeroDate) {
 }
 
 TEST_F(PdbManagerDates, ReadsGiveBackTheWrittenDate) {
-  const DATE dates[] = {date_of(1904, 1, 1), date_of(1999, 12, 31, 23, 59, 59),
-                        date_of(2040, 2, 6, 6, 28, 14)};
+  const DATE dates[] = {date_of(1904, 1, 1), date_of(1999, 12, 31, 23, 59, 59), date_of(2040, 2, 6, 6, 28, 14)};
   for (DATE written : dates) {
     SCOPED_TRACE(written);
     VARIANT_BOOL rtn = VARIANT_FALSE;

@@ -21,9 +21,7 @@ void PdbManagerTest::SetUp() {
   make_manager();
 }
 
-void PdbManagerTest::make_manager() {
-  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CPDBManager", manager_.put()));
-}
+void PdbManagerTest::make_manager() { ASSERT_HRESULT_SUCCEEDED(host_.create(L"CPDBManager", manager_.put())); }
 
 // The manager goes first: it holds the files open.
 void PdbManagerTest::TearDown() {

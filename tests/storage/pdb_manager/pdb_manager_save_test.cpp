@@ -35,8 +35,8 @@ class PdbManagerSaving : public PdbManagerTest {
     DWORD deadline = GetTickCount() + 60000;
     while (static_cast<LONG>(deadline - GetTickCount()) > 0) {
       long db = 0;
-      manager_->Open(KZ_PDB_OPEN_STYLE_BY_FILENAME, full.get(), 0, 0, kType, kCreator,
-                     KZ_PDB_OPEN_MODE_READ_WRITE, &db);
+      manager_->Open(KZ_PDB_OPEN_STYLE_BY_FILENAME, full.get(), 0, 0, kType, kCreator, KZ_PDB_OPEN_MODE_READ_WRITE,
+                     &db);
       if (db != 0) return db;
       Sleep(1);
     }
@@ -81,8 +81,7 @@ class PdbManagerSaving : public PdbManagerTest {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    EXPECT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    EXPECT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     SetEnvironmentVariableW(kChildDatabase, nullptr);
     SetEnvironmentVariableW(kChildRounds, nullptr);
     return process;

@@ -54,9 +54,7 @@ TEST_F(PdbManagerHandles, OpenAndCreateWithoutANameAreInvalidCalls) {
   EXPECT_EQ(manager_->CreateDatabase(empty.get(), kType, kCreator, &db), E_INVALIDARG);
 }
 
-TEST_F(PdbManagerHandles, AMissingDatabaseGivesHandleZeroAndTheCallSucceeds) {
-  EXPECT_EQ(open(L"absent"), 0);
-}
+TEST_F(PdbManagerHandles, AMissingDatabaseGivesHandleZeroAndTheCallSucceeds) { EXPECT_EQ(open(L"absent"), 0); }
 
 // Zero, closed and made-up handles never reach a database.
 TEST_F(PdbManagerHandles, HandlesNotInTheOpenListAnswerFalseAndNoOpenDatabase) {
@@ -239,8 +237,8 @@ TEST_F(PdbManagerText, NamesAndTextsWithoutAnExactFormAreRefused) {
   ASSERT_TRUE(CreateDirectoryW(path(L"inner").c_str(), nullptr));
   const WCHAR* names[] = {
       L"inner\\\uFF0E\uFF0E\uFF3Cescaped",  // best fit: inner\..\escaped
-      L"\u03A9m",                            // best fit: Om, which exists
-      L"a\u65E5b",                           // no byte at all
+      L"\u03A9m",                           // best fit: Om, which exists
+      L"a\u65E5b",                          // no byte at all
   };
   for (size_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(::testing::Message() << "name " << i);

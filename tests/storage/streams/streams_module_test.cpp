@@ -30,8 +30,8 @@ class StreamsTest : public kztest::ModuleTest {
   // A new reference, for a Ref to hold.
   IBasicStream* BufferStream(std::vector<uint8_t>& block, VARIANT_BOOL read_only) {
     IBasicStream* stream = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(manager_->CreateStreamFromBuffer(address(block.data()), static_cast<long>(block.size()),
-                                                              read_only, &stream));
+    EXPECT_HRESULT_SUCCEEDED(
+        manager_->CreateStreamFromBuffer(address(block.data()), static_cast<long>(block.size()), read_only, &stream));
     return stream;
   }
 
@@ -88,8 +88,8 @@ TEST_F(StreamsTest, ValuesLandInTheBufferBigEndian) {
   ASSERT_HRESULT_SUCCEEDED(typed_->WriteString(a));
   ASSERT_HRESULT_SUCCEEDED(typed_->WriteBoolean(VARIANT_TRUE));
   SysFreeString(a);
-  const std::vector<uint8_t> expected = {0, 0, 0, 1, 0xFF, 0xFE, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0,
-                                         0x80, 0, 0, 1, 0, 0x41, 0, 0, 0xFF};
+  const std::vector<uint8_t> expected = {0, 0, 0,    1, 0xFF, 0xFE, 0, 0,    0, 0, 0x3F, 0xF0,
+                                         0, 0, 0x80, 0, 0,    1,    0, 0x41, 0, 0, 0xFF};
   EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + expected.size()), expected);
 }
 
@@ -101,7 +101,8 @@ class TempFile {
     GetTempPathW(MAX_PATH, folder);
     GetTempFileNameW(folder, L"kzs", 0, name);
     path_ = name;
-    handle_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   ~TempFile() {
     CloseHandle(handle_);
@@ -202,7 +203,11 @@ TEST_F(StreamsTest, TableStringsTravelAsHostStrings) {
   const uint8_t items[] = {TST_CLASS_ISTRING, 0, 0, 0, TST_LOCAL_LONG, 0, 8, 0};
   HostString* saved = nullptr;
   ASSERT_HRESULT_SUCCEEDED(host_.runtime()->CreateStringA("kept", &saved));
-  struct { HostString* text; long pad; long number; } class_memory = {saved, 0, 0}, local_memory = {nullptr, 0, 77};
+  struct {
+    HostString* text;
+    long pad;
+    long number;
+  } class_memory = {saved, 0, 0}, local_memory = {nullptr, 0, 77};
   std::vector<uint8_t> block(64);
   Ref<IBasicStream> stream(BufferStream(block, VARIANT_FALSE));
   ASSERT_HRESULT_SUCCEEDED(formatter_->putref_basicStream(stream.get()));

@@ -56,7 +56,8 @@ struct TableFixture {
   bool HasText(size_t offset) { return slots.texts.count(class_memory.data() + offset) > 0; }
 };
 
-const Bytes kVersionedItems = Items({{TST_CLASS_LONG, 0, 0}, {TST_LOCAL_INTEGER, 2, 4}, {TST_CLASS_ISTRING, 128 + 3, 8}});
+const Bytes kVersionedItems =
+    Items({{TST_CLASS_LONG, 0, 0}, {TST_LOCAL_INTEGER, 2, 4}, {TST_CLASS_ISTRING, 128 + 3, 8}});
 const Bytes kValues = {0, 0, 0, 7, 0xFF, 0xFE};
 const Bytes kTextA = {0x80, 0, 0, 1, 0, 'A', 0, 0};
 
@@ -99,9 +100,15 @@ TEST(TypedTableCodec, VersionZeroMovesEveryItemWithoutAVersionLong) {
 // Every type over both bases, with a version-specific item of another version in
 // the middle that neither side may move.
 TEST(TypedTableCodec, EveryTypeRoundTripsThroughATable) {
-  const Bytes items = Items({{TST_CLASS_BOOLEAN, 0, 0},   {TST_LOCAL_BYTE, 1, 1},     {TST_CLASS_CURRENCY, 0, 8},
-                             {TST_LOCAL_IDATETIME, 0, 16}, {TST_CLASS_LONG, 128 + 4, 60}, {TST_CLASS_DOUBLE, 5, 16},
-                             {TST_LOCAL_INTEGER, 0, 24},   {TST_CLASS_ISTRING, 128 + 5, 32}, {TST_LOCAL_LONG, 0, 40},
+  const Bytes items = Items({{TST_CLASS_BOOLEAN, 0, 0},
+                             {TST_LOCAL_BYTE, 1, 1},
+                             {TST_CLASS_CURRENCY, 0, 8},
+                             {TST_LOCAL_IDATETIME, 0, 16},
+                             {TST_CLASS_LONG, 128 + 4, 60},
+                             {TST_CLASS_DOUBLE, 5, 16},
+                             {TST_LOCAL_INTEGER, 0, 24},
+                             {TST_CLASS_ISTRING, 128 + 5, 32},
+                             {TST_LOCAL_LONG, 0, 40},
                              {TST_CLASS_SINGLE, 0, 44}});
   TableFixture writer(Bytes(128), BlockAccess::ReadWrite);
   Bytes& c = writer.class_memory;

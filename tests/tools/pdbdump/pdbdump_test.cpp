@@ -128,14 +128,21 @@ Bytes sort_block(uint16_t field) {
 
 TEST(PdbDump, TypedFieldsUnderTheFilesOwnSchema) {
   Database database;
-  database.app_info = app_info_with_schema({{"name", 5}, {"age", 2}, {"born", 7}, {"rate", 8}, {"ok", 6},
-                                            {"price", 9}, {"weight", 4}, {"level", 1}, {"count", 3}});
+  database.app_info = app_info_with_schema({{"name", 5},
+                                            {"age", 2},
+                                            {"born", 7},
+                                            {"rate", 8},
+                                            {"ok", 6},
+                                            {"price", 9},
+                                            {"weight", 4},
+                                            {"level", 1},
+                                            {"count", 3}});
   database.sort_info = sort_block(1);
   Bytes record = text_bytes("Ann");
   record.push_back(0);
-  append(record, big_endian<uint16_t>(0xFFFB));                  // -5
+  append(record, big_endian<uint16_t>(0xFFFB));                   // -5
   append(record, big_endian<uint32_t>(2082844800 + 86400 + 61));  // 1970-01-02 00:01:01
-  append(record, big_endian<uint64_t>(0x4004000000000000));      // 2.5
+  append(record, big_endian<uint64_t>(0x4004000000000000));       // 2.5
   record.push_back(255);
   append(record, big_endian<uint64_t>(static_cast<uint64_t>(-123456)));  // -12.3456
   append(record, big_endian<uint32_t>(0x3FC00000));                      // 1.5
@@ -146,17 +153,32 @@ TEST(PdbDump, TypedFieldsUnderTheFilesOwnSchema) {
 
   std::string text = dump_text(database.bytes());
   expect_lines(text,
-               {"name: \"Test\"", "type: \"DATA\"", "creator: \"test\"", "records: 2",
-                "created: 1970-01-01 00:00:00 (2082844800)", "engine: reads it", "  category 0: \"Unfiled\" id 0",
-                "  category 3: \"Work\" id 7", "  last category id: 9", "  schema \"PEOPLE\"",
-                "  field 0 \"name\": String (variable)", "  field 8 \"count\": Long", "  sorted by field 1",
+               {"name: \"Test\"",
+                "type: \"DATA\"",
+                "creator: \"test\"",
+                "records: 2",
+                "created: 1970-01-01 00:00:00 (2082844800)",
+                "engine: reads it",
+                "  category 0: \"Unfiled\" id 0",
+                "  category 3: \"Work\" id 7",
+                "  last category id: 9",
+                "  schema \"PEOPLE\"",
+                "  field 0 \"name\": String (variable)",
+                "  field 8 \"count\": Long",
+                "  sorted by field 1",
                 "record 0: 36 bytes at 0x0000020E, category 3, unique id 0x000102, secret",
-                "  field 0 \"name\": \"Ann\"", "  field 1 \"age\": -5",
-                "  field 2 \"born\": 1970-01-02 00:01:01 (2082931261)", "  field 3 \"rate\": 2.5",
-                "  field 4 \"ok\": true", "  field 5 \"price\": -12.3456", "  field 6 \"weight\": 1.5",
-                "  field 7 \"level\": 200", "  field 8 \"count\": -2147483648",
+                "  field 0 \"name\": \"Ann\"",
+                "  field 1 \"age\": -5",
+                "  field 2 \"born\": 1970-01-02 00:01:01 (2082931261)",
+                "  field 3 \"rate\": 2.5",
+                "  field 4 \"ok\": true",
+                "  field 5 \"price\": -12.3456",
+                "  field 6 \"weight\": 1.5",
+                "  field 7 \"level\": 200",
+                "  field 8 \"count\": -2147483648",
                 "record 1: 2 bytes at 0x00000232, category 0, unique id 0x000103, dirty deleted",
-                "  field 0 \"name\": \"Bo\"", "  field 1 \"age\": (past the end of the record)"},
+                "  field 0 \"name\": \"Bo\"",
+                "  field 1 \"age\": (past the end of the record)"},
                "schema");
 }
 
@@ -238,7 +260,8 @@ TEST(PdbDump, DamagedFilesAreRefusedBeforeAnythingIsPrinted) {
       {"shorter than a header", Bytes(40), "40 bytes: a database header takes 78"},
       {"list past the end", damaged([](Bytes& b) { kz::store_u16(&b[76], 500); }), "the list of 500 records runs past"},
       {"record inside the list", damaged([](Bytes& b) { kz::store_u32(&b[78], 80); }), "entry 0 starts at 0x00000050"},
-      {"record past the end", damaged([](Bytes& b) { kz::store_u32(&b[86], 0x10000); }), "entry 1 starts at 0x00010000"},
+      {"record past the end", damaged([](Bytes& b) { kz::store_u32(&b[86], 0x10000); }),
+       "entry 1 starts at 0x00010000"},
       {"records out of order", damaged([](Bytes& b) { kz::store_u32(&b[86], 100); }), "before entry 0"},
       {"app-info past the records", damaged([](Bytes& b) { kz::store_u32(&b[52], 0x70); }),
        "the application-info block at 0x00000070"},
@@ -259,11 +282,8 @@ TEST(PdbDump, PalmDates) {
     uint32_t seconds;
     const char* text;
   } cases[] = {
-      {0, "1904-01-01 00:00:00"},
-      {59 * 86400, "1904-02-29 00:00:00"},
-      {2082844800, "1970-01-01 00:00:00"},
-      {3027625694u, "1999-12-09 23:08:14"},
-      {0xFFFFFFFFu, "2040-02-06 06:28:15"},
+      {0, "1904-01-01 00:00:00"},           {59 * 86400, "1904-02-29 00:00:00"},  {2082844800, "1970-01-01 00:00:00"},
+      {3027625694u, "1999-12-09 23:08:14"}, {0xFFFFFFFFu, "2040-02-06 06:28:15"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, kz::pdbdump::palm_date(c.seconds)) << c.seconds;
 }

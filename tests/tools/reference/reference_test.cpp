@@ -61,10 +61,14 @@ std::string remove_blanks(std::string text) {
 std::string as_written(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '\n') out += ' ';
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '\n')
+      out += ' ';
+    else
+      out += c;
   }
   return out;
 }
@@ -253,7 +257,8 @@ class ReferenceTest : public testing::Test {
         ADD_FAILURE() << key << " is missing from docs/reference/" << reference_.page_of[type];
       } else {
         std::string text = help(info, function->memid);
-        EXPECT_NE(std::string::npos, section->second.find(as_written(text))) << key << " lacks its help \"" << text << "\"";
+        EXPECT_NE(std::string::npos, section->second.find(as_written(text)))
+            << key << " lacks its help \"" << text << "\"";
         // The library names the parameters of a member id once, after its first accessor,
         // so a property put's value is found by its type alone.
         bool put = function->invkind == INVOKE_PROPERTYPUT || function->invkind == INVOKE_PROPERTYPUTREF;
@@ -262,8 +267,7 @@ class ReferenceTest : public testing::Test {
           std::string written;
           std::set<std::string> types = spellings(info, function->lprgelemdescParam[p].tdesc);
           EXPECT_TRUE(has_parameter(section->second, name, types, written))
-              << key << " parameter " << name << " is written as " << written << ", the library has "
-              << *types.begin();
+              << key << " parameter " << name << " is written as " << written << ", the library has " << *types.begin();
         }
       }
       for (UINT n = 0; n < count; ++n) SysFreeString(names[n]);
@@ -338,7 +342,8 @@ TEST_F(ReferenceTest, EveryTypeMemberParameterAndValueOfTheLibraryIsWritten) {
       continue;
     }
     std::string text = help(info.get(), MEMBERID_NIL);
-    EXPECT_NE(std::string::npos, section->second.find(as_written(text))) << name << " lacks its help \"" << text << "\"";
+    EXPECT_NE(std::string::npos, section->second.find(as_written(text)))
+        << name << " lacks its help \"" << text << "\"";
     SCOPED_TRACE(name);
     if (kind == TKIND_DISPATCH && dual) {
       HREFTYPE ref = 0;
