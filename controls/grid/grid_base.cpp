@@ -599,48 +599,51 @@ STDMETHODIMP CGridBase::get_ColIsVisible(short index, VARIANT_BOOL* result) {
 
 // ---- sizes
 
-STDMETHODIMP CGridBase::get_RowHeight(short index, short* result) {
+namespace {
+
+// A row's height or a column's width: one size for all, or each item's own.
+HRESULT axis_size(const grid::Axis& axis, short index, short* result) {
   if (!result) return E_POINTER;
   *result = 0;
-  const grid::Axis& axis = model_.row_axis();
   if (!axis.per_item()) return value_out(result, axis.uniform());
   if (index < 0 || index >= axis.count()) return S_FALSE;
   return value_out(result, axis.size(index));
+}
+
+}  // namespace
+
+// Sets one size of an axis; false when nothing changed (or the index is outside the table).
+HRESULT CGridBase::set_axis_size(grid::Axis& axis, short index, short value, bool* changed) {
+  *changed = false;
+  if (value < 0) return E_INVALIDARG;
+  if (axis.per_item() && (index < 0 || index >= axis.count())) return S_FALSE;
+  if (axis.per_item() ? axis.size(index) == value : axis.uniform() == value) return S_OK;
+  axis.set_size(index, value);
+  model_.resync_positions();
+  layout();
+  update_scroll_bars();
+  *changed = true;
+  return S_OK;
+}
+
+STDMETHODIMP CGridBase::get_RowHeight(short index, short* result) {
+  return axis_size(model_.row_axis(), index, result);
 }
 
 STDMETHODIMP CGridBase::put_RowHeight(short index, short value) {
-  if (value < 0) return E_INVALIDARG;
-  grid::Axis& axis = model_.row_axis();
-  if (axis.per_item() && (index < 0 || index >= axis.count())) return S_FALSE;
-  if (axis.per_item() ? axis.size(index) == value : axis.uniform() == value) return S_OK;
-  axis.set_size(index, value);
-  model_.resync_positions();
-  layout();
-  update_scroll_bars();
-  invalidate_rows_from(axis.per_item() ? index : 0);
-  return S_OK;
+  bool changed = false;
+  HRESULT hr = set_axis_size(model_.row_axis(), index, value, &changed);
+  if (changed) invalidate_rows_from(model_.row_axis().per_item() ? index : 0);
+  return hr;
 }
 
-STDMETHODIMP CGridBase::get_ColWidth(short index, short* result) {
-  if (!result) return E_POINTER;
-  *result = 0;
-  const grid::Axis& axis = model_.col_axis();
-  if (!axis.per_item()) return value_out(result, axis.uniform());
-  if (index < 0 || index >= axis.count()) return S_FALSE;
-  return value_out(result, axis.size(index));
-}
+STDMETHODIMP CGridBase::get_ColWidth(short index, short* result) { return axis_size(model_.col_axis(), index, result); }
 
 STDMETHODIMP CGridBase::put_ColWidth(short index, short value) {
-  if (value < 0) return E_INVALIDARG;
-  grid::Axis& axis = model_.col_axis();
-  if (axis.per_item() && (index < 0 || index >= axis.count())) return S_FALSE;
-  if (axis.per_item() ? axis.size(index) == value : axis.uniform() == value) return S_OK;
-  axis.set_size(index, value);
-  model_.resync_positions();
-  layout();
-  update_scroll_bars();
-  invalidate_all();
-  return S_OK;
+  bool changed = false;
+  HRESULT hr = set_axis_size(model_.col_axis(), index, value, &changed);
+  if (changed) invalidate_all();
+  return hr;
 }
 
 STDMETHODIMP CGridBase::get_ColAlignment(short index, short* result) {

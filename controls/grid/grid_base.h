@@ -154,6 +154,7 @@ class CGridBase : public ObjectBase,
  private:
   short border() const { return border_ == 1 ? 1 : 0; }
   void layout();
+  HRESULT set_axis_size(grid::Axis& axis, short index, short value, bool* changed);
   HRESULT put_look(short* field, short value, short lo, short hi);
   long font();
   long translate(long color);

@@ -8,13 +8,13 @@ void put32(std::vector<uint8_t>& data, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) data[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::vector<uint8_t> build_cmf(const FontSpec& spec) {
+std::vector<uint8_t> build_cmf(const FontSpec& recipe) {
   std::vector<uint8_t> bitmaps;
-  std::vector<uint32_t> entries(spec.count, 0);
-  for (const GlyphRows& glyph : spec.glyphs) {
+  std::vector<uint32_t> entries(recipe.count, 0);
+  for (const GlyphRows& glyph : recipe.glyphs) {
     if (glyph.rows.empty()) continue;
     uint32_t width = static_cast<uint32_t>(glyph.rows[0].size());
-    entries[glyph.code - spec.first] = width << 24 | static_cast<uint32_t>(bitmaps.size());
+    entries[glyph.code - recipe.first] = width << 24 | static_cast<uint32_t>(bitmaps.size());
     for (const std::string& row : glyph.rows) {
       std::vector<uint8_t> bytes((width + 7) / 8, 0);
       for (size_t col = 0; col < row.size(); ++col) {
@@ -24,16 +24,16 @@ std::vector<uint8_t> build_cmf(const FontSpec& spec) {
     }
   }
   std::vector<uint8_t> data(56 + 4 * entries.size(), 0);
-  data[0] = spec.version;
-  data[1] = spec.height;
-  data[2] = spec.leading;
+  data[0] = recipe.version;
+  data[1] = recipe.height;
+  data[2] = recipe.leading;
   data[3] = 5;
-  data[4] = spec.style;
-  put32(data, 8, spec.count);
-  put32(data, 12, spec.first);
+  data[4] = recipe.style;
+  put32(data, 8, recipe.count);
+  put32(data, 12, recipe.first);
   put32(data, 16, 56);
   put32(data, 20, static_cast<uint32_t>(56 + 4 * entries.size()));
-  std::memcpy(&data[24], spec.name.data(), std::min<size_t>(spec.name.size(), 32));
+  std::memcpy(&data[24], recipe.name.data(), std::min<size_t>(recipe.name.size(), 32));
   for (size_t i = 0; i < entries.size(); ++i) put32(data, 56 + 4 * i, entries[i]);
   data.insert(data.end(), bitmaps.begin(), bitmaps.end());
   return data;
@@ -60,9 +60,9 @@ std::vector<uint8_t> wrap_file(const std::vector<uint8_t>& cmf, const std::strin
 }
 
 FontSpec tiny_font() {
-  FontSpec spec;
-  spec.glyphs = {{'A', {"#.", "##", "#."}}, {'B', {"###", "..#", "#.."}}, {'C', {}}};
-  return spec;
+  FontSpec recipe;
+  recipe.glyphs = {{'A', {"#.", "##", "#."}}, {'B', {"###", "..#", "#.."}}, {'C', {}}};
+  return recipe;
 }
 
 }  // namespace kz::cmf::testing

@@ -23,7 +23,7 @@ struct FontSpec {
 };
 
 // Bare CMF data with the glyph table at 56 and the bitmaps right after it.
-std::vector<uint8_t> build_cmf(const FontSpec& spec);
+std::vector<uint8_t> build_cmf(const FontSpec& recipe);
 // The same data inside a FILE record with the given name (padded to a multiple of 4)
 // and, when extra is given, the optional block.
 std::vector<uint8_t> wrap_file(const std::vector<uint8_t>& cmf, const std::string& name,

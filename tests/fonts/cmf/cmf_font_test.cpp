@@ -50,9 +50,9 @@ TEST(CmfParse, ReadsBareAndWrappedData) {
 }
 
 TEST(CmfParse, NameFillingItsFieldStopsAtTheField) {
-  FontSpec spec = tiny_font();
-  spec.name = std::string(32, 'N');
-  std::vector<uint8_t> data = build_cmf(spec);
+  FontSpec recipe = tiny_font();
+  recipe.name = std::string(32, 'N');
+  std::vector<uint8_t> data = build_cmf(recipe);
   Font font;
   ASSERT_TRUE(parses(data, &font));
   EXPECT_EQ(font.name(), std::string(32, 'N'));
@@ -124,12 +124,12 @@ TEST(CmfMetrics, PointSizeRule) {
   } cases[] = {{0, 11, 2, 11, 0}, {2, 11, 2, 11, 0}, {3, 11, 2, 13, 2}, {4, 14, 0, 14, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.version));
-    FontSpec spec = tiny_font();
-    spec.version = c.version;
-    spec.height = c.height;
-    spec.leading = c.leading;
-    spec.glyphs.clear();
-    std::vector<uint8_t> data = build_cmf(spec);
+    FontSpec recipe = tiny_font();
+    recipe.version = c.version;
+    recipe.height = c.height;
+    recipe.leading = c.leading;
+    recipe.glyphs.clear();
+    std::vector<uint8_t> data = build_cmf(recipe);
     Font font;
     ASSERT_TRUE(parses(data, &font));
     EXPECT_EQ(font.size(), c.size);
@@ -138,11 +138,11 @@ TEST(CmfMetrics, PointSizeRule) {
 }
 
 TEST(CmfText, FontCodesOfNarrowAndWideCharacters) {
-  FontSpec spec = tiny_font();
-  spec.first = 0x20;
-  spec.count = 0x80;  // 0x20..0x9F
-  spec.glyphs = {{0x91, {"#", "#", "#"}}, {0x85, {"##", "..", "##"}}};
-  std::vector<uint8_t> data = build_cmf(spec);
+  FontSpec recipe = tiny_font();
+  recipe.first = 0x20;
+  recipe.count = 0x80;  // 0x20..0x9F
+  recipe.glyphs = {{0x91, {"#", "#", "#"}}, {0x85, {"##", "..", "##"}}};
+  std::vector<uint8_t> data = build_cmf(recipe);
   Font font;
   ASSERT_TRUE(parses(data, &font));
   struct Case {
@@ -157,9 +157,9 @@ TEST(CmfText, FontCodesOfNarrowAndWideCharacters) {
   EXPECT_EQ(font_code(font, uint8_t{0x1F}), -1);
   EXPECT_EQ(font_code(font, uint8_t{0x91}), 0x91);
 
-  spec.count = 0x60;  // 0x20..0x7F: the mapped bytes lie outside
-  spec.glyphs.clear();
-  data = build_cmf(spec);
+  recipe.count = 0x60;  // 0x20..0x7F: the mapped bytes lie outside
+  recipe.glyphs.clear();
+  data = build_cmf(recipe);
   ASSERT_TRUE(parses(data, &font));
   EXPECT_EQ(font_code(font, uint16_t{0x2018}), -1);
 }
@@ -208,13 +208,13 @@ TEST(CmfStrip, StrideAndTheWidthLimit) {
   } cases[] = {{32, 1, true, 4}, {33, 1, true, 8}, {255, 128, true, 4080}, {255, 129, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.glyphs * c.glyph_width);
-    FontSpec spec;
-    spec.height = 1;
-    spec.first = 0;
-    spec.count = c.glyphs;
+    FontSpec recipe;
+    recipe.height = 1;
+    recipe.first = 0;
+    recipe.count = c.glyphs;
     for (int i = 0; i < c.glyphs; ++i)
-      spec.glyphs.push_back({static_cast<uint32_t>(i), {std::string(c.glyph_width, '#')}});
-    std::vector<uint8_t> data = build_cmf(spec);
+      recipe.glyphs.push_back({static_cast<uint32_t>(i), {std::string(c.glyph_width, '#')}});
+    std::vector<uint8_t> data = build_cmf(recipe);
     Font font;
     ASSERT_TRUE(parses(data, &font));
     GlyphStrip strip;

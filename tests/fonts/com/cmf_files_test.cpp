@@ -131,10 +131,10 @@ TEST_F(InstalledFonts, GoodFilesLoadFirstAndDamagedOnesAreSkipped) {
 }
 
 TEST_F(InstalledFonts, FromVersionThreeTheLeadingCounts) {
-  kz::cmf::testing::FontSpec spec = tiny_font();
-  spec.version = 3;
-  spec.leading = 2;
-  write(L"leading.cmf", build_cmf(spec));
+  kz::cmf::testing::FontSpec recipe = tiny_font();
+  recipe.version = 3;
+  recipe.leading = 2;
+  write(L"leading.cmf", build_cmf(recipe));
   rescan();
   ASSERT_EQ(cmf_names().size(), 4u);
   long size = 0;
