@@ -33,6 +33,14 @@ STDMETHODIMP ConnectionPoint::QueryInterface(REFIID iid, void** result) {
   return E_NOINTERFACE;
 }
 
+STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+  if (limit_ == SinkLimit::One && sink && cookie && !sinks_.empty()) {
+    *cookie = 0;
+    return CONNECT_E_ADVISELIMIT;
+  }
+  return sinks_.advise(sink, cookie);
+}
+
 STDMETHODIMP ConnectionPoint::GetConnectionInterface(IID* iid) {
   if (!iid) return E_POINTER;
   *iid = sinks_.events_iid();

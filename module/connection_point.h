@@ -10,10 +10,15 @@
 
 namespace kz {
 
+// How many sinks a point takes: controls keep one listener, and a second Advise fails with
+// CONNECT_E_ADVISELIMIT.
+enum class SinkLimit { Many, One };
+
 class ConnectionPoint final : public IConnectionPoint {
  public:
-  ConnectionPoint(IConnectionPointContainer* owner, const IID& plain, const IID& events)
-      : owner_(owner), sinks_(plain, events) {}
+  ConnectionPoint(IConnectionPointContainer* owner, const IID& plain, const IID& events,
+                  SinkLimit limit = SinkLimit::Many)
+      : owner_(owner), sinks_(plain, events), limit_(limit) {}
 
   EventSinks& sinks() { return sinks_; }
 
@@ -22,13 +27,14 @@ class ConnectionPoint final : public IConnectionPoint {
   STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
   STDMETHODIMP GetConnectionInterface(IID* iid) override;
   STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** result) override;
-  STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override { return sinks_.advise(sink, cookie); }
+  STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
   STDMETHODIMP Unadvise(DWORD cookie) override { return sinks_.unadvise(cookie); }
   STDMETHODIMP EnumConnections(IEnumConnections** result) override;
 
  private:
   IConnectionPointContainer* owner_;
   EventSinks sinks_;
+  SinkLimit limit_;
 };
 
 // IConnectionPointContainer over the points the class lists once in its constructor.

@@ -5,7 +5,10 @@
 
 namespace kz {
 
-CMenu::CMenu(Module* module) : ObjectBase(module), point_(this, IID_IMenuEvents, DIID__IMenuEvents_dispatch) {}
+CMenu::CMenu(Module* module)
+    : ObjectBase(module), point_(this, IID_IMenuEvents, DIID__IMenuEvents_dispatch, SinkLimit::One) {
+  publish({&point_});
+}
 
 CMenu::~CMenu() { detach(); }
 
@@ -186,16 +189,12 @@ STDMETHODIMP CMenu::FireMenu(long handle) {
 }
 
 STDMETHODIMP CMenu::AdviseListener(REFIID iid, IUnknown* listener, DWORD* cookie) {
-  return point_.advise(iid, listener, cookie);
+  if (cookie) *cookie = 0;
+  if (!IsEqualIID(iid, IID_IMenuEvents) && !IsEqualIID(iid, DIID__IMenuEvents_dispatch)) return CONNECT_E_CANNOTCONNECT;
+  return point_.Advise(listener, cookie);
 }
 
 STDMETHODIMP CMenu::UnadviseListener(DWORD cookie) { return point_.Unadvise(cookie); }
-
-STDMETHODIMP CMenu::EnumConnectionPoints(IEnumConnectionPoints** result) { return point_.enumerate_points(result); }
-
-STDMETHODIMP CMenu::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
-  return point_.find_point(iid, result);
-}
 
 // ---- Automation forms -------------------------------------------------------------------
 

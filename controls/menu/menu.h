@@ -8,7 +8,7 @@
 
 #include "controls/menu/menu_internal.h"
 #include "controls/menu/menu_items.h"
-#include "controls/menu/single_sink_point.h"
+#include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
 
@@ -18,7 +18,7 @@ class CMenu : public IMenuInternal,
               public ObjectBase,
               public Dispatch<IMenu2>,
               public ErrorSupport<IMenu2>,
-              public IConnectionPointContainer,
+              public ConnectionPoints,
               public ClassInformation<CMenu, IMenuInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
@@ -73,10 +73,6 @@ class CMenu : public IMenuInternal,
   STDMETHODIMP get_MenuItemChecked(long handle, VARIANT_BOOL* value) override;
   STDMETHODIMP put_MenuItemChecked(long handle, VARIANT_BOOL value) override;
 
-  // IConnectionPointContainer
-  STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** result) override;
-  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
-
  private:
   HWND window() const;
   bool ensure_bar();
@@ -87,7 +83,7 @@ class CMenu : public IMenuInternal,
   Ref<IFrame> frame_;
   HMENU bar_ = nullptr;
   long next_handle_ = kFirstHandle;
-  SingleSinkPoint point_;
+  ConnectionPoint point_;
 };
 
 }  // namespace kz
