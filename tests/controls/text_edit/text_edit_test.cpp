@@ -371,3 +371,24 @@ TEST_F(TextEditTest, SharedIndicatorFollowsTheCaretAndIsGivenBack) {
 
 }  // namespace
 }  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// The desktop has no on-screen keyboard: asking for it shows none, and the keys typed on the
+// system's keyboard still reach the focused box.
+TEST_F(TextEditTest, KeysReachTheFocusedBoxWhenTheKeyboardIsAskedFor) {
+  Ref<IPopupKeyboard2> keyboard;
+  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CPopupKeyboard", keyboard.put()));
+  ASSERT_HRESULT_SUCCEEDED(keyboard->put_visible(VARIANT_TRUE));
+  Ref<ITextEdit3> edit = box(150, 40, false);
+  ASSERT_TRUE(edit);
+  type(L"abc");
+  EXPECT_EQ(text_of(edit.get()), L"abc");
+  VARIANT_BOOL visible = VARIANT_TRUE;
+  EXPECT_HRESULT_SUCCEEDED(keyboard->get_visible(&visible));
+  EXPECT_EQ(visible, VARIANT_FALSE);
+}
+
+}  // namespace
+}  // namespace kztest
