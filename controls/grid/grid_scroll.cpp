@@ -31,7 +31,7 @@ void CGridBase::update_bar(bool vertical, bool wanted) {
   if (!slot.bar) {
     HRESULT hr =
         vertical ? view_->put_VerticalScrollEnabled(VARIANT_TRUE) : view_->put_HorizontalScrollEnabled(VARIANT_TRUE);
-    Ref<IDispatch> bar;
+    Ref<IScrollBar> bar;
     if (SUCCEEDED(hr))
       hr = vertical ? view_->get_VerticalScrollBar(bar.put()) : view_->get_HorizontalScrollBar(bar.put());
     if (SUCCEEDED(hr) && bar) hr = bar->QueryInterface(__uuidof(IScrollBarInternal), slot.bar.put_void());

@@ -35,7 +35,7 @@ CTextEdit::CTextEdit(Module* module)
   relay_ =
       Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
   module->create_object(CLSID_CShell, IID_IShell, shell_.put_void());
-  Ref<IDispatch> manager;
+  Ref<IFontManager> manager;
   if (shell_ && SUCCEEDED(shell_->get_FontManager(manager.put())) && manager) {
     manager->QueryInterface(__uuidof(IFontManagerInternal), fonts_.put_void());
   }
@@ -251,7 +251,7 @@ STDMETHODIMP CTextEdit::RecalcLayout() {
       parent->get_SuppressPaint(&suppressed);
       parent->put_SuppressPaint(VARIANT_TRUE);
     }
-    Ref<IDispatch> bar;
+    Ref<IScrollBar> bar;
     if (SUCCEEDED(window_->put_VerticalScrollEnabled(VARIANT_TRUE)) &&
         SUCCEEDED(window_->get_VerticalScrollBar(bar.put())) && bar &&
         SUCCEEDED(bar->QueryInterface(__uuidof(IScrollBarInternal), bar_.put_void()))) {

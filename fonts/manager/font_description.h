@@ -25,7 +25,7 @@ inline HRESULT make_default_font(Module* module, long* font) {
   Ref<IShell> shell;
   HRESULT hr = module->create_object(CLSID_CShell, IID_IShell, shell.put_void());
   if (FAILED(hr)) return hr;
-  Ref<IDispatch> fonts;
+  Ref<IFontManager> fonts;
   if (FAILED(hr = shell->get_FontManager(fonts.put()))) return hr;
   Ref<IFontManagerInternal> manager;
   if (FAILED(hr = fonts->QueryInterface(__uuidof(IFontManagerInternal), manager.put_void()))) return hr;

@@ -85,7 +85,7 @@ class CShell : public IShellInternal,
   STDMETHODIMP CreateCompatibleImage(short Width, short Height, ICanvas* canvas, IImage** image) override;
   STDMETHODIMP CreateImage(short Width, short Height, short bitDepth, VARIANT_BOOL indexed, LONG redMask,
                            LONG greenMask, LONG blueMask, IImage** image) override;
-  STDMETHODIMP get_FontManager(IDispatch** value) override;
+  STDMETHODIMP get_FontManager(IFontManager** value) override;
   STDMETHODIMP GetTimeMS(LONG* ms) override;
   STDMETHODIMP CreateTimer(ITimer** timer) override;
   STDMETHODIMP get_LogicalPalette(IPalette** value) override;

@@ -200,8 +200,8 @@ STDMETHODIMP CShell::CreateImageFromDevice(LONG deviceBitmap, IImage** image) {
     return f->CreateImageFromDevice(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(deviceBitmap)), made);
   });
 }
-STDMETHODIMP CShell::get_FontManager(IDispatch** value) {
-  return font_manager(module(), IID_IDispatch, reinterpret_cast<void**>(value));
+STDMETHODIMP CShell::get_FontManager(IFontManager** value) {
+  return font_manager(module(), IID_IFontManager, reinterpret_cast<void**>(value));
 }
 STDMETHODIMP CShell::CreateTimer(ITimer** timer) { return create_timer(module(), timer); }
 STDMETHODIMP CShell::get_ScreenPalette(IPalette** value) { return create_screen_palette(module(), value); }

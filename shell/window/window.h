@@ -132,8 +132,8 @@ class CWindow : public ObjectBase,
   STDMETHODIMP put_HorizontalScrollEnabled(VARIANT_BOOL value) override;
   STDMETHODIMP get_VerticalScrollEnabled(VARIANT_BOOL* value) override;
   STDMETHODIMP put_VerticalScrollEnabled(VARIANT_BOOL value) override;
-  STDMETHODIMP get_HorizontalScrollBar(IDispatch** value) override;
-  STDMETHODIMP get_VerticalScrollBar(IDispatch** value) override;
+  STDMETHODIMP get_HorizontalScrollBar(IScrollBar** value) override;
+  STDMETHODIMP get_VerticalScrollBar(IScrollBar** value) override;
   STDMETHODIMP RefreshArea(short Left, short Top, short Width, short Height) override;
   STDMETHODIMP get_InternalWidth(short* value) override;
   STDMETHODIMP get_InternalHeight(short* value) override;
@@ -183,7 +183,7 @@ class CWindow : public ObjectBase,
   // window kept at the right or bottom edge whatever the virtual offset.
   enum Axis { kVerticalAxis = 0, kHorizontalAxis = 1 };
   HRESULT enable_scroll_bar(Axis axis, bool on);
-  HRESULT scroll_bar_of(Axis axis, IDispatch** value);
+  HRESULT scroll_bar_of(Axis axis, IScrollBar** value);
   short scroll_bar_thickness(Axis axis);
   void place_scroll_bars();
   void drop_scroll_bars();

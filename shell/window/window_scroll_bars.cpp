@@ -91,11 +91,11 @@ void CWindow::drop_scroll_bars() {
   }
 }
 
-HRESULT CWindow::scroll_bar_of(Axis axis, IDispatch** value) {
+HRESULT CWindow::scroll_bar_of(Axis axis, IScrollBar** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
   if (!scroll_bars_[axis]) return S_OK;  // not enabled: Nothing
-  return scroll_bars_[axis]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(value));
+  return scroll_bars_[axis]->QueryInterface(IID_IScrollBar, reinterpret_cast<void**>(value));
 }
 
 STDMETHODIMP CWindow::get_HorizontalScrollEnabled(VARIANT_BOOL* value) {
@@ -110,8 +110,8 @@ STDMETHODIMP CWindow::get_VerticalScrollEnabled(VARIANT_BOOL* value) {
 STDMETHODIMP CWindow::put_VerticalScrollEnabled(VARIANT_BOOL value) {
   return enable_scroll_bar(kVerticalAxis, value != VARIANT_FALSE);
 }
-STDMETHODIMP CWindow::get_HorizontalScrollBar(IDispatch** value) { return scroll_bar_of(kHorizontalAxis, value); }
-STDMETHODIMP CWindow::get_VerticalScrollBar(IDispatch** value) { return scroll_bar_of(kVerticalAxis, value); }
+STDMETHODIMP CWindow::get_HorizontalScrollBar(IScrollBar** value) { return scroll_bar_of(kHorizontalAxis, value); }
+STDMETHODIMP CWindow::get_VerticalScrollBar(IScrollBar** value) { return scroll_bar_of(kVerticalAxis, value); }
 
 // Without the bars; a bar that changed its thickness is put back at the edge first.
 STDMETHODIMP CWindow::get_InternalWidth(short* value) {

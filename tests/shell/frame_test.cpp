@@ -260,8 +260,9 @@ TEST_F(Frames, ForwardingOperations) {
   BSTR name = SysAllocString(L"kz_no_such_file.bmp");
   EXPECT_EQ(shell_->LoadImage(name, image.put()), E_FAIL);  // the file manager cannot open it
   SysFreeString(name);
-  ASSERT_HRESULT_SUCCEEDED(shell_->get_FontManager(out.put()));
-  EXPECT_TRUE(out);
+  Ref<IFontManager> fonts;
+  ASSERT_HRESULT_SUCCEEDED(shell_->get_FontManager(fonts.put()));
+  EXPECT_TRUE(fonts);
   Ref<ITimer> timer;
   EXPECT_HRESULT_SUCCEEDED(shell_->CreateTimer(timer.put()));
   EXPECT_TRUE(timer);

@@ -548,7 +548,7 @@ class GridScrollBars : public Grid {
   Ref<IScrollBar> bar(bool vertical) {
     Ref<IWindow> view;
     EXPECT_HRESULT_SUCCEEDED(tessel_->get_Children(view.put()));
-    Ref<IDispatch> found;
+    Ref<IScrollBar> found;
     if (view) (vertical ? view->get_VerticalScrollBar(found.put()) : view->get_HorizontalScrollBar(found.put()));
     Ref<IScrollBar> out;
     if (found) found->QueryInterface(IID_IScrollBar, out.put_void());

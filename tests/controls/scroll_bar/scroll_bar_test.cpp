@@ -82,7 +82,7 @@ TEST_F(ScrollBarTest, WindowBarsScrollTheirWindowWithoutAListener) {
     LONG x, y;
   } rows[] = {{true, 30, -7, -30}, {false, 12, -12, -30}, {true, 0, -12, 0}};
   for (const Row& row : rows) {
-    Ref<IDispatch> dispatch;
+    Ref<IScrollBar> dispatch;
     if (row.vertical) {
       ASSERT_HRESULT_SUCCEEDED(w->put_VerticalScrollEnabled(VARIANT_TRUE));
       ASSERT_HRESULT_SUCCEEDED(w->get_VerticalScrollBar(dispatch.put()));
@@ -107,7 +107,7 @@ TEST_F(ScrollBarTest, WindowBarsScrollTheirWindowWithoutAListener) {
   EXPECT_EQ(ih, 100 - 13);
 
   // The vertical bar's second arrow is at the window's bottom right, whatever the offset.
-  Ref<IDispatch> dispatch;
+  Ref<IScrollBar> dispatch;
   w->get_VerticalScrollBar(dispatch.put());
   Ref<IScrollBar> vertical;
   dispatch->QueryInterface(IID_IScrollBar, vertical.put_void());
@@ -119,7 +119,7 @@ TEST_F(ScrollBarTest, WindowBarsScrollTheirWindowWithoutAListener) {
 
   // Turned off, the bar goes and the window's width is its own again.
   ASSERT_HRESULT_SUCCEEDED(w->put_VerticalScrollEnabled(VARIANT_FALSE));
-  Ref<IDispatch> gone;
+  Ref<IScrollBar> gone;
   EXPECT_EQ(w->get_VerticalScrollBar(gone.put()), S_OK);
   EXPECT_FALSE(gone);
   w->get_InternalWidth(&iw);

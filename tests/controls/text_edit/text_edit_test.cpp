@@ -190,7 +190,7 @@ TEST_F(TextEditTest, TopLineClampsAndTheScrollBarComesAndGoes) {
   EXPECT_EQ(number(edit.get(), &ITextEdit::get_TopLine), 0);
 
   // The bar moves the box: its position is the top line.
-  Ref<IDispatch> dispatch;
+  Ref<IScrollBar> dispatch;
   window_->get_VerticalScrollBar(dispatch.put());
   Ref<IScrollBar> scroll;
   ASSERT_TRUE(dispatch);

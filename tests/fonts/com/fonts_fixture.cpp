@@ -5,7 +5,7 @@ namespace kztest {
 void FontsTest::SetUp() {
   GraphicsTest::SetUp();
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CShell", shell_.put()));
-  Ref<IDispatch> manager;
+  Ref<IFontManager> manager;
   ASSERT_HRESULT_SUCCEEDED(shell_->get_FontManager(manager.put()));
   ASSERT_HRESULT_SUCCEEDED(manager->QueryInterface(IID_IFontManager3, fonts_.put_void()));
   ASSERT_HRESULT_SUCCEEDED(manager->QueryInterface(__uuidof(kz::IFontManagerInternal), internal_.put_void()));
