@@ -2,11 +2,12 @@
 '   ./kz run examples/contacts.vbs [FOLDER] [list | import | export | show]
 ' Keeps contacts.pdb in FOLDER (the current folder when none is given).
 '
-' Without a command it opens a window: a menu bar (File, Contact, View), the categories
-' as tabs, the list of contacts sorted by name or by company (click a column's heading,
-' or View), and the form of the selected contact, whose fields are the module's text
-' edits. Tab goes to the next field, Enter saves, Escape drops the changes; Up and Down
-' in the list move the selection. File > Import reads contacts.txt in FOLDER, File > Export writes it:
+' Without a command it opens a window: the frame's menu bar (File, Contact, View), the
+' categories as tabs, the list of contacts (the module's grid) sorted by name or by company
+' (click a column's heading, or View), and the form of the selected contact, whose fields
+' are the module's text edits. Tab goes to the next field, Enter saves, Escape drops the
+' changes; Up and Down in the list move the selection, Enter goes on to the form.
+' File > Import reads contacts.txt in FOLDER, File > Export writes it:
 ' one contact a line, name, phone, e-mail, company and category separated by tabs, under
 ' a heading line. Closing the window saves the database.
 '
@@ -19,6 +20,7 @@ Option Explicit
 ' The module's enumeration values, spelt out so that any script host can run this file.
 Const OPEN_BY_PATH = 4, OPEN_READ_WRITE = 3, DELETE_REMOVE = 2, FILE_CREATE = 0
 Const BORDER_THIN = 1, BRUSH_FILLED = 0, ROP_COPY = 0
+Const GRID_SCROLL_VERTICAL = 2, GRID_SELECT_ROW = 2, GRID_LINES_NONE = 0, GRID_BORDER_SINGLE = 1
 Const HJUST_RIGHT = 1, HJUST_CENTER = 2, VJUST_TOP = 0
 Const IMAGE_CHECK = 17, IMAGE_DOWN_ARROW = 9
 Const KEY_BACK = 8, KEY_TAB = 9, KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_UP = 38, KEY_DOWN = 40
@@ -29,18 +31,13 @@ Const CATEGORY_COUNT = 4
 Const ALL_CATEGORIES = -1
 
 ' Layout, in pixels of the frame's client area.
-Const MENU_H = 16, TABS_H = 17, STATUS_H = 15, LIST_W = 168, ROW_H = 14, HEAD_H = 15
-Const ITEM_H = 14, FIELD_TOP = 44, FIELD_STEP = 19, FIELD_H = 16, LABEL_W = 48
-Const BUTTON_W = 46, BUTTON_H = 18, TAB_W = 58, DROP_W = 124
+Const TABS_H = 17, STATUS_H = 15, LIST_W = 168, ROW_H = 14, HEAD_H = 15, COLUMN_2 = 92
+Const FIELD_TOP = 44, FIELD_STEP = 19, FIELD_H = 16, LABEL_W = 48
+Const BUTTON_W = 46, BUTTON_H = 18, TAB_W = 58
 
-Dim fieldLabels, categoryColors, menuTitles, menuX, menuItems
+Dim fieldLabels, categoryColors
 fieldLabels = Array("Name", "Phone", "E-mail", "Company")
 categoryColors = Array(RGB(120, 120, 120), RGB(40, 90, 170), RGB(40, 140, 60), RGB(190, 90, 30))
-menuTitles = Array("File", "Contact", "View")
-menuX = Array(2, 30, 76)
-menuItems = Array(Array("Import contacts.txt", "Export contacts.txt", "Exit"), _
-                  Array("New", "Save", "Delete"), _
-                  Array("Sort by name", "Sort by company"))
 
 Dim textHeading
 textHeading = "Name" & vbTab & "Phone" & vbTab & "E-mail" & vbTab & "Company" & vbTab & "Category"
@@ -53,14 +50,13 @@ colorText = RGB(0, 0, 0)
 colorSelected = RGB(10, 36, 106)
 colorPaper = RGB(236, 233, 222)
 
-Dim shell, frame, root, menuBar, dropDown, tabs, list, form, status, chooser
-Dim fields(3), buttons(2), buttonTitles, avatars(3), bigAvatars(3), fonts, images
-Dim openMenu, pressedItem, shown, quitting, filter, statusText
-Dim rowCount, rowIds, rowNames, rowCompanies, rowCategories, selected, firstRow
+Dim shell, frame, root, menu, tabs, heading, emptyList, listWindow, grid, form, status, chooser
+Dim fields(3), buttons(2), buttonTitles, buttonCommands, avatars(3), bigAvatars(3), fonts, images
+Dim menuItems(15), menuCommands(15), menuCount, sortItems(1), deleteItem
+Dim shown, quitting, filter, statusText, rowCount, moving
 Dim currentId, editValues(3), loadedValues(3), editCategory, dirty, focusedField, edits(3), loading
 buttonTitles = Array("New", "Save", "Delete")
-openMenu = -1
-pressedItem = -1
+buttonCommands = Array("new", "save", "delete")
 filter = ALL_CATEGORIES
 focusedField = -1
 
@@ -278,15 +274,11 @@ End Sub
 
 ' ---- the window -----------------------------------------------------------------------
 
-
 Sub RunWindow()
-  Dim width, height, i, formW, formH, connected
+  Dim width, height, i, formW, formH, listH, connected
   Set shell = WScript.CreateObject("KZCore.CShell")
-  Set frame = shell.CreateFrame(60, 60, 340, 262, True, BORDER_THIN)
+  Set frame = shell.CreateFrame(60, 60, 340, 280, True, BORDER_THIN)
   frame.Title = "Contacts"
-  Set root = frame.window
-  width = root.Width
-  height = root.Height
   On Error Resume Next
   WScript.ConnectObject frame, "Frame_"
   connected = (Err.Number = 0)
@@ -302,13 +294,20 @@ Sub RunWindow()
   Set images = WScript.CreateObject("KZCore.CImageFactory")
   LoadFonts
   MakeAvatars
+  MakeMenu   ' first: the menu bar takes its height from the frame's window
 
-  Set menuBar = MakeWindow(root, 0, 0, width, MENU_H, "MenuBar_")
-  Set tabs = MakeWindow(root, 0, MENU_H, width, TABS_H, "Tabs_")
-  Set list = MakeWindow(root, 0, MENU_H + TABS_H, LIST_W, height - MENU_H - TABS_H - STATUS_H, "List_")
+  Set root = frame.window
+  width = root.Width
+  height = root.Height
   formW = width - LIST_W
-  formH = height - MENU_H - TABS_H - STATUS_H
-  Set form = MakeWindow(root, LIST_W, MENU_H + TABS_H, formW, formH, "Form_")
+  formH = height - TABS_H - STATUS_H
+  listH = height - TABS_H - HEAD_H - STATUS_H
+  Set tabs = MakeWindow(root, 0, 0, width, TABS_H, "Tabs_")
+  Set heading = MakeWindow(root, 0, TABS_H, LIST_W, HEAD_H, "Heading_")
+  Set emptyList = MakeWindow(root, 0, TABS_H + HEAD_H, LIST_W, listH, "EmptyList_")
+  Set listWindow = MakeWindow(root, 0, TABS_H + HEAD_H, LIST_W, listH, "")
+  MakeList
+  Set form = MakeWindow(root, LIST_W, TABS_H, formW, formH, "Form_")
   Set status = MakeWindow(root, 0, height - STATUS_H, width, STATUS_H, "Status_")
   For i = 0 To FIELD_COUNT - 1
     ' The form draws each field's frame; the text edit inside it draws and edits the text.
@@ -319,14 +318,11 @@ Sub RunWindow()
   For i = 0 To 2
     Set buttons(i) = MakeWindow(form, 6 + i * (BUTTON_W + 4), formH - BUTTON_H - 6, BUTTON_W, BUTTON_H, "Button_")
   Next
-  Set dropDown = MakeWindow(root, 0, MENU_H, DROP_W, ITEM_H * 3 + 4, "Drop_")
-  dropDown.visible = False
-  dropDown.Depth = 32767
 
   ReloadRows
   If rowCount > 0 Then SelectRow 0 Else NewContact
   SetStatus rowCount & " contacts in contacts.pdb"
-  list.GrabFocus
+  listWindow.Children.GrabFocus   ' the window the grid draws on takes the keys
   shell.ShowFrame frame
   root.Invalidate
   shown = True
@@ -339,7 +335,7 @@ End Sub
 Function MakeWindow(parent, x, y, w, h, prefix)
   Dim window
   Set window = parent.CreateChildWindow(x, y, w, h, True)
-  WScript.ConnectObject window, prefix
+  If prefix <> "" Then WScript.ConnectObject window, prefix
   Set MakeWindow = window
 End Function
 
@@ -354,6 +350,27 @@ Function MakeEdit(window)
   WScript.ConnectObject edit, "Edit_"
   Set MakeEdit = edit
 End Function
+
+' The list is the module's grid: two columns, whole rows selected, a vertical scroll bar
+' when the rows do not fit. It draws its cells through Grid_PaintCell, for the pictures.
+' Each row keeps its contact's unique ID and category as the item data of its two cells.
+Sub MakeList()
+  Set grid = WScript.CreateObject("KZCore.CGridBase")
+  grid.Rows = 0
+  grid.Cols = 2
+  grid.SetFlags True, False, False, True, False, False, False
+  grid.ScrollBars = GRID_SCROLL_VERTICAL
+  grid.SelectionType = GRID_SELECT_ROW
+  grid.GridLines = GRID_LINES_NONE
+  grid.borderStyle = GRID_BORDER_SINGLE
+  grid.ForeColor = colorShadow
+  grid.DefaultRowHeight = ROW_H
+  grid.OwnerDraw = True
+  grid.InitWindow listWindow
+  grid.ColWidth(0) = COLUMN_2 - 1
+  grid.ColWidth(1) = LIST_W - COLUMN_2 - 1
+  WScript.ConnectObject grid, "Grid_"
+End Sub
 
 Sub LoadFonts()
   Dim manager, i
@@ -406,47 +423,96 @@ Function MakeAvatar(size, color)
   Set MakeAvatar = image
 End Function
 
+' ---- the menu -------------------------------------------------------------------------
+
+' The frame's menu bar; each command is found by the handle of its item. An ampersand marks
+' the letter that chooses the item from the keyboard (Alt and the letter on the bar).
+Sub MakeMenu()
+  Dim file, contact, view
+  Set menu = frame.Menu
+  WScript.ConnectObject menu, "Menu_"
+  file = AddMenuItem(0, "&File", "")
+  AddMenuItem file, "&Import contacts.txt", "import"
+  AddMenuItem file, "&Export contacts.txt", "export"
+  AddMenuItem file, "-", ""
+  AddMenuItem file, "E&xit", "exit"
+  contact = AddMenuItem(0, "&Contact", "")
+  AddMenuItem contact, "&New", "new"
+  AddMenuItem contact, "&Save", "save"
+  deleteItem = AddMenuItem(contact, "&Delete", "delete")
+  view = AddMenuItem(0, "&View", "")
+  sortItems(0) = AddMenuItem(view, "Sort by &name", "name")
+  sortItems(1) = AddMenuItem(view, "Sort by &company", "company")
+End Sub
+
+Function AddMenuItem(parent, name, what)
+  Dim item
+  item = menu.CreateMenuItem(parent)
+  menu.MenuItemName(item) = name
+  If what <> "" Then
+    menuItems(menuCount) = item
+    menuCommands(menuCount) = what
+    menuCount = menuCount + 1
+  End If
+  AddMenuItem = item
+End Function
+
+Sub Menu_MenuItemChosen(m, item)
+  Dim i
+  For i = 0 To menuCount - 1
+    If menuItems(i) = item Then RunCommand menuCommands(i)
+  Next
+End Sub
+
+' The menu shows which sort is on and whether there is a contact to delete.
+Sub UpdateMenu()
+  If IsEmpty(menu) Then Exit Sub
+  menu.MenuItemChecked(sortItems(0)) = Not sortByCompany
+  menu.MenuItemChecked(sortItems(1)) = sortByCompany
+  menu.MenuItemEnabled(deleteItem) = (currentId <> 0)
+End Sub
+
 ' ---- rows of the list -----------------------------------------------------------------
 
 Sub ReloadRows()
-  Dim more, category, n
-  n = pdb.NumRecords(db)
-  ReDim rowIds(n), rowNames(n), rowCompanies(n), rowCategories(n)
+  Dim more, category, row
+  If IsEmpty(grid) Then Exit Sub
+  moving = True
+  grid.Rows = 0
   rowCount = 0
   more = pdb.MoveFirst(db)
   Do While more
     category = pdb.RecordCategoryID(db)
     If filter = ALL_CATEGORIES Or category = filter Then
-      rowIds(rowCount) = pdb.RecordUniqueID(db)
-      rowNames(rowCount) = pdb.GetFieldAsString(db, F_NAME)
-      rowCompanies(rowCount) = pdb.GetFieldAsString(db, F_COMPANY)
-      rowCategories(rowCount) = category
+      grid.AddItem pdb.GetFieldAsString(db, F_NAME) & vbTab & pdb.GetFieldAsString(db, F_COMPANY), -1
+      row = grid.NewRow
+      grid.ItemData(row, 0) = pdb.RecordUniqueID(db)
+      grid.ItemData(row, 1) = category
       rowCount = rowCount + 1
     End If
     more = pdb.MoveNext(db)
   Loop
-  If Not IsEmpty(list) Then list.Invalidate
+  moving = False
+  ' The grid painted each row as it came, before the row had its item data.
+  grid.Refresh
+  listWindow.visible = (rowCount > 0)   ' an empty list shows the word on what to do beneath
 End Sub
 
 Function RowOf(id)
   Dim i
   RowOf = -1
   For i = 0 To rowCount - 1
-    If rowIds(i) = id Then RowOf = i
+    If grid.ItemData(i, 0) = id Then RowOf = i
   Next
 End Function
 
-Function VisibleRows()
-  VisibleRows = (list.Height - HEAD_H) \ ROW_H
-End Function
-
+' The grid makes the row current (and shows it); the form shows its contact.
 Sub SelectRow(row)
   If row < 0 Or row >= rowCount Then Exit Sub
-  selected = row
-  If row < firstRow Then firstRow = row
-  If row >= firstRow + VisibleRows() Then firstRow = row - VisibleRows() + 1
-  LoadContact rowIds(row)
-  list.Invalidate
+  moving = True
+  grid.Row = row
+  moving = False
+  LoadContact grid.ItemData(row, 0)
 End Sub
 
 Sub LoadContact(id)
@@ -470,9 +536,12 @@ Sub NewContact()
   editCategory = 0
   If filter <> ALL_CATEGORIES Then editCategory = filter
   currentId = 0
-  selected = -1
+  If Not IsEmpty(grid) Then
+    moving = True
+    grid.Row = -1
+    moving = False
+  End If
   ShowEdits
-  If Not IsEmpty(list) Then list.Invalidate
   InvalidateForm
   FocusField F_NAME
 End Sub
@@ -484,6 +553,7 @@ Sub ShowEdits()
     loadedValues(i) = editValues(i)
   Next
   dirty = False
+  UpdateMenu
   If IsEmpty(edits(0)) Then Exit Sub
   loading = True
   For i = 0 To FIELD_COUNT - 1
@@ -523,7 +593,7 @@ Sub DeleteContact()
   Check pdb.FindRecordByID(db, currentId), "find the contact"
   name = pdb.GetFieldAsString(db, F_NAME)
   Check pdb.DeleteRecordEx(db, DELETE_REMOVE), "delete the contact"
-  row = selected
+  row = grid.Row
   ReloadRows
   If row >= rowCount Then row = rowCount - 1
   If row >= 0 Then SelectRow row Else NewContact
@@ -537,31 +607,32 @@ Sub KeepEdits()
   If dirty And editValues(F_NAME) <> "" Then SaveContact
 End Sub
 
-Sub RunMenuItem(menu, item)
-  If menuItems(menu)(item) <> "Delete" Then KeepEdits
-  Select Case menuItems(menu)(item)
-    Case "Import contacts.txt"
+Sub RunCommand(what)
+  If what <> "delete" Then KeepEdits
+  Select Case what
+    Case "import"
       SetStatus ImportText()
       ReloadRows
-      If rowCount > 0 Then SelectRow 0
-    Case "Export contacts.txt": SetStatus ExportText()
-    Case "Exit": Quit
-    Case "New": NewContact
-    Case "Save": SaveContact
-    Case "Delete": DeleteContact
-    Case "Sort by name": Resort False
-    Case "Sort by company": Resort True
+      If rowCount > 0 Then SelectRow 0 Else NewContact
+    Case "export": SetStatus ExportText()
+    Case "exit": Quit
+    Case "new": NewContact
+    Case "save": SaveContact
+    Case "delete": DeleteContact
+    Case "name": Resort False
+    Case "company": Resort True
   End Select
 End Sub
 
 Sub Resort(byCompany)
-  Dim id
+  Dim id, row
   id = currentId
   SetSortOrder byCompany
+  UpdateMenu
   ReloadRows
-  If RowOf(id) >= 0 Then selected = RowOf(id)
-  firstRow = 0
-  If selected >= 0 Then SelectRow selected
+  row = RowOf(id)
+  If row >= 0 Then SelectRow row
+  heading.Invalidate
   SetStatus "Sorted by " & SortName()
 End Sub
 
@@ -573,7 +644,6 @@ End Function
 Sub ShowCategory(category)
   KeepEdits
   filter = category
-  firstRow = 0
   ReloadRows
   If rowCount > 0 Then SelectRow 0 Else NewContact
   tabs.Invalidate
@@ -582,7 +652,6 @@ End Sub
 Sub Quit()
   If dirty Then SaveContact
   quitting = True
-  CloseMenu
   SetStatus "Saved " & pdb.NumRecords(db) & " contacts to contacts.pdb"
   shell.Terminate
 End Sub
@@ -611,114 +680,6 @@ Sub FocusField(index)
   If previous <> index Then form.Invalidate
 End Sub
 
-' ---- the menu -------------------------------------------------------------------------
-
-Sub OpenDropDown(menu)
-  openMenu = menu
-  pressedItem = -1
-  dropDown.SetBounds menuX(menu), MENU_H, DROP_W, ITEM_H * (UBound(menuItems(menu)) + 1) + 4
-  dropDown.visible = True
-  dropDown.Depth = 32767
-  dropDown.Invalidate
-  menuBar.Invalidate
-End Sub
-
-Sub CloseMenu()
-  If openMenu < 0 Then Exit Sub
-  openMenu = -1
-  dropDown.visible = False
-  menuBar.Invalidate
-  root.Invalidate
-End Sub
-
-' A press anywhere else while a menu is open only closes the menu.
-Function MenuSwallows()
-  MenuSwallows = (openMenu >= 0)
-  CloseMenu
-End Function
-
-Sub MenuBar_Painting(w, c)
-  Dim i
-  Box c, 0, 0, w.Width, w.Height, colorFace, colorFace
-  c.PenColor = colorShadow
-  c.DrawHorizontalLine w.Height - 1, 0, w.Width
-  UseFont c, 0
-  For i = 0 To UBound(menuTitles)
-    If i = openMenu Then
-      Box c, menuX(i), 1, MenuTitleWidth(i), MENU_H - 3, colorSelected, colorSelected
-      c.PenColor = colorWindow
-    Else
-      c.PenColor = colorText
-    End If
-    c.DrawText menuX(i) + 4, 2, menuTitles(i)
-  Next
-End Sub
-
-Function MenuTitleWidth(i)
-  If i < UBound(menuX) Then MenuTitleWidth = menuX(i + 1) - menuX(i) - 2 Else MenuTitleWidth = 30
-End Function
-
-Function MenuAt(x)
-  Dim i
-  MenuAt = -1
-  For i = 0 To UBound(menuTitles)
-    If x >= menuX(i) And x < menuX(i) + MenuTitleWidth(i) Then MenuAt = i
-  Next
-End Function
-
-Sub MenuBar_PointerDown(w, x, y, s)
-  Dim menu
-  menu = MenuAt(x)
-  If menu = openMenu Or menu < 0 Then
-    CloseMenu
-  Else
-    OpenDropDown menu
-  End If
-End Sub
-
-Sub Drop_Painting(w, c)
-  Dim i, items
-  If openMenu < 0 Then Exit Sub
-  items = menuItems(openMenu)
-  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
-  UseFont c, 0
-  For i = 0 To UBound(items)
-    If i = pressedItem Then
-      Box c, 1, 2 + i * ITEM_H, w.Width - 2, ITEM_H, colorSelected, colorSelected
-      c.PenColor = colorWindow
-    Else
-      c.PenColor = colorText
-    End If
-    c.DrawText 8, 3 + i * ITEM_H, items(i)
-  Next
-End Sub
-
-Function ItemAt(y)
-  ItemAt = -1
-  If openMenu < 0 Or y < 2 Then Exit Function
-  If (y - 2) \ ITEM_H <= UBound(menuItems(openMenu)) Then ItemAt = (y - 2) \ ITEM_H
-End Function
-
-Sub Drop_PointerDown(w, x, y, s)
-  pressedItem = ItemAt(y)
-  w.Invalidate
-End Sub
-
-Sub Drop_PointerMove(w, x, y, s)
-  If ItemAt(y) <> pressedItem Then
-    pressedItem = ItemAt(y)
-    w.Invalidate
-  End If
-End Sub
-
-Sub Drop_PointerUp(w, x, y, s)
-  Dim menu, item
-  menu = openMenu
-  item = ItemAt(y)
-  CloseMenu
-  If menu >= 0 And item >= 0 Then RunMenuItem menu, item
-End Sub
-
 ' ---- the category tabs ----------------------------------------------------------------
 
 Sub Tabs_Painting(w, c)
@@ -744,21 +705,17 @@ End Sub
 
 Sub Tabs_PointerDown(w, x, y, s)
   Dim tab
-  If MenuSwallows() Then Exit Sub
   tab = (x - 2) \ TAB_W - 1
   If tab >= ALL_CATEGORIES And tab < CATEGORY_COUNT And tab <> filter Then ShowCategory tab
 End Sub
 
 ' ---- the list -------------------------------------------------------------------------
 
-Const COLUMN_2 = 92
-
-Sub List_Painting(w, c)
-  Dim i, row, y, arrow
-  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
-  c.BrushColor = colorFace
-  c.DrawRectangle 0, 0, w.Width, HEAD_H
-  c.DrawVerticalLine COLUMN_2 - 3, 0, HEAD_H
+' The column headings above the grid; a press on one sorts by it.
+Sub Heading_Painting(w, c)
+  Dim arrow
+  Box c, 0, 0, w.Width, w.Height, colorFace, colorShadow
+  c.DrawVerticalLine COLUMN_2 - 3, 0, w.Height
   UseFont c, 1
   c.PenColor = colorText
   c.DrawText 16, 2, "Name"
@@ -769,25 +726,36 @@ Sub List_Painting(w, c)
   Else
     c.DrawImage COLUMN_2 - arrow.Width - 7, 5, arrow.Width, arrow.Height, arrow, 0, 0, ROP_COPY
   End If
+End Sub
+
+Sub Heading_PointerDown(w, x, y, s)
+  KeepEdits
+  Resort (x >= COLUMN_2 - 3)
+End Sub
+
+' Under the grid, seen while the grid is hidden because no contact is filed here.
+Sub EmptyList_Painting(w, c)
+  Box c, 0, 0, w.Width, w.Height, colorWindow, colorShadow
   UseFont c, 0
-  If rowCount = 0 Then
-    c.PenColor = colorShadow
-    c.DrawTextWrapped 4, HEAD_H + 10, w.Width - 8, 40, HJUST_CENTER, VJUST_TOP, "No contacts here. Contact > New adds one."
+  c.PenColor = colorShadow
+  c.DrawTextWrapped 4, 10, w.Width - 8, 40, HJUST_CENTER, VJUST_TOP, "No contacts here. Contact > New adds one."
+End Sub
+
+Sub Grid_PaintCell(c, font, row, col, x, y, w, h, isSelected)
+  If isSelected Then
+    Box c, x, y, w, h, colorSelected, colorSelected
+    c.PenColor = colorWindow
+  Else
+    Box c, x, y, w, h, colorWindow, colorWindow
+    c.PenColor = colorText
   End If
-  For i = 0 To VisibleRows() - 1
-    row = firstRow + i
-    If row >= rowCount Then Exit For
-    y = HEAD_H + i * ROW_H
-    If row = selected Then
-      Box c, 1, y, w.Width - 2, ROW_H, colorSelected, colorSelected
-      c.PenColor = colorWindow
-    Else
-      c.PenColor = colorText
-    End If
-    c.DrawImage 2, y + 1, 12, 12, avatars(rowCategories(row)), 0, 0, ROP_COPY
-    c.DrawText 16, y + 1, Fit(rowNames(row), 13)
-    c.DrawText COLUMN_2, y + 1, Fit(rowCompanies(row), 12)
-  Next
+  UseFont c, 0
+  If col = 0 Then
+    c.DrawImage x + 1, y + 1, 12, 12, avatars(grid.ItemData(row, 1)), 0, 0, ROP_COPY
+    c.DrawText x + 15, y + 1, Fit(grid.TextMatrix(row, 0), 13)
+  Else
+    c.DrawText x + 2, y + 1, Fit(grid.TextMatrix(row, 1), 12)
+  End If
 End Sub
 
 Function Fit(text, length)
@@ -795,24 +763,32 @@ Function Fit(text, length)
   If Len(text) > length Then Fit = RTrim(Left(text, length - 2)) & "..."
 End Function
 
-Sub List_PointerDown(w, x, y, s)
-  If MenuSwallows() Then Exit Sub
-  KeepEdits
-  w.GrabFocus
-  FocusField -1
-  If y < HEAD_H Then
-    Resort (x >= COLUMN_2 - 3)
-  Else
-    SelectRow firstRow + (y - HEAD_H) \ ROW_H
-  End If
+' The pointer or a key made another row current: what was typed is kept, then the row's
+' contact is shown (keeping may have reloaded the rows, so the contact is found again).
+Sub Grid_GridBaseSelectCell()
+  ShowChosenRow
 End Sub
 
-Sub List_KeyDown(w, key, s)
+Sub Grid_GridBaseKeySelectCell()
+  ShowChosenRow
+End Sub
+
+Sub ShowChosenRow()
+  Dim id
+  If moving Or grid.Row < 0 Then Exit Sub
+  id = grid.ItemData(grid.Row, 0)
   KeepEdits
-  Select Case key
-    Case KEY_UP: If selected > 0 Then SelectRow selected - 1
-    Case KEY_DOWN: If selected < rowCount - 1 Then SelectRow selected + 1
-  End Select
+  FocusField -1
+  SelectRow RowOf(id)
+End Sub
+
+Sub Grid_GridBaseClick()
+  FocusField -1
+End Sub
+
+' Enter in the list goes on to the contact's name.
+Sub Grid_GridBaseKeyCRLF()
+  FocusField F_NAME
 End Sub
 
 ' ---- the form -------------------------------------------------------------------------
@@ -856,7 +832,6 @@ Function FieldIndex(window)
 End Function
 
 Sub Field_PointerDown(w, x, y, s)
-  If MenuSwallows() Then Exit Sub
   FocusField FieldIndex(w)
 End Sub
 
@@ -910,7 +885,6 @@ End Sub
 
 ' Each press files the contact under the next category.
 Sub Chooser_PointerDown(w, x, y, s)
-  If MenuSwallows() Then Exit Sub
   editCategory = (editCategory + 1) Mod CATEGORY_COUNT
   dirty = True
   InvalidateForm
@@ -938,8 +912,7 @@ Sub Button_Painting(w, c)
 End Sub
 
 Sub Button_PointerUp(w, x, y, s)
-  If MenuSwallows() Then Exit Sub
-  RunMenuItem 1, ButtonIndex(w)
+  RunCommand buttonCommands(ButtonIndex(w))
 End Sub
 
 ' ---- the status line and the frame ----------------------------------------------------

@@ -73,16 +73,20 @@ HRESULT FrameInput::key(KeyAction action, long keyCode, std::wstring* why) {
   }
   HWND window = frame_window(why);
   if (!window) return E_FAIL;
-  // Repeat count 1, the scan code, the extended-key bit; a release also has the
-  // previous-state and transition bits.
+  bool down = action == KeyAction::down;
+  bool alt = keyCode == VK_MENU ? down : alt_down_;
+  // Repeat count 1, the scan code, the extended-key bit, the Alt bit; a release also has
+  // the previous-state and transition bits.
   LPARAM flags = 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(keyCode), MAPVK_VK_TO_VSC) & 0xFF) << 16);
   if (extended_key(keyCode)) flags |= 1 << 24;
-  UINT message = WM_KEYDOWN;
-  if (action == KeyAction::up) {
-    message = WM_KEYUP;
-    flags |= static_cast<LPARAM>(3u << 30);
-  }
+  if (alt) flags |= 1 << 29;
+  if (!down) flags |= static_cast<LPARAM>(3u << 30);
+  // As the system does: keys with Alt held, Alt itself and F10 are system keys, which the
+  // default window procedure turns into the menu's keyboard interface.
+  bool system = alt || keyCode == VK_MENU || keyCode == VK_F10;
+  UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   if (!PostMessageW(window, message, static_cast<WPARAM>(keyCode), flags)) return HRESULT_FROM_WIN32(GetLastError());
+  if (keyCode == VK_MENU) alt_down_ = down;
   return S_OK;
 }
 

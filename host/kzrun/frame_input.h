@@ -28,6 +28,7 @@ class FrameInput {
 
   ObjectCatalog& catalog_;
   bool button_down_ = false;  // between a pointer down and up, moves carry MK_LBUTTON
+  bool alt_down_ = false;     // between Alt's down and up, keys are system keys
 };
 
 }  // namespace kzrun

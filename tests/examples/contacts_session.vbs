@@ -5,22 +5,22 @@
 ' takes a timer's turn only when every message posted before it has been handled.
 Option Explicit
 
-Dim sessionSteps, sessionNext, sessionTimer, sessionTimers
+Dim sessionSteps, sessionNext, sessionTimer, sessionTimers, sessionLetter
 sessionSteps = Array( _
-  "click 10 8", "click 30 25", _
-  "click 140 24", _
-  "click 40 69", _
-  "click 324 104", "key 8", "key 8", "key 8", "type 999", "key 13", _
-  "click 40 8", "click 60 25", _
+  "menu f i", _
+  "click 140 8", _
+  "click 40 54", _
+  "click 324 88", "key 8", "key 8", "key 8", "type 999", "key 13", _
+  "menu c n", _
   "type Marie Curie", "key 9", "type 555-0101", "key 9", "type marie@radium.example", "key 9", "type Sorbonne", _
   "click 245 buttons", _
-  "click 120 40", _
-  "click 40 69", "click 295 buttons", _
-  "click 20 24", _
-  "click 250 142", "type Lab", "key 27", _
-  "click 40 55", "key 40", "click 230 161", "click 245 buttons", _
-  "click 10 8", "click 30 39", _
-  "click 10 8", "click 30 53")
+  "click 120 24", _
+  "click 40 54", "click 295 buttons", _
+  "click 20 8", _
+  "click 250 126", "type Lab", "key 27", _
+  "click 40 40", "key 40", "click 230 145", "click 245 buttons", _
+  "menu f e", _
+  "menu f x")
 sessionNext = 0
 Set sessionTimers = WScript.CreateObject("KZCore.CTimerManager")
 Set sessionTimer = sessionTimers.CreateTimer(60, True)
@@ -28,6 +28,12 @@ WScript.ConnectObject sessionTimer, "Session_"
 
 Sub Session_Trigger(t)
   Dim parts, x, y, text, frameWindow
+  If sessionLetter <> "" Then
+    ' The menu opened since the last turn: its item's letter chooses.
+    Host.PressKey Asc(UCase(sessionLetter))
+    sessionLetter = ""
+    Exit Sub
+  End If
   If sessionNext > UBound(sessionSteps) Then
     t.Stop
     Exit Sub
@@ -48,6 +54,13 @@ Sub Session_Trigger(t)
       Host.PointerUp x, y
     Case "key"
       Host.PressKey CLng(parts(1))
+    Case "menu"
+      ' Alt and the menu's letter open it, once the loop has made the letter a character;
+      ' the item's letter follows on the next turn, which the open menu's loop delivers.
+      Host.KeyDown 18
+      Host.PressKey Asc(UCase(parts(1)))
+      Host.KeyUp 18
+      sessionLetter = parts(2)
     Case "type"
       text = Mid(sessionSteps(sessionNext - 1), 6)
       Host.TypeText text

@@ -1,8 +1,9 @@
 // The contacts sample run as its user runs it. A session of real pointer and key input,
-// played while the application's own loop runs, imports a text file, edits a contact,
-// adds one, sorts by another column, deletes one, drops an edit, files one under another
-// category, exports and exits; the saved database is then read back through the PDB manager, the
-// exported text compared, and the frame's last picture compared with a checked one.
+// played while the application's own loop runs (menu commands chosen with Alt and their
+// letters), imports a text file, edits a contact, adds one, sorts by another column,
+// deletes one, drops an edit, files one under another category, exports and exits; the
+// saved database is then read back through the PDB manager, the exported text compared,
+// and the frame's last picture compared with a checked one.
 // The commands that work without a window (list, import, export) are run one process
 // at a time, so each run finds what the one before it saved.
 #include <windows.h>
@@ -251,8 +252,9 @@ TEST(ContactsExample, ShowPaintsTheWindowOnceAndEnds) {
   Picture picture = read_picture(picture_path);
   ASSERT_FALSE(picture.pixels.empty()) << run.errors;
   const Sample samples[] = {
-      {"the menu bar", 300, 8, 0xD6D2CA},
-      {"the first contact, selected", 160, 49, 0x0A246A},
+      {"the category tabs", 300, 8, 0xECE9DE},
+      {"the column headings", 40, 24, 0xD6D2CA},
+      {"the first contact, selected", 160, 40, 0x0A246A},
       {"the list below its rows", 100, 150, 0xFFFFFF},
       {"the form beside its fields", 331, 100, 0xECE9DE},
       {"the status line", 200, picture.height - 4, 0xD6D2CA},
