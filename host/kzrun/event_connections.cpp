@@ -38,11 +38,15 @@ HRESULT EventConnections::connect(IDispatch* object, const std::wstring& prefix)
   kz::Ref<IEnumConnectionPoints> points;
   hr = container->EnumConnectionPoints(points.put());
   if (FAILED(hr)) return hr;
+  std::vector<kz::Ref<IConnectionPoint>> found;
+  kz::Ref<IConnectionPoint> point;
+  while (points->Next(1, point.put(), nullptr) == S_OK) found.push_back(std::move(point));
+  // A source with a point for each version of its events lists the newest last, and may
+  // take one sink in all: the newest is tried first, so the script hears every event.
   kz::Ref<IUnknown> identity = identity_of(object);
   bool connected = false;
-  kz::Ref<IConnectionPoint> point;
-  while (points->Next(1, point.put(), nullptr) == S_OK) {
-    if (SUCCEEDED(connect_point(identity.get(), library.get(), point.get(), prefix))) connected = true;
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    if (SUCCEEDED(connect_point(identity.get(), library.get(), it->get(), prefix))) connected = true;
   }
   return connected ? S_OK : CONNECT_E_CANNOTCONNECT;
 }

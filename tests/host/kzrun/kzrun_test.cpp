@@ -53,6 +53,7 @@ const ScriptCase kCases[] = {
     {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs"}},
     {L"../scripts", {}, 1, "", {"cannot read the script", "it is a folder"}},
     {L"events.vbs", {}, 0, "42\nfirst heard hello, answer was 0\n42\n0\n100\n0\nTrue\n", {}},
+    {L"events_versioned.vbs", {}, 0, "top row 5\nrow 6\n", {}},
     {L"by_reference.vbs",
      {},
      0,
