@@ -225,6 +225,48 @@ KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uin
   }
 }
 
+// Four Paeth rows of 3-byte pixels in two registers of two rows each, every row one pixel
+// behind the one above: the two chains through the left neighbours run side by side, and
+// the second register finds its upper neighbours in the first's lower half of the step
+// before.
+KZ_SSE2_FUNCTION void unpaeth_four_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const size_t pixels = length / 3;
+  uint8_t* const rows[4] = {row, row + stride, row + 2 * stride, row + 3 * stride};
+  // At step s row k works on pixel s - k; outside its row its raw pixel is 0, which keeps
+  // its result 0 until it starts.
+  auto raw = [&](size_t k, size_t s) -> uint32_t {
+    return s >= k && s - k < pixels ? load_word(rows[k] + 3 * (s - k)) : 0;
+  };
+  __m128i first = zero, second = zero, c1 = zero, c2 = zero;
+  __m128i raw1 = pair(raw(0, 0), 0), raw2 = zero;
+  for (size_t s = 0; s < pixels + 3; ++s) {
+    const __m128i b1 = _mm_unpacklo_epi64(s < pixels ? load_pixel<3>(prior + 3 * s) : zero, first);
+    const __m128i b2 =
+        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(first), _mm_castsi128_pd(second), 1));  // rows 1 and 2
+    first = paeth_pixel(first, b1, c1, raw1);
+    second = paeth_pixel(second, b2, c2, raw2);
+    c1 = b1, c2 = b2;
+    const __m128i packed = _mm_packus_epi16(first, second);  // rows 0 to 3, 4 bytes each
+    uint32_t words[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
+    if (s >= 3 && s + 1 < pixels) {  // every row inside, none at its last pixel
+      // Read before the stores below run over the first byte of each next pixel.
+      raw1 = pair(load_word(rows[0] + 3 * (s + 1)), load_word(rows[1] + 3 * s));
+      raw2 = pair(load_word(rows[2] + 3 * (s - 1)), load_word(rows[3] + 3 * (s - 2)));
+      for (size_t k = 0; k < 4; ++k) std::memcpy(rows[k] + 3 * (s - k), &words[k], 4);
+      continue;
+    }
+    raw1 = pair(raw(0, s + 1), raw(1, s + 1));
+    raw2 = pair(raw(2, s + 1), raw(3, s + 1));
+    for (size_t k = 0; k < 4; ++k) {
+      if (s < k || s - k >= pixels) continue;
+      const size_t x = s - k;
+      std::memcpy(rows[k] + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
+    }
+  }
+}
+
 bool have_sse2() {
 #if defined(__SSE2__)
   return true;
@@ -252,12 +294,13 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
 }
 #endif
 
-// Undoes one Paeth row under prior, or two (the second stride bytes after the first),
-// where the vector path covers the pixel size; false leaves them to unfilter. Rows have
+// Undoes one Paeth row under prior, or two or four (each stride bytes after the one
+// before), where the vector path covers the pixel size; false leaves them to unfilter. Rows have
 // 8 bytes after them that may be read.
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
 #ifdef KZ_PNG_SSE2
   if (!prior || !have_sse2()) return false;
+  if (distance == 3 && rows == 4) return unpaeth_four_rows(row, stride, prior, length), true;
   if (distance == 3 && rows == 2) return unpaeth_two_rows(row, row + stride, prior, length), true;
   if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
   if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
@@ -440,8 +483,10 @@ class RowAssembler {
     const Pass& pass = passes_[pass_];
     for (size_t r = 0; r < whole;) {
       uint8_t* row = piece_ + r * stride_;
-      // Two Paeth rows in a row are undone together; any other row alone.
-      size_t band = row[0] == 4 && r + 1 < whole && row[stride_] == 4 ? 2 : 1;
+      // Runs of Paeth rows are undone four or two at a time; any other row alone.
+      size_t band = 1;
+      while (band < 4 && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
+      if (band == 3) band = 2;
       if (band == 1 || !unpaeth_fast(row + 1, stride_, band, prior_, length_, distance_)) {
         band = 1;
         if (!unfilter(row[0], row + 1, prior_, length_, distance_)) {
