@@ -21,8 +21,10 @@ namespace msg = png_messages;
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kFeedBytes = 8192;  // inflater input per call
-// Rows are inflated this many bytes at a time (at least one row): few inflater calls, and
-// the piece still sits in the cache while it is unfiltered and laid out.
+constexpr int kWindowBits = 15;      // the largest deflate window
+constexpr size_t kWindowBytes = size_t(1) << kWindowBits;
+// Rows are gathered this many bytes at a time (at least one row) before they are
+// unfiltered: the piece still sits in the cache while it is unfiltered and laid out.
 constexpr size_t kPieceBytes = 128 * 1024;
 
 constexpr uint32_t chunk_type(const char (&name)[5]) {
@@ -223,6 +225,48 @@ KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uin
   }
 }
 
+// Four Paeth rows of 3-byte pixels in two registers of two rows each, every row one pixel
+// behind the one above: the two chains through the left neighbours run side by side, and
+// the second register finds its upper neighbours in the first's lower half of the step
+// before.
+KZ_SSE2_FUNCTION void unpaeth_four_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const size_t pixels = length / 3;
+  uint8_t* const rows[4] = {row, row + stride, row + 2 * stride, row + 3 * stride};
+  // At step s row k works on pixel s - k; outside its row its raw pixel is 0, which keeps
+  // its result 0 until it starts.
+  auto raw = [&](size_t k, size_t s) -> uint32_t {
+    return s >= k && s - k < pixels ? load_word(rows[k] + 3 * (s - k)) : 0;
+  };
+  __m128i first = zero, second = zero, c1 = zero, c2 = zero;
+  __m128i raw1 = pair(raw(0, 0), 0), raw2 = zero;
+  for (size_t s = 0; s < pixels + 3; ++s) {
+    const __m128i b1 = _mm_unpacklo_epi64(s < pixels ? load_pixel<3>(prior + 3 * s) : zero, first);
+    const __m128i b2 =
+        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(first), _mm_castsi128_pd(second), 1));  // rows 1 and 2
+    first = paeth_pixel(first, b1, c1, raw1);
+    second = paeth_pixel(second, b2, c2, raw2);
+    c1 = b1, c2 = b2;
+    const __m128i packed = _mm_packus_epi16(first, second);  // rows 0 to 3, 4 bytes each
+    uint32_t words[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
+    if (s >= 3 && s + 1 < pixels) {  // every row inside, none at its last pixel
+      // Read before the stores below run over the first byte of each next pixel.
+      raw1 = pair(load_word(rows[0] + 3 * (s + 1)), load_word(rows[1] + 3 * s));
+      raw2 = pair(load_word(rows[2] + 3 * (s - 1)), load_word(rows[3] + 3 * (s - 2)));
+      for (size_t k = 0; k < 4; ++k) std::memcpy(rows[k] + 3 * (s - k), &words[k], 4);
+      continue;
+    }
+    raw1 = pair(raw(0, s + 1), raw(1, s + 1));
+    raw2 = pair(raw(2, s + 1), raw(3, s + 1));
+    for (size_t k = 0; k < 4; ++k) {
+      if (s < k || s - k >= pixels) continue;
+      const size_t x = s - k;
+      std::memcpy(rows[k] + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
+    }
+  }
+}
+
 bool have_sse2() {
 #if defined(__SSE2__)
   return true;
@@ -250,12 +294,13 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
 }
 #endif
 
-// Undoes one Paeth row under prior, or two (the second stride bytes after the first),
-// where the vector path covers the pixel size; false leaves them to unfilter. Rows have
+// Undoes one Paeth row under prior, or two or four (each stride bytes after the one
+// before), where the vector path covers the pixel size; false leaves them to unfilter. Rows have
 // 8 bytes after them that may be read.
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
 #ifdef KZ_PNG_SSE2
   if (!prior || !have_sse2()) return false;
+  if (distance == 3 && rows == 4) return unpaeth_four_rows(row, stride, prior, length), true;
   if (distance == 3 && rows == 2) return unpaeth_two_rows(row, row + stride, prior, length), true;
   if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
   if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
@@ -361,11 +406,126 @@ void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_
   }
 }
 
+// Takes the inflater's output as it comes, gathers it into pieces of whole rows of each
+// pass, and unfilters and lays out each piece while it is still in the cache.
+class RowAssembler {
+ public:
+  RowAssembler(const Header& header, uint8_t* pixels, uint32_t row_bytes, const uint8_t* grey)
+      : header_(header), pixels_(pixels), row_bytes_(row_bytes), grey_(grey) {
+    pass_count_ = passes_of(header, passes_);
+    distance_ = header.filter_distance();
+  }
+
+  // The buffer of rows: its first slot keeps the last row of a piece for the next, and
+  // 8 bytes after the last are there to be read by the unfilter.
+  bool prepare() {
+    const size_t widest = filtered_row_bytes(header_.width, header_.pixel_bits());
+    rows_per_piece_ = std::max<size_t>(1, kPieceBytes / (widest + 1));
+    rows_ = allocate_bytes(uint64_t(rows_per_piece_ + 1) * (widest + 1) + 8, 4 * kMaxPixelBytes, Fill::none);
+    if (!rows_) return false;
+    carried_ = rows_.get() + 1;
+    piece_ = rows_.get() + widest + 1;
+    start_pass();
+    return true;
+  }
+
+  // False once the image is whole or a row has a bad filter type: nothing more is wanted.
+  bool take(const uint8_t* data, size_t size) {
+    while (size > 0) {
+      if (complete()) return false;
+      const size_t room = wanted_ * stride_ - filled_;
+      const size_t n = std::min(room, size);
+      std::memcpy(piece_ + filled_, data, n);
+      filled_ += n, data += n, size -= n;
+      if (filled_ == wanted_ * stride_) {
+        if (!unfilter_rows(wanted_)) return false;
+        next_piece();
+      }
+    }
+    return true;
+  }
+
+  // After the data ended short: the whole rows that did come are unfiltered first, since a
+  // bad filter type before the damage is what the file is reported for.
+  void finish_short() {
+    if (!bad_filter_ && !complete()) unfilter_rows(filled_ / stride_);
+  }
+
+  bool complete() const { return pass_ == pass_count_; }
+  bool bad_filter() const { return bad_filter_; }
+
+ private:
+  void start_pass() {
+    if (complete()) return;
+    length_ = filtered_row_bytes(passes_[pass_].width, header_.pixel_bits());
+    stride_ = length_ + 1;  // the filter type byte, then the samples
+    y_ = 0;
+    prior_ = nullptr;
+    start_piece();
+  }
+
+  void start_piece() {
+    filled_ = 0;
+    wanted_ = std::min<size_t>(rows_per_piece_, passes_[pass_].height - y_);
+  }
+
+  void next_piece() {
+    if (y_ == passes_[pass_].height) {
+      ++pass_;
+      return start_pass();
+    }
+    std::memcpy(carried_, prior_, length_);
+    prior_ = carried_;
+    start_piece();
+  }
+
+  bool unfilter_rows(size_t whole) {
+    const Pass& pass = passes_[pass_];
+    for (size_t r = 0; r < whole;) {
+      uint8_t* row = piece_ + r * stride_;
+      // Runs of Paeth rows are undone four or two at a time; any other row alone.
+      size_t band = 1;
+      while (band < 4 && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
+      if (band == 3) band = 2;
+      if (band == 1 || !unpaeth_fast(row + 1, stride_, band, prior_, length_, distance_)) {
+        band = 1;
+        if (!unfilter(row[0], row + 1, prior_, length_, distance_)) {
+          bad_filter_ = true;
+          return false;
+        }
+      }
+      for (size_t k = 0; k < band; ++k, ++r, ++y_) {
+        uint8_t* samples = piece_ + r * stride_ + 1;
+        emit_row(header_, samples, pass, pixels_ + uint64_t(pass.y0 + y_ * pass.dy) * row_bytes_, grey_);
+        prior_ = samples;
+      }
+    }
+    return true;
+  }
+
+  const Header& header_;
+  uint8_t* const pixels_;
+  const uint32_t row_bytes_;
+  const uint8_t* const grey_;
+  Pass passes_[7];
+  int pass_count_ = 0, pass_ = 0;
+  size_t distance_ = 1;
+  std::unique_ptr<uint8_t[]> rows_;
+  uint8_t* carried_ = nullptr;
+  uint8_t* piece_ = nullptr;
+  size_t rows_per_piece_ = 1;
+  size_t length_ = 0, stride_ = 1;  // of the current pass's rows
+  uint32_t y_ = 0;                  // the current pass's first row not yet unfiltered
+  const uint8_t* prior_ = nullptr;  // its unfiltered upper neighbour, or none
+  size_t wanted_ = 1, filled_ = 0;  // rows in the current piece, bytes in it so far
+  bool bad_filter_ = false;
+};
+
 class PngReader {
  public:
   PngReader(const uint8_t* data, size_t size) : bytes_(data, size) {}
   ~PngReader() {
-    if (inflater_ready_) inflateEnd(&stream_);
+    if (inflater_ready_) inflateBackEnd(&stream_);
   }
 
   DecodeResult read(DecodedImage* image);
@@ -376,10 +536,17 @@ class PngReader {
   DecodeResult read_palette(uint32_t length, uint64_t at);
   DecodeResult read_transparency(uint64_t at, uint32_t length);
   DecodeResult finish(DecodedImage* image);
-  size_t inflate_bytes(uint8_t* out, size_t length);
+  bool skip_stream_header();
+  unsigned next_input(unsigned char** input);
+  static unsigned input_of(void* reader, unsigned char** input);
+  static int output_to(void* rows, unsigned char* output, unsigned length);
 
   ByteReader bytes_;
+  // The inflater reads raw deflate data through its window (the output is handed over a
+  // window at a time instead of being copied into it on every call), so the zlib header
+  // before it is checked here.
   z_stream stream_ = {};
+  std::unique_ptr<uint8_t[]> window_;
   bool inflater_ready_ = false;
   bool have_header_ = false, have_palette_ = false, have_data_ = false;
   Header header_;
@@ -399,7 +566,8 @@ class PngReader {
 
 DecodeResult PngReader::read(DecodedImage* image) {
   if (!bytes_.has(0, 8) || std::memcmp(bytes_.data(), kSignature, 8) != 0) return fail(msg::kBadSignature);
-  if (inflateInit(&stream_) != Z_OK) return fail(msg::kCompressionError);
+  window_ = allocate_bytes(kWindowBytes, kWindowBytes, Fill::none);
+  if (!window_ || inflateBackInit(&stream_, kWindowBits, window_.get()) != Z_OK) return fail(msg::kCompressionError);
   inflater_ready_ = true;
   uint64_t at = 8;
   for (;;) {
@@ -502,27 +670,39 @@ DecodeResult PngReader::read_transparency(uint64_t at, uint32_t length) {
   }
 }
 
-// Inflates up to length bytes, feeding the inflater at most kFeedBytes at a time; fewer
-// come back only when the data ends or is damaged.
-size_t PngReader::inflate_bytes(uint8_t* out, size_t length) {
-  stream_.next_out = out;
-  stream_.avail_out = static_cast<uInt>(length);
-  auto produced = [&] { return length - stream_.avail_out; };
-  while (stream_.avail_out > 0) {
-    if (stream_.avail_in == 0) {
-      if (next_span_ == spans_.size()) return produced();  // the data ends short of the image
-      const Span& span = spans_[next_span_];
-      const uint32_t piece = std::min<uint32_t>(span.length - span_offset_, kFeedBytes);
-      stream_.next_in = const_cast<Bytef*>(span.data + span_offset_);
-      stream_.avail_in = piece;
-      span_offset_ += piece;
-      if (span_offset_ == span.length) ++next_span_, span_offset_ = 0;
-    }
-    int status = inflate(&stream_, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) break;
-    if (status != Z_OK && status != Z_BUF_ERROR) break;
+// The two bytes of the zlib header: deflate, a window the inflater can hold, no preset
+// dictionary, and the check that makes them a multiple of 31.
+bool PngReader::skip_stream_header() {
+  uint8_t header[2];
+  for (uint8_t& byte : header) {
+    while (next_span_ < spans_.size() && span_offset_ == spans_[next_span_].length) ++next_span_, span_offset_ = 0;
+    if (next_span_ == spans_.size()) return false;
+    byte = spans_[next_span_].data[span_offset_++];
   }
-  return produced();
+  const uint32_t method = header[0] & 0x0F, window_bits = (header[0] >> 4) + 8u;
+  return method == Z_DEFLATED && window_bits <= kWindowBits && !(header[1] & 0x20) &&
+         ((header[0] << 8) | header[1]) % 31 == 0;
+}
+
+// The next piece of the stream, at most kFeedBytes; 0 when it ends.
+unsigned PngReader::next_input(unsigned char** input) {
+  while (next_span_ < spans_.size()) {
+    const Span& span = spans_[next_span_];
+    const uint32_t piece = std::min<uint32_t>(span.length - span_offset_, kFeedBytes);
+    *input = const_cast<unsigned char*>(span.data + span_offset_);
+    span_offset_ += piece;
+    if (span_offset_ == span.length) ++next_span_, span_offset_ = 0;
+    if (piece) return piece;
+  }
+  return 0;
+}
+
+unsigned PngReader::input_of(void* reader, unsigned char** input) {
+  return static_cast<PngReader*>(reader)->next_input(input);
+}
+
+int PngReader::output_to(void* rows, unsigned char* output, unsigned length) {
+  return static_cast<RowAssembler*>(rows)->take(output, length) ? 0 : 1;
 }
 
 DecodeResult PngReader::finish(DecodedImage* image) {
@@ -555,51 +735,17 @@ DecodeResult PngReader::finish(DecodedImage* image) {
     }
   }
 
-  // Pieces of rows are inflated into one buffer and unfiltered and laid out while they
-  // are still in the cache; its first slot keeps the last row of a piece for the next,
-  // and 8 bytes after the last are there to be read by the unfilter.
-  const size_t widest = filtered_row_bytes(header_.width, header_.pixel_bits());
-  const size_t rows_per_piece = std::max<size_t>(1, kPieceBytes / (widest + 1));
-  std::unique_ptr<uint8_t[]> rows = allocate_bytes(uint64_t(rows_per_piece + 1) * (widest + 1) + 8);
-  if (!rows) return fail(msg::kTooBig);
-  uint8_t* const carried = rows.get() + 1;
-  uint8_t* const piece = rows.get() + widest + 1;
-  Pass passes[7];
-  int count = passes_of(header_, passes);
-  const size_t distance = header_.filter_distance();
-  const uint8_t* grey_levels = is_grey && header_.bit_depth < 8 ? grey : nullptr;
-  for (int p = 0; p < count; ++p) {
-    const Pass& pass = passes[p];
-    const size_t length = filtered_row_bytes(pass.width, header_.pixel_bits());
-    const size_t stride = length + 1;  // the filter type byte, then the samples
-    const uint8_t* prior = nullptr;
-    for (uint32_t y = 0; y < pass.height;) {
-      const size_t wanted = std::min<size_t>(rows_per_piece, pass.height - y);
-      // Whole rows that did come are still unfiltered first: a bad filter type before
-      // the damage is what the file is reported for.
-      const size_t whole = inflate_bytes(piece, wanted * stride) / stride;
-      for (size_t r = 0; r < whole;) {
-        uint8_t* row = piece + r * stride;
-        // Two Paeth rows in a row are undone together; any other row alone.
-        size_t band = row[0] == 4 && r + 1 < whole && row[stride] == 4 ? 2 : 1;
-        if (band == 1 || !unpaeth_fast(row + 1, stride, band, prior, length, distance)) {
-          band = 1;
-          if (!unfilter(row[0], row + 1, prior, length, distance)) return fail(msg::kBadFilter);
-        }
-        for (size_t k = 0; k < band; ++k, ++r, ++y) {
-          uint8_t* samples = piece + r * stride + 1;
-          uint8_t* out = pixels.get() + uint64_t(pass.y0 + y * pass.dy) * row_bytes;
-          emit_row(header_, samples, pass, out, grey_levels);
-          prior = samples;
-        }
-      }
-      if (whole < wanted) return fail(msg::kCorruptData);
-      if (y < pass.height) {
-        std::memcpy(carried, prior, length);
-        prior = carried;
-      }
-    }
-  }
+  RowAssembler rows(header_, pixels.get(), row_bytes, is_grey && header_.bit_depth < 8 ? grey : nullptr);
+  if (!rows.prepare()) return fail(msg::kTooBig);
+  if (!skip_stream_header()) return fail(msg::kCorruptData);
+  stream_.next_in = Z_NULL;
+  stream_.avail_in = 0;
+  // Whatever the inflater says after the image is whole (damage or data beyond it) does
+  // not matter: the output stops being taken there.
+  inflateBack(&stream_, input_of, this, output_to, &rows);
+  if (!rows.complete()) rows.finish_short();
+  if (rows.bad_filter()) return fail(msg::kBadFilter);
+  if (!rows.complete()) return fail(msg::kCorruptData);
 
   image->pixels = std::move(pixels);
   image->width = header_.width;

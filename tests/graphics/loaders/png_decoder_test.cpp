@@ -170,6 +170,7 @@ TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
   const std::vector<Case> cases = {
       {8, 1, 2, -1},  {8, 2, 3, -1}, {8, 3, 4, -1}, {8, 5, 5, -1},  {8, 6, 2, -1},  {8, 7, 7, -1},
       {8, 11, 6, -1}, {8, 6, 6, 2},  {8, 7, 5, 3},  {16, 1, 3, -1}, {16, 4, 4, -1}, {16, 5, 5, 2},
+      {8, 1, 9, -1},  {8, 2, 8, -1}, {8, 4, 11, 4}, {8, 9, 13, 8},
   };
   uint32_t seed = 7;
   for (const Case& c : cases) {
