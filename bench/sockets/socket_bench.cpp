@@ -1,6 +1,7 @@
 // Loopback TCP throughput of the module's Write and Read in 32 KB blocks against a plain
-// non-blocking Winsock loop in the same run, and the cost of one poll with 1, 10 and 100
-// open sockets. Ratios, not absolute figures, are what to compare between runs.
+// non-blocking Winsock loop in the same run (five runs of each, interleaved), and the cost
+// of one poll with 1, 10 and 100 open sockets. Ratios, not absolute figures, are what to
+// compare between runs.
 #include "tests/devices/sockets/loopback_peer.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "devices/sockets/socket_manager.h"
 #include "host/runtime/runtime.h"
 #include "module/event_sinks.h"
@@ -33,9 +35,13 @@ double now_ms() {
   return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-// A peer that swallows everything (sending) or sends kBytes (receiving).
-std::unique_ptr<TcpPeer> sink_peer() {
-  return std::make_unique<TcpPeer>([](SOCKET s) { receive_until_closed(s, kBytes * 2); });
+// A peer that receives everything in pieces of at most piece bytes and keeps nothing: a
+// peer that gathered what it receives would time its own copying and allocation instead.
+std::unique_ptr<TcpPeer> sink_peer(size_t piece) {
+  return std::make_unique<TcpPeer>([piece](SOCKET s) {
+    std::vector<char> buffer(piece);
+    while (recv(s, buffer.data(), static_cast<int>(buffer.size()), 0) > 0) {}
+  });
 }
 std::unique_ptr<TcpPeer> source_peer(const std::string& block) {
   return std::make_unique<TcpPeer>([&block](SOCKET s) {
@@ -43,12 +49,12 @@ std::unique_ptr<TcpPeer> source_peer(const std::string& block) {
   });
 }
 
-double plain_send(long port, const std::string& block) {
+double plain_send(long port, const std::string& block, size_t bytes) {
   SOCKET s = connect_client(port);
   u_long on = 1;
   ioctlsocket(s, FIONBIO, &on);
   const double start = now_ms();
-  for (size_t total = 0; total < kBytes;) {
+  for (size_t total = 0; total < bytes;) {
     int n = send(s, block.data(), static_cast<int>(block.size()), 0);
     if (n > 0) {
       total += static_cast<size_t>(n);
@@ -100,12 +106,12 @@ Ref<ISocket> module_connect(ISocketManager* manager, long port) {
   return socket;
 }
 
-double module_send(ISocketManager* manager, long port, const std::string& block) {
+double module_send(ISocketManager* manager, long port, const std::string& block, size_t bytes) {
   Ref<ISocket> socket = module_connect(manager, port);
   const long buffer = static_cast<long>(reinterpret_cast<INT_PTR>(block.data()));
   const double start = now_ms();
   short n = 0;
-  for (size_t total = 0; total < kBytes; total += static_cast<size_t>(n)) {
+  for (size_t total = 0; total < bytes; total += static_cast<size_t>(n)) {
     if (FAILED(socket->Write(buffer, kBlock, -1, &n)) || n <= 0) break;
   }
   const double ms = now_ms() - start;
@@ -141,19 +147,21 @@ int main() {
   if (!manager) return 1;
   std::string block(static_cast<size_t>(kBlock), 'x');
 
-  std::printf("loopback TCP, %zu MB in blocks of %d bytes\n", kBytes >> 20, kBlock);
-  for (int round = 0; round < 2; ++round) {
-    auto a = sink_peer();
-    const double plain_w = plain_send(a->port(), block);
-    auto b = sink_peer();
-    const double module_w = module_send(manager.get(), b->port(), block);
-    auto c = source_peer(block);
-    const double plain_r = plain_receive(c->port(), block);
-    auto d = source_peer(block);
-    const double module_r = module_receive(manager.get(), d->port(), block);
-    std::printf("  write: plain %7.1f ms  module %7.1f ms  ratio %.2f\n", plain_w, module_w, module_w / plain_w);
-    std::printf("  read:  plain %7.1f ms  module %7.1f ms  ratio %.2f\n", plain_r, module_r, module_r / plain_r);
+  std::printf("loopback TCP in blocks of %d bytes, module against a plain non-blocking loop\n", kBlock);
+  // A peer that keeps up, and one that reads in small pieces, so that Write waits.
+  struct WriteRow {
+    const char* name;
+    size_t bytes, piece;
+  };
+  for (const WriteRow& row : {WriteRow{"write 64 MB, peer reads 64 KB at a time", kBytes, 64u << 10},
+                              WriteRow{"write 16 MB, peer reads 4 KB at a time", kBytes / 4, 4u << 10}}) {
+    kzbench::report_timed_ratio(
+        row.name, "module", [&] { return module_send(manager.get(), sink_peer(row.piece)->port(), block, row.bytes); },
+        "plain", [&] { return plain_send(sink_peer(row.piece)->port(), block, row.bytes); });
   }
+  kzbench::report_timed_ratio(
+      "read 64 MB", "module", [&] { return module_receive(manager.get(), source_peer(block)->port(), block); }, "plain",
+      [&] { return plain_receive(source_peer(block)->port(), block); });
 
   // The poll over open sockets that all have data waiting (the most work it does).
   auto* core = static_cast<kz::CSocketManager*>(manager.get());

@@ -100,40 +100,32 @@ STDMETHODIMP CSocket::Read(long buffer, short length, long timeout, short* bytes
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));
   flags_.readable_reported = false;
   int got = 0;
-  bool ended = false;  // the peer closed its end
+  bool ended = false;
   while (got < length) {
-    u_long waiting = 0;
-    if (ioctlsocket(static_cast<SOCKET>(socket_), FIONREAD, &waiting) != 0) return fail(WSAGetLastError());
-    if (waiting > 0) {
-      // Never more than is still wanted, whatever the peer sent.
-      const int want = static_cast<int>(std::min<u_long>(waiting, static_cast<u_long>(length - got)));
+    // Never more than is still wanted, whatever the peer sent. A stream's receive takes at
+    // most what is waiting, so asking first would only add a call through the Wine server to
+    // every round; a datagram socket asks, because an empty datagram also receives 0 bytes.
+    int want = length - got;
+    if (!stream_) {
+      u_long waiting = 0;
+      if (ioctlsocket(static_cast<SOCKET>(socket_), FIONREAD, &waiting) != 0) return fail(WSAGetLastError());
+      want = static_cast<int>(std::min<u_long>(waiting, static_cast<u_long>(want)));
+    }
+    if (want > 0) {
       const int n = recv(static_cast<SOCKET>(socket_), bytes + got, want, 0);
-      if (n == SOCKET_ERROR) {
-        const int error = WSAGetLastError();
-        if (error != WSAEWOULDBLOCK) {
-          *bytesRead = static_cast<short>(got);
-          return fail(error);
-        }
-      } else if (n == 0) {
-        ended = true;
-        break;
-      } else {
+      if (n > 0) {
         got += n;
         continue;
       }
-    } else if (stream_ && wait_for_socket(socket_, false, 0)) {
-      // Readable with nothing waiting: the peer closed, or the connection failed.
-      char probe;
-      const int n = recv(static_cast<SOCKET>(socket_), &probe, 1, MSG_PEEK);
-      if (n == 0) {
+      if (n == 0) {  // the peer closed its end
         ended = true;
         break;
       }
-      if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) {
+      const int error = WSAGetLastError();
+      if (error != WSAEWOULDBLOCK) {
         *bytesRead = static_cast<short>(got);
-        return fail(WSAGetLastError());
+        return fail(error);
       }
-      if (n > 0) continue;
     }
     const uint32_t at = manager_->now();
     if (deadline.passed(at)) break;

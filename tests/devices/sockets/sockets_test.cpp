@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,48 @@ TEST_F(SocketTest, TimeOutsLetTheLoopRunAndEndTheCall) {
   EXPECT_EQ(S_FALSE, hr);
   EXPECT_GE(GetTickCount() - start, 550u) << "the time-out was not waited";
   EXPECT_EQ(1u, sink.count("SocketReadable")) << "the poll ran while the read waited";
+}
+
+TEST_F(SocketTest, AWriteToAFullPeerLetsTheLoopRunAndLosesNothing) {
+  // The peer reads nothing until told to, so the writes fill the system's buffers and one
+  // of them has to wait out its time-out.
+  constexpr size_t kMost = 32u << 20;
+  const std::string data = pattern(kMost, 5);
+  HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  std::string arrived;
+  auto full = std::make_unique<TcpPeer>([&](SOCKET s) {
+    WaitForSingleObject(go, 10000);
+    for (std::string part; !(part = receive_some(s, 65536)).empty();) arrived += part;
+  });
+  TcpPeer talker([](SOCKET s) {
+    send_all(s, "x");
+    receive_some(s, 1);
+  });
+  Ref<ISocket> socket = connect(full->port());
+  Ref<ISocket> other = connect(talker.port());
+  ASSERT_TRUE(socket && other);
+  EventRecorder& sink = socket_events();
+  advise(other.get(), DIID__ISocketEvents_dispatch, &sink);
+  size_t written = 0;
+  HRESULT hr = S_OK;
+  DWORD waited = 0;
+  while (hr == S_OK && written + 32767 <= kMost) {
+    short n = 0;
+    const DWORD start = GetTickCount();
+    hr = socket->Write(address_of(data) + static_cast<long>(written), 32767, 600, &n);
+    waited = GetTickCount() - start;
+    ASSERT_GE(n, 0);
+    written += static_cast<size_t>(n);
+  }
+  EXPECT_EQ(S_FALSE, hr) << "the peer's buffers never filled";
+  EXPECT_GE(waited, 550u) << "the time-out was not waited";
+  EXPECT_EQ(1u, sink.count("SocketReadable")) << "the poll ran while the write waited";
+  SetEvent(go);
+  socket->Close();
+  full.reset();  // until the peer has read everything
+  EXPECT_EQ(written, arrived.size());
+  EXPECT_TRUE(arrived == data.substr(0, written)) << "bytes were lost or sent twice";
+  CloseHandle(go);
 }
 
 TEST_F(SocketTest, ConnectionFailuresGiveTheirCodes) {
