@@ -563,7 +563,9 @@ TEST_F(TextEditTest, DraggingPastTheEdgesScrollsAndExtendsTheSelection) {
     EXPECT_EQ(sel_start(), anchor);
     EXPECT_GE(line, top);
     EXPECT_LT(line, top + visible);
-    if (last_line < total - 1) EXPECT_GT(line, last_line) << "the selection reaches the line scrolled in";
+    if (last_line < total - 1) {
+      EXPECT_GT(line, last_line) << "the selection reaches the line scrolled in";
+    }
     last_line = line;
   }
   EXPECT_EQ(last_line, total - 1);
