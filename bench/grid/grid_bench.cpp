@@ -1,29 +1,20 @@
-// Grid speed as ratios in the same run: AddItem of 10,000 rows into a sorted list box
-// (through the module, and the table engine alone) against a plain sorted-array insert
-// of the same texts; a full repaint of a grid against filling the same cells and
-// drawing their texts with plain GDI (FillRect and ExtTextOutW).
+// Grid speed as ratios in the same run (bench/ratio.h: five runs of each row, the two sides
+// interleaved, the median ratio and its range): AddItem of 10,000 rows into a sorted list box,
+// through the module and through the table engine alone, against a plain sorted-array insert
+// of the same texts and of indices to them; a full repaint of a grid against filling the same
+// cells and drawing their texts with plain GDI (FillRect and ExtTextOutW).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "controls/grid/grid_model.h"
 #include "tests/test_host.h"
 
 namespace {
-
-double seconds(int rounds, const std::function<void(int)>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < rounds; ++i) work(i);
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
-}
 
 std::wstring item(int i) {
   wchar_t text[16];
@@ -49,20 +40,20 @@ int main() {
     std::vector<std::wstring> items;
     for (int i = 0; i < count; ++i) items.push_back(item(i));
 
-    // Sorted insertion.
-    double plain = seconds(1, [&](int) {
+    // Sorted insertion: each round starts from an empty list.
+    auto texts_array = [&] {
       std::vector<std::wstring> sorted;
       for (const std::wstring& s : items) sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), s), s);
-    });
+    };
     // The same with the array holding only indices of the texts (what moves is 4 bytes).
-    double indices = seconds(1, [&](int) {
+    auto indices_array = [&] {
       std::vector<int> sorted;
       for (int i = 0; i < count; ++i) {
         auto at = std::upper_bound(sorted.begin(), sorted.end(), i, [&](int a, int b) { return items[a] < items[b]; });
         sorted.insert(at, i);
       }
-    });
-    double engine = seconds(1, [&](int) {
+    };
+    auto engine = [&] {
       kz::grid::GridModel model;
       kz::grid::GridModel::Flavour f;
       f.list_box = true;
@@ -71,7 +62,7 @@ int main() {
       model.set_cols(1);
       model.set_sorted(true);
       for (const std::wstring& s : items) model.add_item(kz::grid::Text(s.begin(), s.end()), -1);
-    });
+    };
     kztest::Ref<IGridBase4> list;
     host.create(L"CGridBase", list.put());
     list->put_Rows(0);
@@ -81,17 +72,16 @@ int main() {
     list->put_Sorted(VARIANT_TRUE);
     std::vector<BSTR> texts;
     for (const std::wstring& s : items) texts.push_back(SysAllocString(s.c_str()));
-    double module = seconds(1, [&](int) {
+    auto module = [&] {
+      list->put_Rows(0);
       for (BSTR t : texts) list->AddItem(t, -1);
-    });
+    };
+    std::printf("AddItem of %d rows into a sorted list (one round: all of them)\n", count);
+    kzbench::report_ratio("CGridBase.AddItem / sorted array of texts", 1, "grid", module, "array", texts_array);
+    kzbench::report_ratio("CGridBase.AddItem / sorted array of indices", 1, "grid", module, "array", indices_array);
+    kzbench::report_ratio("table engine / sorted array of texts", 1, "engine", engine, "array", texts_array);
+    kzbench::report_ratio("table engine / sorted array of indices", 1, "engine", engine, "array", indices_array);
     for (BSTR t : texts) SysFreeString(t);
-    std::printf("AddItem of %d rows into a sorted list\n", count);
-    std::printf("  plain sorted-array insert   %8.2f ms\n", plain * 1000);
-    std::printf("  sorted array of indices     %8.2f ms\n", indices * 1000);
-    std::printf("  grid table engine           %8.2f ms  %6.2f x the array of texts, %6.2f x the indices\n",
-                engine * 1000, engine / plain, engine / indices);
-    std::printf("  CGridBase.AddItem           %8.2f ms  %6.2f x the array of texts, %6.2f x the indices\n",
-                module * 1000, module / plain, module / indices);
 
     // A full repaint.
     const short width = kCols * kCellWidth + 2, height = kRows * kCellHeight + 2;
@@ -121,8 +111,7 @@ int main() {
     shell->CreateImage(width, height, 32, VARIANT_FALSE, 0, 0, 0, image.put());
     kztest::Ref<ICanvas> canvas;
     image->GetCanvas(canvas.put());
-    const int rounds = 200;
-    double grid_time = seconds(rounds, [&](int) { tessel->Paint(0, 0, width, height, 0, 0, canvas.get()); });
+    auto grid_paint = [&] { tessel->Paint(0, 0, width, height, 0, 0, canvas.get()); };
 
     BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB}};
     void* bits = nullptr;
@@ -134,7 +123,7 @@ int main() {
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     std::vector<std::wstring> cells;
     for (int i = 0; i < kRows * kCols; ++i) cells.push_back(L"cell " + std::to_wstring(i));
-    double gdi_time = seconds(rounds, [&](int) {
+    auto gdi_paint = [&] {
       for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
           RECT cell = {1 + c * kCellWidth, 1 + r * kCellHeight, 1 + (c + 1) * kCellWidth, 1 + (r + 1) * kCellHeight};
@@ -144,11 +133,9 @@ int main() {
                       nullptr);
         }
       }
-    });
+    };
     std::printf("Full repaint of %d x %d cells\n", kRows, kCols);
-    std::printf("  plain GDI fill and ExtTextOutW %8.3f ms\n", gdi_time * 1000 / rounds);
-    std::printf("  CGridBase                      %8.3f ms  %6.2f x plain GDI\n", grid_time * 1000 / rounds,
-                grid_time / gdi_time);
+    kzbench::report_ratio("CGridBase repaint / GDI fill and ExtTextOutW", 200, "grid", grid_paint, "gdi", gdi_paint);
     DeleteObject(white);
     DeleteObject(font);
     DeleteDC(memory);

@@ -240,6 +240,8 @@ void CGridBase::paint_cell(ICanvas* canvas, ICanvasInternal* drawing, int row, i
   drawing->DrawText(clamp_short(tx), clamp_short(ty), string.get());
 }
 
+// The canvas leaves a line's end point out, as the system's lines do: each line is given the
+// first pixel past the last cell so that it reaches the last cell's edge.
 void CGridBase::paint_lines(ICanvasInternal* drawing, int rows, int cols) {
   drawing->put_PenColor(kLineColor);
   int32_t right = border() + model_.col_axis().distance(model_.left, model_.left + cols);
@@ -248,14 +250,14 @@ void CGridBase::paint_lines(ICanvasInternal* drawing, int rows, int cols) {
     int32_t y = border();
     for (int r = model_.top; r < model_.top + rows; ++r) {
       y += model_.row_axis().size(r);
-      drawing->DrawHorizontalLine(clamp_short(y - 1), static_cast<short>(border()), clamp_short(right - 1));
+      drawing->DrawHorizontalLine(clamp_short(y - 1), static_cast<short>(border()), clamp_short(right));
     }
   }
   if (grid_lines_ & 2) {
     int32_t x = border();
     for (int c = model_.left; c < model_.left + cols; ++c) {
       x += model_.col_axis().size(c);
-      drawing->DrawVerticalLine(clamp_short(x - 1), static_cast<short>(border()), clamp_short(bottom - 1));
+      drawing->DrawVerticalLine(clamp_short(x - 1), static_cast<short>(border()), clamp_short(bottom));
     }
   }
 }

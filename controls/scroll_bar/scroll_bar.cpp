@@ -70,19 +70,22 @@ void CScrollBar::apply_style() {
       break;
   }
   styled_ = true;
-  // The bar's own window takes the style's thickness; the change is the bar's own doing.
-  if (window_) {
-    suppress_invalidate_ = true;
-    short preferred = static_cast<short>(style_.preferred_width);
-    if (direction_ == KZ_SCROLL_VERTICAL) {
-      window_->put_Width(preferred);
-    } else {
-      window_->put_Height(preferred);
-    }
-    suppress_invalidate_ = false;
-  }
+  fit_thickness();
   update_metrics();
   invalidate();
+}
+
+// The bar's own window takes the style's thickness; the change is the bar's own doing.
+void CScrollBar::fit_thickness() {
+  if (!window_) return;
+  suppress_invalidate_ = true;
+  short preferred = static_cast<short>(style_.preferred_width);
+  if (direction_ == KZ_SCROLL_VERTICAL) {
+    window_->put_Width(preferred);
+  } else {
+    window_->put_Height(preferred);
+  }
+  suppress_invalidate_ = false;
 }
 
 void CScrollBar::update_metrics() {
@@ -168,6 +171,8 @@ STDMETHODIMP CScrollBar::putref_window(IWindow* value) {
   if (!styled_) {
     apply_style();
   } else {
+    // A style chosen before the window keeps its colours; the window still takes its thickness.
+    fit_thickness();
     update_metrics();
     invalidate();
   }

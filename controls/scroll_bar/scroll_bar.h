@@ -111,6 +111,7 @@ class CScrollBar : public IScrollBarInternal,
   void set_repeat(int period) override;
 
   void apply_style();
+  void fit_thickness();
   void update_metrics();
   int along(short x, short y) const { return direction_ == KZ_SCROLL_VERTICAL ? y : x; }
   void invalidate();

@@ -747,10 +747,26 @@ void CTextEdit::fill_span(ICanvasInternal* canvas, int x, int y, int w, int h, l
     canvas->put_PenWidth(1);
     canvas->DrawRectangle(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), static_cast<short>(h));
   }
-  if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) {
-    canvas->put_PenColor(rule);
-    canvas->put_PenPattern(underline_ == KZ_UNDERLINE_STYLE_DOT ? KZ_PEN_PATTERN_DOT : KZ_PEN_PATTERN_SOLID);
-    canvas->DrawHorizontalLine(static_cast<short>(y + h - 1), static_cast<short>(x), static_cast<short>(x + w - 1));
+  if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) draw_rule(canvas, y + h - 1, x, x + w, rule);
+}
+
+// One rule from x1 up to x2 (not drawn) as the look has it, so that a span drawn again
+// looks like the rule it covers: the UIQ dots are single pixels every 2 px counted from
+// the margin, and the large Palm OS device doubles each rule one pixel higher.
+void CTextEdit::draw_rule(ICanvasInternal* canvas, long y, int x1, int x2, long colour) {
+  const bool pixels = underline_ == KZ_UNDERLINE_STYLE_DOT && effective_appearance() == 4;
+  const bool doubled = module()->TargetStyle() == 800 && (appearance_ == -1 || appearance_ == 0 || appearance_ == 5);
+  canvas->put_PenColor(colour);
+  canvas->put_PenPattern(underline_ == KZ_UNDERLINE_STYLE_DOT ? KZ_PEN_PATTERN_DOT : KZ_PEN_PATTERN_SOLID);
+  const int origin = margin_ - static_cast<int>(h_offset_);
+  for (int pass = 0; pass < (doubled ? 2 : 1); ++pass) {
+    short wy = static_cast<short>(y - pass);
+    if (pixels) {
+      for (int x = x1 + ((x1 - origin) & 1); x < x2; x += 2) canvas->put_Pixel(static_cast<short>(x), wy, colour);
+    } else {
+      // The canvas leaves a line's end point out, as the system's lines do.
+      canvas->DrawHorizontalLine(wy, static_cast<short>(x1), static_cast<short>(x2));
+    }
   }
 }
 
@@ -769,26 +785,12 @@ HRESULT CTextEdit::paint(ICanvasInternal* canvas) {
   canvas->DrawRectangle(0, 0, window_w_, height);
 
   if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) {
-    int appearance = effective_appearance();
-    bool pixels = underline_ == KZ_UNDERLINE_STYLE_DOT && appearance == 4;
-    bool doubled = module()->TargetStyle() == 800 && (appearance_ == -1 || appearance_ == 0 || appearance_ == 5);
     int x1 = margin_ - static_cast<int>(h_offset_), x2 = internal_w_ - right_margin_ - static_cast<int>(h_offset_);
-    canvas->put_PenColor(rule);
-    canvas->put_PenPattern(underline_ == KZ_UNDERLINE_STYLE_DOT ? KZ_PEN_PATTERN_DOT : KZ_PEN_PATTERN_SOLID);
     // From the bottom of the content up, but only the rules that show.
     long first = content_h_ - 1;
     long lowest_shown = v_offset_ + internal_h_ + 1;
     if (first > lowest_shown) first -= ((first - lowest_shown) / lh) * lh;
-    for (long y = first; y > 0 && y >= v_offset_ - 1; y -= lh) {
-      for (int pass = 0; pass < (doubled ? 2 : 1); ++pass) {
-        short wy = static_cast<short>(y - v_offset_ - pass);
-        if (pixels) {
-          for (int x = x1; x < x2; x += 2) canvas->put_Pixel(static_cast<short>(x), wy, rule);
-        } else {
-          canvas->DrawHorizontalLine(wy, static_cast<short>(x1), static_cast<short>(x2 - 1));
-        }
-      }
-    }
+    for (long y = first; y > 0 && y >= v_offset_ - 1; y -= lh) draw_rule(canvas, y - v_offset_, x1, x2, rule);
   }
 
   const auto& lines = layout_.lines();

@@ -187,6 +187,7 @@ class CTextEdit : public ITextEditInternal,
   long key_press(long code);
   HRESULT paint(ICanvasInternal* canvas);
   void fill_span(ICanvasInternal* canvas, int x, int y, int w, int h, long back, long rule);
+  void draw_rule(ICanvasInternal* canvas, long y, int x1, int x2, long colour);
   HRESULT set_text(std::u16string text);
   HRESULT text_of(HostString* value, std::u16string* out);
   HRESULT make_string(const std::u16string& text, HostString** result);

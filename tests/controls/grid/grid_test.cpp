@@ -541,6 +541,100 @@ TEST_F(Grid, WrappedCellsBreakIntoLines) {
   }
 }
 
+// Grid lines per setting, every pixel of the cells compared: 1 draws the bottom edge of
+// every cell, 2 the right edge, 3 both, 0 none; each line runs the whole row or column.
+TEST_F(Grid, GridLinesFollowTheSetting) {
+  constexpr unsigned kLine = 0xC0C0C0, kBack = 0xFFFFFF;
+  make_grid(2);  // two columns of 50 and two rows of 23 fill the 100 x 46 inside the border
+  add("");
+  add("");
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_Row(-1));
+  struct Case {
+    short lines;
+    bool horizontal, vertical;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    ASSERT_HRESULT_SUCCEEDED(grid_->put_GridLines(c.lines));
+    flush();
+    std::vector<unsigned> pixels = paint_grid(102, 48);
+    ASSERT_EQ(pixels.size(), 102u * 48u);
+    int differing = 0, first_x = -1, first_y = -1;
+    for (int y = 1; y <= 46; ++y) {
+      for (int x = 1; x <= 100; ++x) {
+        bool on = (c.horizontal && (y == 23 || y == 46)) || (c.vertical && (x == 50 || x == 100));
+        if (pixels[y * 102 + x] == (on ? kLine : kBack)) continue;
+        if (differing++ == 0) first_x = x, first_y = y;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "GridLines " << c.lines << ": first at (" << first_x << ", " << first_y << ")";
+  }
+}
+
+// A grid made without the string array keeps rows and columns but no cells: texts and item
+// data answer S_FALSE and change nothing, rows come and go with the current row following,
+// the pointer still selects, nothing is written in the cells, and an owner-drawn one is asked
+// for each visible cell.
+TEST_F(Grid, WithoutTheStringArrayRowsWorkButCellsHoldNothing) {
+  Flavour f;
+  f.strings = false;
+  make_grid(2, f, 102, 94);
+  add("a\tb");
+  add("c");
+  short rows = 0, new_row = -9;
+  grid_->get_Rows(&rows);
+  grid_->get_NewRow(&new_row);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(new_row, 1);
+
+  BSTR got = SysAllocString(L"untouched");
+  EXPECT_EQ(grid_->get_TextMatrix(0, 0, &got), S_FALSE);
+  EXPECT_EQ(got, nullptr);
+  BSTR value = text("x");
+  EXPECT_EQ(grid_->put_TextMatrix(0, 0, value), S_FALSE);
+  SysFreeString(value);
+  long data = 7;
+  EXPECT_EQ(grid_->get_ItemData(0, 0, &data), S_FALSE);
+  EXPECT_EQ(data, 0);
+  EXPECT_EQ(grid_->put_ItemData(0, 0, 5), S_FALSE);
+  EXPECT_EQ(cell(0, 0), "<none>");
+
+  listen_grid();
+  click_cell(60, 30);  // row 1, column 1
+  EXPECT_EQ(row(), 1);
+  EXPECT_EQ(col(), 1);
+  EXPECT_EQ(log_.count("SelectCell"), 1u);
+  EXPECT_EQ(grid_->get_text(&got), S_FALSE);
+  add("d", 0);  // above the current row
+  EXPECT_EQ(row(), 2);
+  ASSERT_HRESULT_SUCCEEDED(grid_->RemoveItem(2));
+  EXPECT_EQ(row(), -1);
+  grid_->get_Rows(&rows);
+  EXPECT_EQ(rows, 2);
+  EXPECT_HRESULT_SUCCEEDED(grid_->Clear());
+
+  // Only the back colour and the lines inside the border: no text.
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_Row(0));
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_Row(-1));
+  flush();
+  std::vector<unsigned> pixels = paint_grid(102, 94);
+  ASSERT_EQ(pixels.size(), 102u * 94u);
+  int ink = 0;
+  for (int y = 1; y < 93; ++y) {
+    for (int x = 1; x < 101; ++x) ink += pixels[y * 102 + x] != 0xFFFFFF && pixels[y * 102 + x] != 0xC0C0C0;
+  }
+  EXPECT_EQ(ink, 0);
+
+  GridSink* sink = grid_sinks_.back().get();
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_OwnerDraw(VARIANT_TRUE));
+  flush();
+  sink->painted.clear();
+  ASSERT_HRESULT_SUCCEEDED(grid_->Refresh());
+  flush();
+  std::multiset<std::pair<long, long>> seen;
+  for (const std::vector<long>& p : sink->painted) seen.insert({p[0], p[1]});
+  EXPECT_EQ(seen, (std::multiset<std::pair<long, long>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+}
+
 // The drawing window's own bars, in rows and columns, moved by real presses on them and
 // following the keys.
 class GridScrollBars : public Grid {

@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include "controls/scroll_bar/scroll_bar_internal.h"
+#include "tests/shell/device_style.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -326,6 +327,106 @@ TEST_F(ScrollBarTest, PaintersPutTheThumbWhereTheGeometrySays) {
         EXPECT_EQ(pixel(thumb_middle), kThumb);
         EXPECT_EQ(pixel(bare_shaft), kShaft);
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// On the large Palm OS device (style 800) the Palm OS looks take the larger painter: a bar
+// 18 across with arrows 11 long, a shaft one pixel thin in the middle and a thumb framed from
+// 1 to 16 across. Painted on an image and read back, in both directions.
+class LargePalmScrollBar : public ScrollBarTest {
+ protected:
+  DeviceStyle device_{800};  // before SetUp: the module reads the style once
+};
+
+TEST_F(LargePalmScrollBar, PaintsTheLargerPalmBar) {
+  ASSERT_HRESULT_SUCCEEDED(device_.status());
+  // Each the same in either byte order.
+  constexpr long kThumb = 0x00FF00, kShaft = 0xFF00FF, kOutline = 0x208020, kDisabledArrow = 0x555555;
+  constexpr int kLength = 100, kArrow = 11, kShaftLength = kLength - 2 * kArrow, kThumbLength = kShaftLength / 2;
+  struct Pixel {
+    short position;
+    int along, across;
+    long colour;
+    bool is;  // false: any other colour
+  } pixels[] = {
+      {0, kArrow + kThumbLength / 2, 9, kThumb, true},  // the thumb at Min, inside its frame
+      {0, kArrow + kThumbLength / 2, 1, kOutline, true},
+      {0, kArrow + kThumbLength / 2, 16, kOutline, true},
+      {0, kArrow + kThumbLength / 2, 0, kOutline, false},  // the frame leaves the edges bare
+      {0, kArrow + kThumbLength / 2, 17, kOutline, false},
+      {0, kArrow, 9, kOutline, true},  // the thumb starts where the arrow ends
+      {0, kArrow - 1, 9, kThumb, false},
+      {0, kArrow + kShaftLength - 3, 9, kShaft, true},  // the bare shaft, one pixel thin
+      {0, kArrow + kShaftLength - 3, 7, kShaft, false},
+      {0, 7, 9, kOutline, true},  // the first arrow, tip at 0 and base at 9
+      {0, 7, 1, kOutline, false},
+      {0, kLength - 1 - 7, 9, kOutline, true},                          // the second arrow, mirrored
+      {10, kArrow + kShaftLength - kThumbLength / 2, 9, kThumb, true},  // the thumb at Max
+      {10, kArrow + 3, 9, kShaft, true},
+  };
+  for (short appearance : {short(-1), short(0), short(5)}) {
+    for (ScrollDirectionConstants direction : {KZ_SCROLL_VERTICAL, KZ_SCROLL_HORIZONTAL}) {
+      bool vertical = direction == KZ_SCROLL_VERTICAL;
+      SCOPED_TRACE(testing::Message() << "appearance " << appearance << (vertical ? " vertical" : " horizontal"));
+      Ref<IScrollBar> bar;
+      ASSERT_HRESULT_SUCCEEDED(host_.create(L"CScrollBar", bar.put()));
+      bar->put_Direction(direction);
+      ASSERT_HRESULT_SUCCEEDED(bar->put_Appearance(appearance));
+      ASSERT_HRESULT_SUCCEEDED(
+          bar->putref_window(child(root_.get(), 0, 0, vertical ? 30 : kLength, vertical ? kLength : 30)));
+      short preferred = 0, w = 0, h = 0;
+      bar->get_PreferredWidth(&preferred);
+      EXPECT_EQ(preferred, 18);
+      Ref<IWindow> window;
+      bar->get_window(window.put());
+      window->get_Width(&w);
+      window->get_Height(&h);
+      EXPECT_EQ(vertical ? w : h, 18) << "the window takes the bar's thickness";
+      bar->put_Max(10);
+      bar->put_LargeChange(10);
+      bar->put_ThumbColor(kThumb);
+      bar->put_ShaftColor(kShaft);
+      bar->put_OutlineColor(kOutline);
+      Ref<IWindowEvents> painter;
+      ASSERT_HRESULT_SUCCEEDED(bar->QueryInterface(IID_IWindowEvents, painter.put_void()));
+      // The canvas draws on the image: both are kept while the pixels are read.
+      auto paint = [&](Ref<IImage>* image, Ref<ICanvas>* canvas) {
+        ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(kLength, kLength, 32, VARIANT_FALSE, 0, 0, 0, image->put()));
+        ASSERT_HRESULT_SUCCEEDED((*image)->GetCanvas(canvas->put()));
+        ASSERT_HRESULT_SUCCEEDED(painter->Painting(window.get(), canvas->get()));
+      };
+      auto colour_at = [&](ICanvas* canvas, int along, int across) {
+        long c = -1;
+        canvas->get_Pixel(static_cast<short>(vertical ? across : along), static_cast<short>(vertical ? along : across),
+                          &c);
+        return c & 0xFFFFFF;
+      };
+      for (short position : {short(0), short(10)}) {
+        bar->put_Position(position);
+        Ref<IImage> image;
+        Ref<ICanvas> canvas;
+        paint(&image, &canvas);
+        for (const Pixel& p : pixels) {
+          if (p.position != position) continue;
+          long got = colour_at(canvas.get(), p.along, p.across);
+          EXPECT_EQ(got == p.colour, p.is)
+              << "at " << position << ", along " << p.along << " across " << p.across << ": " << std::hex << got;
+        }
+      }
+      // Disabled, the arrows are grey.
+      bar->put_Enabled(VARIANT_FALSE);
+      Ref<IImage> image;
+      Ref<ICanvas> canvas;
+      paint(&image, &canvas);
+      EXPECT_EQ(colour_at(canvas.get(), 7, 9), kDisabledArrow);
+      EXPECT_EQ(colour_at(canvas.get(), kLength - 1 - 7, 9), kDisabledArrow);
     }
   }
 }

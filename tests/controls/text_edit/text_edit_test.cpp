@@ -6,6 +6,7 @@
 
 #include "controls/text_edit/text_edit_internal.h"
 #include "host/scroll_indicator/scroll_indicator_standin.h"
+#include "tests/shell/device_style.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -388,6 +389,200 @@ TEST_F(TextEditTest, KeysReachTheFocusedBoxWhenTheKeyboardIsAskedFor) {
   VARIANT_BOOL visible = VARIANT_TRUE;
   EXPECT_HRESULT_SUCCEEDED(keyboard->get_visible(&visible));
   EXPECT_EQ(visible, VARIANT_FALSE);
+}
+
+}  // namespace
+}  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// The rules under the lines of a multi-line box, painted on an image and read back. Each
+// look has its own: dotted rules of the UIQ look are single pixels every 2 px from the
+// margin, and on the large Palm OS device (style 800) the Palm OS looks double every rule
+// one pixel higher, also under a selected line in its own colour.
+enum class Rule { None, Solid, Dotted, EverySecond };
+
+const char* name(Rule r) {
+  switch (r) {
+    case Rule::None: return "none";
+    case Rule::Solid: return "solid";
+    case Rule::Dotted: return "dotted";
+    case Rule::EverySecond: return "every second pixel";
+  }
+  return "?";
+}
+
+class TextEditRules : public TextEditTest, public testing::WithParamInterface<long> {
+ protected:
+  // Before SetUp: the module reads the device style once.
+  DeviceStyle device_{GetParam()};
+};
+
+TEST_P(TextEditRules, RulesFollowTheLookAndTheDevice) {
+  ASSERT_HRESULT_SUCCEEDED(device_.status());
+  constexpr long kRule = 0x00FF00, kSelectedRule = 0xFF00FF, kBack = 0xFFFFFF;  // the same in either byte order
+  constexpr short kMargin = 3;
+  struct Row {
+    long device;
+    short appearance;
+    long underline;
+    Rule rule;
+    bool doubled;
+  } rows[] = {
+      {100, -1, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, false},
+      {100, 0, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, false},
+      {100, 1, KZ_UNDERLINE_STYLE_DOT, Rule::Dotted, false},
+      {100, 4, KZ_UNDERLINE_STYLE_DOT, Rule::EverySecond, false},
+      {100, 4, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, false},
+      {100, 4, KZ_UNDERLINE_STYLE_NONE, Rule::None, false},
+      {800, -1, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, true},
+      {800, 0, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, true},
+      {800, 5, KZ_UNDERLINE_STYLE_DOT, Rule::Dotted, true},
+      {800, 1, KZ_UNDERLINE_STYLE_SOLID, Rule::Solid, false},
+      {800, 4, KZ_UNDERLINE_STYLE_DOT, Rule::EverySecond, false},
+  };
+  for (const Row& row : rows) {
+    if (row.device != GetParam()) continue;
+    SCOPED_TRACE(testing::Message() << "device " << row.device << " appearance " << row.appearance << " underline "
+                                    << row.underline);
+    Ref<ITextEdit3> edit = box(150, 40, true, L"ab\ncd");
+    ASSERT_TRUE(edit);
+    Ref<ITextEditInternal> in = internal(edit.get());
+    ASSERT_HRESULT_SUCCEEDED(edit->put_Appearance(row.appearance));
+    ASSERT_HRESULT_SUCCEEDED(edit->put_UnderlineStyle(row.underline));
+    ASSERT_HRESULT_SUCCEEDED(edit->put_MarginSize(kMargin));
+    edit->put_UnderlineColor(kRule);
+    edit->put_UnderlineColorSelected(kSelectedRule);
+    edit->put_BackColor(kBack);
+    long x0 = 0, x2 = 0, y = 0;
+    short line = 0, lh = 0;
+    ASSERT_HRESULT_SUCCEEDED(in->CaretGeometry(0, &x0, &y, &line, &lh));
+    ASSERT_HRESULT_SUCCEEDED(in->CaretGeometry(2, &x2, &y, &line, &lh));
+    ASSERT_GT(lh, 4);
+    // Four lines high, so that the rules counted from the bottom meet the lines' own.
+    const short height = static_cast<short>(4 * lh);
+    ASSERT_HRESULT_SUCCEEDED(window_->put_Height(height));
+    // The first line is selected: its rule is drawn again in the selected colour.
+    edit->put_SelStart(0);
+    edit->put_SelLength(2);
+
+    Ref<IImage> image;
+    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(150, height, 32, VARIANT_FALSE, 0, 0, 0, image.put()));
+    Ref<ICanvas> canvas;
+    ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+    Ref<IWindowEvents> painter;
+    ASSERT_HRESULT_SUCCEEDED(edit->QueryInterface(IID_IWindowEvents, painter.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(painter->Painting(window_, canvas.get()));
+    auto pixel = [&](long x, long y) {
+      long c = -1;
+      canvas->get_Pixel(static_cast<short>(x), static_cast<short>(y), &c);
+      return c & 0xFFFFFF;
+    };
+    // How the row y looks from x = from up to to in the colour, the phase counted from the margin.
+    auto look = [&](long y, long from, long to, long colour) {
+      int on = 0, off = 0;
+      bool alternating = true;
+      for (long x = from; x < to; ++x) {
+        bool ruled = pixel(x, y) == colour;
+        (ruled ? on : off) += 1;
+        if (ruled != ((x - kMargin) % 2 == 0)) alternating = false;
+      }
+      if (on == 0) return Rule::None;
+      if (off == 0) return Rule::Solid;
+      return alternating ? Rule::EverySecond : Rule::Dotted;
+    };
+    auto matches = [&](Rule got, Rule expected) {
+      return got == expected || (expected == Rule::Dotted && got == Rule::EverySecond);
+    };
+    // The rules stand at the bottom of each line, between the margins on either side.
+    const long right = 150 - kMargin;
+    for (long y = 0; y < height; ++y) {
+      bool bottom = (y + 1) % lh == 0, above = row.doubled && (y + 2) % lh == 0;
+      Rule expected = bottom || above ? row.rule : Rule::None;
+      bool selected_line = y < lh;
+      long from = selected_line ? x2 : kMargin;
+      Rule got = look(y, from, right, kRule);
+      EXPECT_TRUE(matches(got, expected)) << "row " << y << ": " << name(got) << ", wanted " << name(expected);
+      EXPECT_NE(pixel(kMargin - 1, y), kRule) << "row " << y << ": the rule starts at the margin";
+      EXPECT_NE(pixel(right, y), kRule) << "row " << y << ": the rule ends at the right margin";
+      if (selected_line) {
+        got = look(y, x0, x2, kSelectedRule);
+        EXPECT_TRUE(matches(got, expected))
+            << "selected row " << y << ": " << name(got) << ", wanted " << name(expected);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TextEditRules, testing::Values(100L, 800L));
+
+}  // namespace
+}  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// Dragged past the bottom of a multi-line box, the pointer scrolls it one line per move and
+// the selection follows down to the line scrolled in; pressed again and dragged past the top,
+// the box scrolls back and the selection runs from the line scrolled in to the press. Inside
+// the box a move scrolls nothing.
+TEST_F(TextEditTest, DraggingPastTheEdgesScrollsAndExtendsTheSelection) {
+  std::wstring ten;
+  for (int i = 0; i < 10; ++i) ten += L"line" + std::to_wstring(i) + (i < 9 ? L"\n" : L"");
+  Ref<ITextEdit3> edit = box(150, 50, true, ten);  // at (10, 10) of the frame
+  ASSERT_TRUE(edit);
+  Ref<ITextEditInternal> in = internal(edit.get());
+  const long total = number(edit.get(), &ITextEdit::get_TotalLines);
+  const long visible = number(edit.get(), &ITextEdit::get_DisplayableLines);
+  const long most = total - visible + 1;
+  ASSERT_EQ(total, 10);
+  ASSERT_GT(most, 2);
+  auto top_line = [&] { return number(edit.get(), &ITextEdit::get_TopLine); };
+  auto sel_start = [&] { return number(edit.get(), &ITextEdit::get_SelStart); };
+  auto sel_end = [&] { return sel_start() + number(edit.get(), &ITextEdit::get_SelLength); };
+  auto line_of = [&](long index) {
+    long x = 0, y = 0;
+    short line = -1, height = 0;
+    EXPECT_HRESULT_SUCCEEDED(in->CaretGeometry(index, &x, &y, &line, &height));
+    return static_cast<long>(line);
+  };
+
+  post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 20, 10 + 5));  // in line 0
+  long anchor = sel_start();
+  ASSERT_EQ(line_of(anchor), 0);
+  post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10 + 20, 10 + 30));
+  EXPECT_EQ(top_line(), 0) << "a move inside scrolls nothing";
+  // The shell passes on only moves that move: each one goes a pixel further.
+  long last_line = line_of(sel_end());
+  for (long move = 1; move <= most + 2; ++move) {
+    post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10 + 20, 10 + 50 + 5 + move));
+    long top = top_line(), line = line_of(sel_end());
+    SCOPED_TRACE(testing::Message() << "move " << move << " below, top line " << top << ", end in line " << line);
+    EXPECT_EQ(top, std::min(move, most));
+    EXPECT_EQ(sel_start(), anchor);
+    EXPECT_GE(line, top);
+    EXPECT_LT(line, top + visible);
+    if (last_line < total - 1) {
+      EXPECT_GT(line, last_line) << "the selection reaches the line scrolled in";
+    }
+    last_line = line;
+  }
+  EXPECT_EQ(last_line, total - 1);
+  post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(10 + 20, 10 + 60));
+
+  post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 20, 10 + 5));  // in the top line
+  anchor = sel_start();
+  ASSERT_EQ(line_of(anchor), most);
+  for (long move = 1; move <= most + 2; ++move) {
+    post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10 + 20 + move, 2));
+    long top = top_line(), line = line_of(sel_start());
+    SCOPED_TRACE(testing::Message() << "move " << move << " above, top line " << top << ", start in line " << line);
+    EXPECT_EQ(top, std::max(most - move, 0L));
+    EXPECT_EQ(line, top) << "the selection starts in the line scrolled in";
+    EXPECT_EQ(sel_end(), anchor) << "and runs to the press";
+  }
+  post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(10 + 20, 2));
 }
 
 }  // namespace
