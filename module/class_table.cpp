@@ -20,7 +20,7 @@
 #include "shell/timer/timer_manager.h"
 #include "shell/window/hosted_window.h"
 #include "storage/files/file_manager.h"
-#include "storage/pdb_manager/c_pdb_manager.h"
+#include "storage/pdb_manager/pdb_manager.h"
 #include "storage/streams/native_formatter.h"
 #include "storage/streams/persistence_manager.h"
 #include "storage/streams/win32_persistence.h"

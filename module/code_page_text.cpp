@@ -23,6 +23,16 @@ TextConversion narrow(const WCHAR* text, int count, std::string& result) {
   return used_default ? TextConversion::NoExactForm : TextConversion::Done;
 }
 
+// Any text has an 8-bit form once substitutes are allowed: only memory or the system fail.
+TextConversion narrow_with_substitutes(const WCHAR* text, int count, std::string& result) {
+  int size = WideCharToMultiByte(CP_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return TextConversion::Failed;
+  result.resize(static_cast<size_t>(size));
+  return WideCharToMultiByte(CP_ACP, 0, text, count, &result[0], size, nullptr, nullptr) == size
+             ? TextConversion::Done
+             : TextConversion::Failed;
+}
+
 TextConversion widen(const char* text, int count, std::wstring& result) {
   int size = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
   if (size <= 0) return TextConversion::Failed;
@@ -33,11 +43,12 @@ TextConversion widen(const char* text, int count, std::wstring& result) {
 
 }  // namespace
 
-TextConversion ansi_of_wide(const WCHAR* text, size_t length, std::string& result) {
+TextConversion ansi_of_wide(const WCHAR* text, size_t length, std::string& result, Unmapped unmapped) {
   result.clear();
   if (length == 0) return TextConversion::Done;
   if (length > INT_MAX) return TextConversion::Failed;
   try {
+    if (unmapped == Unmapped::Substitute) return narrow_with_substitutes(text, static_cast<int>(length), result);
     TextConversion done = narrow(text, static_cast<int>(length), result);
     if (done != TextConversion::Done) return done;
     // The code page must give the same text back: a look-alike that slipped

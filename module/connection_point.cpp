@@ -33,8 +33,22 @@ STDMETHODIMP ConnectionPoint::QueryInterface(REFIID iid, void** result) {
   return E_NOINTERFACE;
 }
 
+bool ConnectionPoint::found_by(REFIID iid) const {
+  if (IsEqualIID(iid, sinks_.events_iid())) return true;
+  return found_by_ == FoundBy::EventsOrPlain && IsEqualIID(iid, sinks_.plain_iid());
+}
+
+bool ConnectionPoint::full() const {
+  switch (limit_) {
+    case SinkLimit::Many: return false;
+    case SinkLimit::One: return !sinks_.empty();
+    case SinkLimit::OneAmongPoints: return group_ && group_->holds_sink();
+  }
+  return false;
+}
+
 STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
-  if (limit_ == SinkLimit::One && sink && cookie && !sinks_.empty()) {
+  if (sink && cookie && full()) {
     *cookie = 0;
     return CONNECT_E_ADVISELIMIT;
   }
@@ -63,6 +77,18 @@ STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** result) {
   return Enumerator<IEnumConnections, ConnectionPolicy>::Create(items, 0, result);
 }
 
+void ConnectionPoints::publish(std::initializer_list<ConnectionPoint*> points) {
+  points_.assign(points);
+  for (ConnectionPoint* point : points_) point->group_ = this;
+}
+
+bool ConnectionPoints::holds_sink() const {
+  for (const ConnectionPoint* point : points_) {
+    if (!point->sinks_.empty()) return true;
+  }
+  return false;
+}
+
 STDMETHODIMP ConnectionPoints::EnumConnectionPoints(IEnumConnectionPoints** result) {
   std::vector<IConnectionPoint*> items(points_.begin(), points_.end());
   return Enumerator<IEnumConnectionPoints, PointPolicy>::Create(items, 0, result);
@@ -72,7 +98,7 @@ STDMETHODIMP ConnectionPoints::FindConnectionPoint(REFIID iid, IConnectionPoint*
   if (!result) return E_POINTER;
   *result = nullptr;
   for (ConnectionPoint* point : points_) {
-    if (IsEqualIID(point->sinks().events_iid(), iid)) {
+    if (point->found_by(iid)) {
       point->AddRef();
       *result = point;
       return S_OK;

@@ -37,6 +37,7 @@ class EventSinks {
   HRESULT advise(IUnknown* sink, DWORD* cookie);
   HRESULT unadvise(DWORD cookie);
   bool empty() const { return sinks_.empty(); }
+  const IID& plain_iid() const { return plain_iid_; }
   const IID& events_iid() const { return events_iid_; }
 
   struct Sink {

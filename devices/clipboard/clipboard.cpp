@@ -4,6 +4,7 @@
 #include <string>
 
 #include "module/automation.h"
+#include "module/code_page_text.h"
 #include "module/module.h"
 
 namespace kz {
@@ -62,15 +63,6 @@ HRESULT place(UINT format, HGLOBAL block) {
   return E_FAIL;
 }
 
-std::string ansi_of(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size : 0, '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-  return out;
-}
-
 // The clipboard's text up to its terminator, never past the block's end: the data comes
 // from whatever program put it there.
 HRESULT read_unicode_text(Module* module, HostString** result) {
@@ -104,10 +96,14 @@ STDMETHODIMP CClipboard::SetText(HostString* data, long format) {
   std::wstring text;
   HRESULT hr = wide_text(data, &text);
   if (FAILED(hr)) return hr;
+  // Programs that read 8-bit text get the code page's substitutes for what it lacks, as
+  // in the text the system makes for them; only a failed conversion stops the call, before
+  // the clipboard changes.
+  std::string ansi;
+  if (ansi_of_wide(text, ansi, Unmapped::Substitute) != TextConversion::Done) return E_OUTOFMEMORY;
   OpenClipboardScope clipboard;
   if (!clipboard.open()) return E_FAIL;
   if (!EmptyClipboard()) return E_FAIL;
-  std::string ansi = ansi_of(text);
   hr = place(CF_TEXT, global_copy(ansi.data(), ansi.size(), 1));
   if (FAILED(hr)) return hr;
   // The exact text too, so a character the code page lacks is not lost for other programs.

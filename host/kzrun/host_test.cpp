@@ -13,7 +13,7 @@ HRESULT HostTest::Twice(long value, long* result) {
 HRESULT HostTest::Say(BSTR text, long* answer) {
   if (!answer) return E_POINTER;
   long reply = 0;
-  said_.sinks().fire(L"Said", &IHostTestEvents::Said, text, &reply);
+  said_.sinks().fire(KZ_EVENT(IHostTestEvents, Said), text, &reply);
   *answer = reply;
   return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "shell/shell/invalid_list.h"
 
+#include <utility>
+
 namespace kz {
 
 namespace {
@@ -7,11 +9,6 @@ namespace {
 // Both rectangles taken with inclusive edges: areas that only touch meet.
 bool meets(const InvalidList::Entry& e, short left, short top, short width, short height) {
   return left <= e.left + e.width && e.left <= left + width && top <= e.top + e.height && e.top <= top + height;
-}
-
-void release(IUnknown*& object) {
-  if (object) object->Release();
-  object = nullptr;
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ bool InvalidList::record(IUnknown* frame, IUnknown* window, short left, short to
     if (new_bottom > bottom) bottom = new_bottom;
     e.width = static_cast<short>(right - e.left);
     e.height = static_cast<short>(bottom - e.top);
-    if (e.window != window) release(e.window);
+    if (e.window != window) e.window.reset();
     return true;
   }
   if (count_ == kCapacity) {
@@ -41,9 +38,7 @@ bool InvalidList::record(IUnknown* frame, IUnknown* window, short left, short to
     flush_now();
   }
   Entry& e = entries_[count_];
-  e = Entry{frame, window, left, top, width, height};
-  if (frame) frame->AddRef();
-  if (window) window->AddRef();
+  e = Entry{Ref<IUnknown>::share(frame), Ref<IUnknown>::share(window), left, top, width, height};
   ++count_;
   return false;
 }
@@ -54,9 +49,10 @@ void InvalidList::paint_taken(Entry* taken, int count) {
   unsigned clears = clears_;
   for (int i = 0; i < count; ++i) {
     Entry& e = taken[i];
-    if (e.frame && clears == clears_) painter_.paint_area(e.frame, e.window, e.left, e.top, e.width, e.height);
-    release(e.frame);
-    release(e.window);
+    if (e.frame && clears == clears_)
+      painter_.paint_area(e.frame.get(), e.window.get(), e.left, e.top, e.width, e.height);
+    e.frame.reset();
+    e.window.reset();
   }
   flushing_ = was_flushing;
 }
@@ -65,8 +61,10 @@ void InvalidList::flush_now() {
   if (count_ == 0) return;
   Entry taken[kCapacity];
   int count = count_;
-  for (int i = 0; i < count; ++i) taken[i] = entries_[i];
-  for (int i = 0; i < count; ++i) entries_[i] = Entry{};
+  for (int i = 0; i < count; ++i) {
+    taken[i] = std::move(entries_[i]);
+    entries_[i] = Entry{};
+  }
   count_ = 0;
   paint_taken(taken, count);
 }
@@ -81,7 +79,7 @@ void InvalidList::flush_window(IUnknown* window) {
   for (int i = 0; i < count_ && clears == clears_; ++i) {
     Entry& e = entries_[i];
     if (!e.frame || (e.window != window && e.window)) continue;
-    Entry taken = e;
+    Entry taken = std::move(e);
     e = Entry{};  // the slot stays counted
     paint_taken(&taken, 1);
   }
@@ -89,8 +87,8 @@ void InvalidList::flush_window(IUnknown* window) {
 
 void InvalidList::clear() {
   for (int i = 0; i < count_; ++i) {
-    release(entries_[i].frame);
-    release(entries_[i].window);
+    entries_[i].frame.reset();
+    entries_[i].window.reset();
   }
   count_ = 0;
   ++clears_;

@@ -5,6 +5,8 @@
 #include <unknwn.h>
 #include <cstdint>
 
+#include "module/ref.h"
+
 namespace kz {
 
 // Paints one area of a frame (window null: the whole frame's area).
@@ -20,8 +22,8 @@ class InvalidList {
  public:
   static constexpr int kCapacity = 64;
   struct Entry {
-    IUnknown* frame;   // held; null once released by FlushWindow
-    IUnknown* window;  // held; null for an area of the whole frame
+    Ref<IUnknown> frame;   // null once released by FlushWindow
+    Ref<IUnknown> window;  // null for an area of the whole frame
     short left, top, width, height;
   };
 

@@ -187,7 +187,9 @@ class CShell : public IShellInternal,
   std::vector<Ref<CFrame>>::const_iterator find_frame(CFrame* frame) const;
 
   HRESULT started_ = E_FAIL;
-  IMessageFilter** filters_ = nullptr;  // a host memory block
+  // A host memory block of held filters: plain pointers, since the host moves the block
+  // byte by byte when it grows.
+  IMessageFilter** filters_ = nullptr;
   UINT filter_count_ = 0;
   DeferredCall* deferred_ = nullptr;
   LoopState* loop_ = nullptr;

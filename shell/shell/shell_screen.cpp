@@ -138,12 +138,10 @@ template <class Create>
 HRESULT factory_image(Module* module, IImage** image, Create create) {
   if (!image) return E_POINTER;
   *image = nullptr;
-  IImageFactoryInternal* factory = nullptr;
-  HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), reinterpret_cast<void**>(&factory));
+  Ref<IImageFactoryInternal> factory;
+  HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), factory.put_void());
   if (FAILED(hr)) return hr;
-  hr = create(factory, image);
-  factory->Release();
-  return hr;
+  return create(factory.get(), image);
 }
 
 // BMP, RGX and PNG files have loaders of their own; every other picture file goes
@@ -173,14 +171,11 @@ STDMETHODIMP CShell::LoadOptimizedImage(BSTR name, ICanvas* canvas, IImage** ima
   if (!image) return E_POINTER;
   *image = nullptr;
   if (!canvas) return E_POINTER;
-  IImage* loaded = nullptr;
-  HRESULT hr = LoadImage(name, &loaded);
+  Ref<IImage> loaded;
+  HRESULT hr = LoadImage(name, loaded.put());
   if (SUCCEEDED(hr)) hr = loaded->Optimize(canvas);
-  if (FAILED(hr)) {
-    if (loaded) loaded->Release();
-    return hr;
-  }
-  *image = loaded;
+  if (FAILED(hr)) return hr;
+  *image = loaded.detach();
   return S_OK;
 }
 

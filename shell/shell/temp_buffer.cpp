@@ -17,13 +17,12 @@ struct Shift {
 };
 
 HRESULT shift_of(ICanvas* canvas, Shift* shift) {
-  IWin32CanvasInternal* win32 = nullptr;
-  if (!canvas || FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32)))) {
+  Ref<IWin32CanvasInternal> win32;
+  if (!canvas || FAILED(canvas->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void()))) {
     return E_INVALIDARG;  // not a canvas of this module
   }
   win32->get_xOffsetter(&shift->x_offsetter);
   win32->get_yOffsetter(&shift->y_offsetter);
-  win32->Release();
   canvas->get_XOffset(&shift->x_offset);
   canvas->get_YOffset(&shift->y_offset);
   return S_OK;
@@ -32,12 +31,11 @@ HRESULT shift_of(ICanvas* canvas, Shift* shift) {
 HRESULT take_shift_and_clip(ICanvas* temp, ICanvas* paint) {
   Shift shift;
   HRESULT hr = shift_of(paint, &shift);
-  IWin32CanvasInternal* win32 = nullptr;
-  if (SUCCEEDED(hr)) hr = temp->QueryInterface(__uuidof(IWin32CanvasInternal), reinterpret_cast<void**>(&win32));
+  Ref<IWin32CanvasInternal> win32;
+  if (SUCCEEDED(hr)) hr = temp->QueryInterface(__uuidof(IWin32CanvasInternal), win32.put_void());
   if (FAILED(hr)) return hr;
   win32->put_xOffsetter(shift.x_offsetter);
   win32->put_yOffsetter(shift.y_offsetter);
-  win32->Release();
   temp->put_XOffset(shift.x_offset);
   temp->put_YOffset(shift.y_offset);
   short x = 0, y = 0, w = 0, h = 0;
@@ -49,24 +47,22 @@ HRESULT take_shift_and_clip(ICanvas* temp, ICanvas* paint) {
 
 TempBuffer::~TempBuffer() { reset(); }
 
+// The canvas goes before the image it draws on.
 void TempBuffer::reset() {
-  if (canvas_) canvas_->Release();
-  if (image_) image_->Release();
-  canvas_ = nullptr;
-  image_ = nullptr;
+  canvas_.reset();
+  image_.reset();
   width_ = height_ = 0;
 }
 
 HRESULT TempBuffer::grow(Module* module, ICanvas* paint, short width, short height) {
   reset();
-  IImageFactoryInternal* factory = nullptr;
-  HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), reinterpret_cast<void**>(&factory));
+  Ref<IImageFactoryInternal> factory;
+  HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), factory.put_void());
   if (FAILED(hr)) return hr;
-  hr = factory->CreateCompatibleImage(width, height, paint, &image_);
-  factory->Release();
-  CImage* core = SUCCEEDED(hr) ? core_of<CImage, IImageImplementation>(image_) : nullptr;
+  hr = factory->CreateCompatibleImage(width, height, paint, image_.put());
+  CImage* core = SUCCEEDED(hr) ? core_of<CImage, IImageImplementation>(image_.get()) : nullptr;
   // The shell keeps the buffer, so its canvas must not keep the shell.
-  if (SUCCEEDED(hr)) hr = core ? core->canvas(OwnerHold::NotReferenced, &canvas_) : E_FAIL;
+  if (SUCCEEDED(hr)) hr = core ? core->canvas(OwnerHold::NotReferenced, canvas_.put()) : E_FAIL;
   if (FAILED(hr)) {
     reset();
     return hr;
@@ -89,22 +85,20 @@ HRESULT TempBuffer::canvas_for(Module* module, ICanvas* paint, ICanvas** temp) {
     hr = grow(module, paint, width > width_ ? width : width_, height > height_ ? height : height_);
     if (FAILED(hr)) return hr;
   }
-  hr = take_shift_and_clip(canvas_, paint);
+  hr = take_shift_and_clip(canvas_.get(), paint);
   if (FAILED(hr)) return hr;
-  canvas_->AddRef();
-  *temp = canvas_;
-  return S_OK;
+  return copy_out(canvas_, temp);
 }
 
 HRESULT TempBuffer::copy_back(ICanvas* paint, ICanvas* temp, short left, short top, short width, short height) {
   if (!paint || !temp) return E_POINTER;
-  if (temp != canvas_) return E_INVALIDARG;  // only the shell's own buffer is copied back
+  if (canvas_ != temp) return E_INVALIDARG;  // only the shell's own buffer is copied back
   Shift shift;
   HRESULT hr = shift_of(temp, &shift);
   if (FAILED(hr)) return hr;
   // The paint canvas applies its own shift and clip; the source is where the buffer
   // drew the same point.
-  return paint->DrawImage(left, top, width, height, image_, static_cast<short>(shift.x() + left),
+  return paint->DrawImage(left, top, width, height, image_.get(), static_cast<short>(shift.x() + left),
                           static_cast<short>(shift.y() + top), KZ_ROP_COPY);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "kzcore.h"
+#include "module/ref.h"
 
 namespace kz {
 
@@ -26,8 +27,8 @@ class TempBuffer {
   HRESULT grow(Module* module, ICanvas* paint, short width, short height);
   void reset();
 
-  IImage* image_ = nullptr;
-  ICanvas* canvas_ = nullptr;
+  Ref<IImage> image_;
+  Ref<ICanvas> canvas_;
   short width_ = 0, height_ = 0;
 };
 

@@ -19,11 +19,9 @@ CWindow::CWindow(Module* module) : ObjectBase(module), point_(this, IID_IWindowE
 CWindow::~CWindow() {
   drop_scroll_bars();
   while (first_child_) {
-    CWindow* child = first_child_;
-    first_child_ = child->next_;
-    child->next_ = nullptr;
+    Ref<CWindow> child = std::move(first_child_);
+    first_child_ = std::move(child->next_);
     child->parent_ = nullptr;
-    child->Release();
   }
 }
 
@@ -47,7 +45,7 @@ void CWindow::set_up_in_frame(CFrame* frame, short originX, short originY) {
   origin_x_ = originX;
   origin_y_ = originY;
   // Children sit in the contents, which the virtual offset moves.
-  for (CWindow* child = first_child_; child; child = child->next_) {
+  for (CWindow* child = first_child_.get(); child; child = child->next_.get()) {
     child->set_up_in_frame(frame, static_cast<short>(originX + left_ + virtual_x_),
                            static_cast<short>(originY + top_ + virtual_y_));
   }
@@ -73,25 +71,23 @@ void CWindow::set_hook(IWindowEvents* hook) { hook_.assign(hook); }
 // ---- Tree -------------------------------------------------------------------------------
 
 void CWindow::append_child(CWindow* child) {
-  child->AddRef();
   child->parent_ = this;
-  child->next_ = nullptr;
-  CWindow** link = &first_child_;
+  child->next_.reset();
+  Ref<CWindow>* link = &first_child_;
   while (*link) link = &(*link)->next_;
-  *link = child;
+  link->assign(child);
   child->set_up_in_frame(frame_, static_cast<short>(frame_x() + virtual_x_),
                          static_cast<short>(frame_y() + virtual_y_));
 }
 
 void CWindow::unlink_child(CWindow* child) {
-  for (CWindow** link = &first_child_; *link; link = &(*link)->next_) {
+  for (Ref<CWindow>* link = &first_child_; *link; link = &(*link)->next_) {
     if (*link != child) continue;
-    *link = child->next_;
-    child->next_ = nullptr;
+    Ref<CWindow> unlinked = std::move(*link);  // the list's reference, let go on the way out
+    *link = std::move(child->next_);
     child->parent_ = nullptr;
     child->forget_in_shell();
     child->set_up_in_frame(nullptr, 0, 0);
-    child->Release();
     return;
   }
 }
@@ -168,7 +164,7 @@ STDMETHODIMP CWindow::DestroyChildWindow(IWindow* child) {
   unlink_child(c);
   repaint_uncovered(this, area);
   // Destroys the children of the child too: each level lets go of its own.
-  while (CWindow* grandchild = c->first_child_) c->DestroyChildWindow(grandchild->automation());
+  while (CWindow* grandchild = c->first_child()) c->DestroyChildWindow(grandchild->automation());
   return S_OK;
 }
 
@@ -261,21 +257,22 @@ STDMETHODIMP CWindow::put_Depth(short value) {
   CWindow* parent = parent_;
   if (!parent) return S_OK;
   // The parent's reference moves with the window from one link to the other.
-  for (CWindow** link = &parent->first_child_; *link; link = &(*link)->next_) {
+  Ref<CWindow> moving;
+  for (Ref<CWindow>* link = &parent->first_child_; *link; link = &(*link)->next_) {
     if (*link == this) {
-      *link = next_;
+      moving = std::move(*link);
+      *link = std::move(next_);
       break;
     }
   }
-  next_ = nullptr;
-  CWindow** link = &parent->first_child_;
+  Ref<CWindow>* link = &parent->first_child_;
   if (value == 32767) {
     while (*link) link = &(*link)->next_;
   } else if (value != 0 && value != -32768) {
     for (int n = 0; n < value && *link; ++n) link = &(*link)->next_;
   }
-  next_ = *link;
-  *link = this;
+  next_ = std::move(*link);
+  *link = std::move(moving);
   Invalidate();
   return S_OK;
 }

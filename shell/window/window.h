@@ -58,7 +58,7 @@ class CWindow : public ObjectBase,
   short frame_x() const { return static_cast<short>(origin_x_ + left_); }
   short frame_y() const { return static_cast<short>(origin_y_ + top_); }
   CFrame* owning_frame() const { return frame_; }
-  CWindow* first_child() const { return first_child_; }
+  CWindow* first_child() const { return first_child_.get(); }
   // Puts the tree below this window into frame (null: out of any frame) with this
   // window's origin at (originX, originY).
   void set_up_in_frame(CFrame* frame, short originX, short originY);
@@ -196,8 +196,9 @@ class CWindow : public ObjectBase,
   short depth_ = 0;
   CWindow* parent_ = nullptr;       // not held: the parent holds its children, and a held
                                     // parent would keep every tree alive in a cycle
-  CWindow* first_child_ = nullptr;  // held
-  CWindow* next_ = nullptr;         // held
+  // The parent's reference to each child sits in the link before it.
+  Ref<CWindow> first_child_;
+  Ref<CWindow> next_;
   CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
   bool pointer_inside_ = false;  // for the captured-pointer border crossings

@@ -78,7 +78,7 @@ CWindow* CWindow::hit(CWindow* w, short x, short y, short originX, short originY
           static_cast<short>(py - w->top_), &contained);
   if (!contained) return nullptr;  // not in its shape: neither it nor its children
   if (w->first_child_) {
-    CWindow* child = find_window_at(w->first_child_, x, y, static_cast<short>(originX + w->left_ + w->virtual_x_),
+    CWindow* child = find_window_at(w->first_child_.get(), x, y, static_cast<short>(originX + w->left_ + w->virtual_x_),
                                     static_cast<short>(originY + w->top_ + w->virtual_y_), localX, localY);
     if (child) return child;
   }
@@ -92,7 +92,7 @@ CWindow* CWindow::hit(CWindow* w, short x, short y, short originX, short originY
 CWindow* CWindow::find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
                                  short* localY) {
   CWindow* answer = nullptr;
-  for (CWindow* w = first; w; w = w->next_) {
+  for (CWindow* w = first; w; w = w->next_.get()) {
     short lx = 0, ly = 0;
     if (CWindow* found = hit(w, x, y, originX, originY, &lx, &ly)) {
       answer = found;

@@ -44,12 +44,12 @@ void CWindow::paint_tree(short left, short top, short width, short height, ICanv
   // A listener may destroy or move any window of the tree: each child is held while it
   // paints, and the walk goes on from the child, or from the sibling that followed it
   // when the child left this window.
-  Ref<CWindow> child = Ref<CWindow>::share(first_child_);
+  Ref<CWindow> child = first_child_;
   while (child) {
-    Ref<CWindow> after = Ref<CWindow>::share(child->next_);
+    Ref<CWindow> after = child->next_;
     child->paint_tree(area_left, area_top, area_width, area_height, canvas);
     if (child->parent_ == this)
-      child.assign(child->next_);
+      child = child->next_;
     else if (after && after->parent_ == this)
       child = after;
     else

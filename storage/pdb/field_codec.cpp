@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 
 namespace kz::pdb {
 

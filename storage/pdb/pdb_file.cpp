@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 #include "storage/pdb/pdb_constants.h"
 
 namespace kz::pdb {

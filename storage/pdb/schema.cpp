@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 #include "storage/pdb/field_codec.h"
 
 namespace kz::pdb {

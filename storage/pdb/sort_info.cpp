@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 
 namespace kz::pdb {
 

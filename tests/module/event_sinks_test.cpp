@@ -94,8 +94,8 @@ TEST_F(EventSinksTest, EachSinkGetsTheEventInConnectionOrder) {
   ASSERT_HRESULT_SUCCEEDED(system_.advise(&plain, &b));
   EXPECT_NE(a, 0u);
   EXPECT_NE(a, b);
-  system_.fire(L"AppBackground", &ISystemEvents2::AppBackground);
-  system_.fire(L"AppMinimized", &ISystemEvents::AppMinimized);
+  system_.fire(KZ_EVENT(ISystemEvents2, AppBackground));
+  system_.fire(KZ_EVENT(ISystemEvents, AppMinimized));
   EXPECT_EQ(g_log, (std::vector<std::string>{"first:3", "plain:background", "first:1", "plain:minimized"}));
   EXPECT_HRESULT_SUCCEEDED(system_.unadvise(a));
   EXPECT_HRESULT_SUCCEEDED(system_.unadvise(b));
@@ -126,15 +126,15 @@ TEST_F(EventSinksTest, ChangesDuringADispatchTakeEffectWithTheNextOne) {
     // Leaves and lets a newcomer in, then fires again from inside the dispatch.
     EXPECT_HRESULT_SUCCEEDED(system_.unadvise(leaverCookie));
     EXPECT_HRESULT_SUCCEEDED(system_.advise(&late, &lateCookie));
-    system_.fire(L"AppMaximized", &ISystemEvents::AppMaximized);
+    system_.fire(KZ_EVENT(ISystemEvents, AppMaximized));
   };
-  system_.fire(L"AppBackground", &ISystemEvents2::AppBackground);
+  system_.fire(KZ_EVENT(ISystemEvents2, AppBackground));
   EXPECT_EQ(g_log, (std::vector<std::string>{"leaver:3", "leaver:2", "stayer:2", "stayer:3"}))
       << "the snapshot of the outermost dispatch serves the nested one too";
   EXPECT_EQ(leaver.refs, 1u) << "the snapshot let go of the sink that left";
 
   g_log.clear();
-  system_.fire(L"AppBackground", &ISystemEvents2::AppBackground);
+  system_.fire(KZ_EVENT(ISystemEvents2, AppBackground));
   EXPECT_EQ(g_log, (std::vector<std::string>{"stayer:3", "late:3"}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(EventSinksTest, ByReferenceArgumentsCarryTheSinksAnswerBack) {
     *params->rgvarg[1].plVal = 0;  // the sink swallows the key
   };
   long key = VK_RETURN;
-  window.fire(L"KeyDown", &IWindowEvents::KeyDown, static_cast<IWindow*>(nullptr), &key, 2L);
+  window.fire(KZ_EVENT(IWindowEvents, KeyDown), static_cast<IWindow*>(nullptr), &key, 2L);
   EXPECT_EQ(keyType, VT_BYREF | VT_I4);
   EXPECT_EQ(stateType, VT_I4);
   EXPECT_EQ(key, 0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 #include "storage/pdb/save_journal.h"
 #include "tests/storage/pdb/pdb_test_support.h"
 

@@ -2,7 +2,7 @@
 // unchanged save.
 #include <gtest/gtest.h>
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 #include "tests/storage/pdb/pdb_test_support.h"
 
 namespace kz::pdb::testing {

@@ -77,7 +77,7 @@ std::unique_ptr<FileStream> FaultInjectingFileSystem::open(const std::string& pa
 
 }  // namespace kz::pdb::testing
 
-#include "storage/pdb/big_endian.h"
+#include "storage/big_endian.h"
 
 namespace kz::pdb::testing {
 

@@ -1,5 +1,5 @@
 // Databases, navigation, records, schemas, sorting and categories of CPDBManager.
-#include "storage/pdb_manager/c_pdb_manager.h"
+#include "storage/pdb_manager/pdb_manager.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "storage/pdb_manager/automation_fields.h"
 #include "storage/pdb_manager/buffer_member_converter.h"
-#include "storage/pdb_manager/c_pdb_manager.h"
+#include "storage/pdb_manager/pdb_manager.h"
 
 namespace kz {
 
