@@ -50,7 +50,7 @@ const ScriptCase kCases[] = {
     {L"quit_in_event.vbs", {}, 4, "handler\n", {}},
     {L"runtime_error.vbs", {}, 1, "start\n", {"\\scripts\\runtime_error.vbs(3, 1) "}},
     {L"syntax_error.vbs", {}, 1, "", {"\\scripts\\syntax_error.vbs(2, ", "compilation error"}},
-    {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs"}},
+    {L"no_such_script.vbs", {}, 1, "", {"cannot read the script", "no_such_script.vbs", "File not found (0x80070002)"}},
     {L"../scripts", {}, 1, "", {"cannot read the script", "it is a folder"}},
     {L"events.vbs", {}, 0, "42\nfirst heard hello, answer was 0\n42\n0\n100\n0\nTrue\n", {}},
     {L"events_versioned.vbs", {}, 0, "top row 5\nrow 6\n", {}},

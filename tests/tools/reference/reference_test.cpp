@@ -173,17 +173,22 @@ bool has_parameter(const std::string& section, const std::string& name, const st
 }
 
 // The value cell of "| `NAME` | value |" in an enumeration's table.
-bool enum_value(const std::string& section, const std::string& name, long long& value) {
+// The value and the help text of the constant's row: "| `name` | value | help |".
+bool enum_value(const std::string& section, const std::string& name, long long& value, std::string& help) {
   std::istringstream lines(section);
   std::string line;
   const std::string start = "| `" + name + "` | ";
   while (std::getline(lines, line)) {
     if (line.rfind(start, 0) != 0) continue;
-    std::string cell = line.substr(start.size(), line.find(" |", start.size()) - start.size());
+    size_t value_end = line.find(" |", start.size());
+    std::string cell = line.substr(start.size(), value_end - start.size());
     char* end = nullptr;
     value = std::strtoll(cell.c_str(), &end, 0);
     if (*end) return false;
     if (value > 0x7FFFFFFF) value -= 0x100000000LL;  // hexadecimal colours are signed 32-bit values
+    size_t help_end = line.rfind(" |");
+    help = help_end > value_end + 2 ? line.substr(value_end + 2, help_end - value_end - 2) : "";
+    help.erase(0, help.find_first_not_of(' '));
     return true;
   }
   return false;
@@ -287,10 +292,14 @@ class ReferenceTest : public testing::Test {
       VariantInit(&value);
       VariantChangeType(&value, variable.lpvarValue, 0, VT_I4);
       long long written = 0;
-      if (!enum_value(section, constant, written))
+      std::string help;
+      if (!enum_value(section, constant, written, help)) {
         ADD_FAILURE() << type << "." << constant << " has no row with a number";
-      else
-        EXPECT_EQ(value.lVal, written) << type << "." << constant;
+        return;
+      }
+      EXPECT_EQ(value.lVal, written) << type << "." << constant;
+      // The library cannot carry help on a constant: its text is the IDL's comment beside it.
+      EXPECT_FALSE(help.empty()) << type << "." << constant << " has no help: write it as // \"...\" beside it";
     });
   }
 
