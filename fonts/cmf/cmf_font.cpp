@@ -126,6 +126,22 @@ bool build_strip(const Font& font, GlyphStrip* strip) {
   return true;
 }
 
+void lay_glyph(const Glyph& glyph, int height, int x, uint8_t* mask, long stride) {
+  if (glyph.width == 0 || x < 0) return;
+  int shift = x & 7;
+  uint8_t last = static_cast<uint8_t>(0xFF << ((8 - glyph.width % 8) % 8));
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* source = glyph.bits + static_cast<size_t>(row) * glyph.row_bytes;
+    uint8_t* target = mask + static_cast<long>(row) * stride + (x >> 3);
+    for (int k = 0; k < glyph.row_bytes; ++k) {
+      uint8_t b = k + 1 == glyph.row_bytes ? source[k] & last : source[k];
+      target[k] |= static_cast<uint8_t>(b >> shift);
+      // Only ink reaches the next byte, so nothing is written past the glyph's pixels.
+      if (uint8_t spill = static_cast<uint8_t>(b << (8 - shift)); shift && spill) target[k + 1] |= spill;
+    }
+  }
+}
+
 void draw_glyph(const Glyph& glyph, int height, int x, int y, const PixelTarget& t, uint32_t pixel) {
   if (glyph.width == 0) return;
   int col0 = std::max(0, t.clip_left - x), col1 = std::min(glyph.width, t.clip_right - x);

@@ -91,6 +91,12 @@ struct GlyphStrip {
 // False (strip untouched) when the widths add up to more than 32767 pixels.
 bool build_strip(const Font& font, GlyphStrip* strip);
 
+// ORs the glyph's ink into a one-bit mask (rows of stride bytes, top to bottom, the
+// leftmost pixel in the most significant bit) with its top left at (x, 0). The caller
+// makes the mask at least x + glyph.width pixels wide and height rows high; bits past
+// the glyph's width in its last byte of a row are not carried over.
+void lay_glyph(const Glyph& glyph, int height, int x, uint8_t* mask, long stride);
+
 // A 24 or 32 bit pixel buffer and the rectangle of it that may be written.
 struct PixelTarget {
   uint8_t* top_row = nullptr;  // address of row 0

@@ -1,6 +1,8 @@
 #include "fonts/foundry/cmf_drawing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace kz {
 
@@ -72,6 +74,92 @@ bool direct_target(HDC dc, cmf::PixelTarget* target) {
   return true;
 }
 
+// D xor (S and (P xor D)): the brush where the source is 1, the destination where it is 0;
+// the pixels of a masked copy of the pen colour.
+constexpr DWORD kBrushWhereSet = 0x00E20746;
+
+// A monochrome DIB section (0 black, 1 white) in a memory context, kept between texts
+// and grown to the largest asked for; a second user at the same time (another thread)
+// gets one of its own for the call.
+class GlyphMask {
+ public:
+  ~GlyphMask() { release(); }
+  bool fit(HDC like, int width, int height) {
+    if (section_ && width <= width_ && height <= height_) return true;
+    release();
+    width = std::max(width, width_);
+    height = std::max(height, height_);
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[2];
+    } info = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = (width + 255) / 256 * 256;  // room for the next few texts
+    info.header.biHeight = -height;                   // top-down
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.colors[1] = {0xFF, 0xFF, 0xFF, 0};
+    void* bits = nullptr;
+    section_ = CreateDIBSection(like, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    dc_ = section_ ? CreateCompatibleDC(like) : nullptr;
+    if (!dc_) {
+      release();
+      return false;
+    }
+    saved_ = SelectObject(dc_, section_);
+    bits_ = static_cast<uint8_t*>(bits);
+    width_ = info.header.biWidth;
+    height_ = height;
+    stride_ = (width_ + 31) / 32 * 4;
+    return true;
+  }
+  void release() {
+    if (dc_) {
+      SelectObject(dc_, saved_);
+      DeleteDC(dc_);
+    }
+    if (section_) DeleteObject(section_);
+    section_ = nullptr, dc_ = nullptr, bits_ = nullptr, width_ = height_ = 0;
+  }
+  uint8_t* bits_ = nullptr;
+  long stride_ = 0;
+  HDC dc_ = nullptr;
+
+ private:
+  HBITMAP section_ = nullptr;
+  HGDIOBJ saved_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+GlyphMask kept_mask;
+std::atomic_flag kept_mask_busy = ATOMIC_FLAG_INIT;
+
+// The mask for one text: cleared for width by height pixels.
+class MaskLease {
+ public:
+  MaskLease(HDC dc, int width, int height) : kept_(!kept_mask_busy.test_and_set()) {
+    GlyphMask& mask = kept_ ? kept_mask : own_;
+    if (!mask.fit(dc, width, height)) return;
+    GdiFlush();  // a blit still batched may read the bits about to change
+    mask_ = &mask;
+    size_t used = static_cast<size_t>((width + 7) / 8);
+    for (int row = 0; row < height; ++row) std::memset(mask.bits_ + static_cast<long>(row) * mask.stride_, 0, used);
+  }
+  ~MaskLease() {
+    if (kept_) kept_mask_busy.clear();
+  }
+  MaskLease(const MaskLease&) = delete;
+  MaskLease& operator=(const MaskLease&) = delete;
+  uint8_t* bits() const { return mask_ ? mask_->bits_ : nullptr; }
+  long stride() const { return mask_ ? mask_->stride_ : 0; }
+  HDC dc() const { return mask_ ? mask_->dc_ : nullptr; }
+
+ private:
+  bool kept_;
+  GlyphMask own_;
+  GlyphMask* mask_ = nullptr;
+};
+
 bool palette_device(HDC dc) {
   HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
   BITMAP info = {};
@@ -86,10 +174,9 @@ void each_visible_glyph(const cmf::Font& font, const RECT& clip, int x, const Te
     for (size_t i = 0; i < n; ++i) {
       long code = cmf::font_code(font, chars[i]);
       if (code < 0) continue;
-      uint32_t index = static_cast<uint32_t>(code) - font.first();
-      cmf::Glyph glyph = font.glyph_at(index);
+      cmf::Glyph glyph = font.glyph(static_cast<uint32_t>(code));
       if (x >= clip.right) return;
-      if (x + glyph.width > clip.left && glyph.width > 0) draw(glyph, index, x);
+      if (x + glyph.width > clip.left && glyph.width > 0) draw(glyph, x);
       x += glyph.width;
     }
   });
@@ -97,8 +184,7 @@ void each_visible_glyph(const cmf::Font& font, const RECT& clip, int x, const Te
 
 }  // namespace
 
-HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x, int y, const TextRange& text,
-                      GlyphPath path) {
+HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x, int y, const TextRange& text) {
   const cmf::Font& font = loaded.font;
   y += font.draw_offset();
   const RECT& clip = target.clip;
@@ -106,18 +192,17 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
   HDC dc = target.dc;
   int height = font.height();
   cmf::PixelTarget pixels;
-  if (path == GlyphPath::Automatic && direct_target(dc, &pixels)) {
+  if (direct_target(dc, &pixels)) {
     GdiFlush();
     uint32_t pixel = (target.pen & 0xFF) << 16 | (target.pen & 0xFF00) | (target.pen >> 16 & 0xFF);
-    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t, int at) {
-      cmf::draw_glyph(glyph, height, at, y, pixels, pixel);
-    });
+    each_visible_glyph(font, clip, x, text,
+                       [&](const cmf::Glyph& glyph, int at) { cmf::draw_glyph(glyph, height, at, y, pixels, pixel); });
     return S_OK;
   }
-  // Colour indices are not masks, so the blits below would not keep the destination
-  // of a palette device: such devices (and fonts without a strip) go pixel by pixel.
-  if (loaded.pixel_path || palette_device(dc)) {
-    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t, int at) {
+  // Colour indices are not masks, so the blit below would not keep the destination of a
+  // palette device: such devices go pixel by pixel.
+  if (palette_device(dc)) {
+    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) {
       for (int row = 0; row < height; ++row) {
         const uint8_t* bits = glyph.bits + static_cast<size_t>(row) * glyph.row_bytes;
         for (int col = 0; col < glyph.width; ++col) {
@@ -127,26 +212,35 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
     });
     return S_OK;
   }
-  HDC memory = CreateCompatibleDC(dc);
-  if (!memory) return E_FAIL;
-  HGDIOBJ saved = SelectObject(memory, loaded.strip);
+  // The visible glyphs lie side by side, so they make one mask from the first to the end
+  // of the last; one blit through it puts the whole text down, where a blit a glyph spent
+  // its time in GDI calls.
+  int first = 0, end = 0;
+  bool any = false;
+  each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) {
+    if (!any) first = at, any = true;
+    end = at + glyph.width;
+  });
+  if (!any) return S_OK;
+  int width = end - first;
+  MaskLease mask(dc, width, height);
+  if (!mask.bits()) return E_FAIL;
+  each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) {
+    cmf::lay_glyph(glyph, height, at - first, mask.bits(), mask.stride());
+  });
+  HBRUSH brush = CreateSolidBrush(target.pen);
+  if (!brush) return E_FAIL;
   COLORREF saved_text = GetTextColor(dc), saved_back = GetBkColor(dc);
-  {
-    // Ink (1) first clears the destination, then takes the pen colour; 0 keeps it.
-    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, uint32_t index, int at) {
-      int sx = loaded.strip_x[index];
-      SetTextColor(dc, RGB(255, 255, 255));
-      SetBkColor(dc, RGB(0, 0, 0));
-      BitBlt(dc, at, y, glyph.width, height, memory, sx, 0, SRCAND);
-      SetTextColor(dc, RGB(0, 0, 0));
-      SetBkColor(dc, target.pen);
-      BitBlt(dc, at, y, glyph.width, height, memory, sx, 0, SRCPAINT);
-    });
-  }
+  HGDIOBJ saved_brush = SelectObject(dc, brush);
+  // The mask's 1 (ink) reads as white, its 0 as black, whether GDI takes a one-bit
+  // source's colours from its table or from these two.
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkColor(dc, RGB(255, 255, 255));
+  BitBlt(dc, first, y, width, height, mask.dc(), 0, 0, kBrushWhereSet);
+  SelectObject(dc, saved_brush);
   SetTextColor(dc, saved_text);
   SetBkColor(dc, saved_back);
-  SelectObject(memory, saved);
-  DeleteDC(memory);
+  DeleteObject(brush);
   return S_OK;
 }
 

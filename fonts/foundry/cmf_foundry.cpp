@@ -20,15 +20,14 @@ HRESULT answer(long handle, T* result, T (*value)(const cmf::Font&)) {
   return S_OK;
 }
 
-HRESULT draw(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length,
-             GlyphPath path) {
+HRESULT draw(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length) {
   const LoadedCmf* font = find(handle);
   if (!font) return E_FAIL;
   if (!text) return S_OK;
   CanvasTarget target;
   HRESULT hr = canvas_target(canvas, &target);
   if (FAILED(hr)) return hr;
-  return draw_cmf_text(*font, target, x, y, text_range(text, offset, length), path);
+  return draw_cmf_text(*font, target, x, y, text_range(text, offset, length));
 }
 
 }  // namespace
@@ -90,11 +89,7 @@ STDMETHODIMP CCmfFoundry::FontSupportsRange(long handle, long minChar, long maxC
 
 STDMETHODIMP CCmfFoundry::DrawText(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset,
                                    long length) {
-  return draw(handle, canvas, x, y, text, offset, length, GlyphPath::Automatic);
-}
-
-HRESULT draw_cmf_text_by_blits(long handle, IUnknown* canvas, short x, short y, HostString* text) {
-  return draw(handle, canvas, x, y, text, 0, -1, GlyphPath::Blit);
+  return draw(handle, canvas, x, y, text, offset, length);
 }
 
 // Choosing by characteristics is the font manager's work.

@@ -11,8 +11,4 @@ class CCmfFoundry : public FoundryObject<CCmfFoundry> {
   KZ_FOUNDRY_OPERATIONS
 };
 
-// Draws the whole text with the strip even where the bits could be written
-// directly: for tests and benches that compare the two paths.
-HRESULT draw_cmf_text_by_blits(long handle, IUnknown* canvas, short x, short y, HostString* text);
-
 }  // namespace kz

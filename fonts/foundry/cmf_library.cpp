@@ -5,7 +5,6 @@
 namespace kz {
 
 LoadedCmf::~LoadedCmf() {
-  if (strip) DeleteObject(strip);
   if (view) UnmapViewOfFile(view);
   if (mapping) CloseHandle(mapping);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -84,31 +83,6 @@ void CmfLibrary::add_file(const std::wstring& path) {
 // A font whose data does not hold together is dropped (the file closed with it).
 void CmfLibrary::add(std::unique_ptr<LoadedCmf> font, const uint8_t* data, size_t size) {
   if (!cmf::Font::parse(data, size, &font->font)) return;
-  cmf::GlyphStrip strip;
-  if (cmf::build_strip(font->font, &strip) && strip.width > 0) {
-    font->strip = CreateBitmap(strip.width, font->font.height(), 1, 1, nullptr);
-    struct {
-      BITMAPINFOHEADER header;
-      RGBQUAD colors[2];
-    } info = {};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = strip.width;
-    info.header.biHeight = -font->font.height();
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.colors[1] = {0xFF, 0xFF, 0xFF, 0};
-    HDC screen = GetDC(nullptr);
-    bool filled = font->strip && SetDIBits(screen, font->strip, 0, font->font.height(), strip.bits.data(),
-                                           reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != 0;
-    ReleaseDC(nullptr, screen);
-    if (filled) {
-      font->strip_x = std::move(strip.x);
-    } else if (font->strip) {
-      DeleteObject(font->strip);
-      font->strip = nullptr;
-    }
-  }
-  font->pixel_path = font->strip == nullptr;
   fonts_.push_back(std::move(font));
 }
 

@@ -18,9 +18,6 @@ struct LoadedCmf {
   HANDLE file = INVALID_HANDLE_VALUE;
   HANDLE mapping = nullptr;
   const void* view = nullptr;
-  HBITMAP strip = nullptr;              // every glyph side by side, monochrome
-  std::basic_string<uint16_t> strip_x;  // x of each glyph in the strip
-  bool pixel_path = false;              // no strip: drawn pixel by pixel
   ~LoadedCmf();
 };
 

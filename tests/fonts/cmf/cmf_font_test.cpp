@@ -223,6 +223,36 @@ TEST(CmfStrip, StrideAndTheWidthLimit) {
   }
 }
 
+// Text is laid into one monochrome mask for a single blit: a glyph lands at any bit
+// offset, keeps what is there, and carries nothing past its width, not even stray bits
+// an untrusted file left in the unused end of a row.
+TEST(CmfMask, LaysGlyphsAtAnyBitOffset) {
+  FontSpec recipe;
+  recipe.height = 2;
+  recipe.count = 1;
+  const char* rows[] = {"#.#.#.#..#", "##########"};
+  recipe.glyphs.push_back({'A', {rows[0], rows[1]}});
+  std::vector<uint8_t> data = build_cmf(recipe);
+  data[56 + 4 + 1] |= 0x3F;  // the unused low bits of each row's second byte
+  data[56 + 4 + 3] |= 0x3F;
+  Font font;
+  ASSERT_TRUE(parses(data, &font));
+  constexpr long kStride = 4;
+  for (int x : {0, 3, 8, 13, 22}) {
+    SCOPED_TRACE(x);
+    std::vector<uint8_t> mask(kStride * 2 + 1, 0);
+    mask[kStride - 1] = mask[2 * kStride - 1] = 0x01;  // ink already at pixel 31 of both rows
+    lay_glyph(font.glyph('A'), 2, x, mask.data(), kStride);
+    for (int y = 0; y < 2; ++y) {
+      for (int px = 0; px < 32; ++px) {
+        bool ink = px == 31 || (px >= x && px < x + 10 && rows[y][px - x] == '#');
+        EXPECT_EQ((mask[y * kStride + px / 8] & (0x80 >> (px % 8))) != 0, ink) << px << "," << y;
+      }
+    }
+    EXPECT_EQ(mask[2 * kStride], 0) << "nothing past the last row";
+  }
+}
+
 // A small 32 or 24 bit buffer filled with a background, with the glyph drawn into it.
 struct Buffer {
   int width, height, bpp;

@@ -155,6 +155,34 @@ TEST_F(InstalledFonts, FromVersionThreeTheLeadingCounts) {
       EXPECT_EQ(pixel(canvas.get(), x, y), rows[y][x] == '#' ? kBlack : kWhite) << x << "," << y;
 }
 
+// Glyphs wider in sum than one strip bitmap may be still draw through the blit of a
+// device that is not a DIB section of 24 or 32 bits, each pixel where the glyph has it.
+TEST_F(InstalledFonts, FontsWiderThanAStripDrawByBlit) {
+  kz::cmf::testing::FontSpec recipe;
+  recipe.height = 2;
+  recipe.first = 'A';
+  recipe.count = 129;  // 129 x 255 = 32,895 pixels side by side
+  std::string top(255, '.'), bottom(255, '.');
+  for (int x : {0, 7, 8, 200, 254}) top[x] = '#';
+  for (int x = 1; x < 255; x += 3) bottom[x] = '#';
+  for (uint32_t i = 0; i < recipe.count; ++i) recipe.glyphs.push_back({'A' + i, {top, bottom}});
+  std::vector<uint8_t> data = build_cmf(recipe);
+  write(L"wide.cmf", data);
+  rescan();
+  ASSERT_EQ(cmf_names().size(), 4u);
+  kz::cmf::Font font;
+  ASSERT_TRUE(kz::cmf::Font::parse(data.data(), data.size(), &font));
+  Ref<IImage> image(this->image(520, 3, 16));
+  Ref<ICanvas> canvas(canvas_of(image.get()));
+  fill(canvas.get(), kWhite);
+  canvas->put_CurrentFont(0x01000000);
+  canvas->put_PenColor(kRed);
+  BSTR value = SysAllocString(L"AB");
+  ASSERT_HRESULT_SUCCEEDED(canvas->DrawText(3, 1, value));
+  SysFreeString(value);
+  expect_text(canvas.get(), font, "AB", 3, 1, 520, 3, kRed, kWhite);
+}
+
 TEST_F(InstalledFonts, WithoutTheFolderOnlyTheBuiltInFonts) {
   RegDeleteValueW(key_, L"ROOTDIR");
   rescan();
