@@ -38,6 +38,12 @@ STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     *cookie = 0;
     return CONNECT_E_ADVISELIMIT;
   }
+  if (limit_ == SinkLimit::EachOnce && sink && cookie) {
+    if (DWORD connected = sinks_.cookie_of(sink)) {
+      *cookie = connected;
+      return S_OK;
+    }
+  }
   return sinks_.advise(sink, cookie);
 }
 

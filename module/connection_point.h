@@ -11,8 +11,9 @@
 namespace kz {
 
 // How many sinks a point takes: controls keep one listener, and a second Advise fails with
-// CONNECT_E_ADVISELIMIT.
-enum class SinkLimit { Many, One };
+// CONNECT_E_ADVISELIMIT. EachOnce takes any number but a sink (the same object, through any
+// of its interfaces) only once: advised again, it keeps its connection and gets its cookie.
+enum class SinkLimit { Many, One, EachOnce };
 
 class ConnectionPoint final : public IConnectionPoint {
  public:
