@@ -40,7 +40,8 @@ bool ConnectionPoint::found_by(REFIID iid) const {
 
 bool ConnectionPoint::full() const {
   switch (limit_) {
-    case SinkLimit::Many: return false;
+    case SinkLimit::Many:
+    case SinkLimit::EachOnce: return false;
     case SinkLimit::One: return !sinks_.empty();
     case SinkLimit::OneAmongPoints: return group_ && group_->holds_sink();
   }
@@ -51,6 +52,12 @@ STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (sink && cookie && full()) {
     *cookie = 0;
     return CONNECT_E_ADVISELIMIT;
+  }
+  if (limit_ == SinkLimit::EachOnce && sink && cookie) {
+    if (DWORD connected = sinks_.cookie_of(sink)) {
+      *cookie = connected;
+      return S_OK;
+    }
   }
   return sinks_.advise(sink, cookie);
 }

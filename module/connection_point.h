@@ -15,7 +15,9 @@ class ConnectionPoints;
 // How many sinks a point takes: controls keep one listener, and a second Advise fails with
 // CONNECT_E_ADVISELIMIT. OneAmongPoints counts the sinks of every point the object
 // publishes, for a source whose versions of its events share one listener (the grid).
-enum class SinkLimit { Many, One, OneAmongPoints };
+// EachOnce takes any number but a sink (the same object, through any of its interfaces)
+// only once: advised again, it keeps its connection and gets its cookie.
+enum class SinkLimit { Many, One, OneAmongPoints, EachOnce };
 
 // What FindConnectionPoint knows a point by: its dispinterface, or that and its plain
 // interface too, for listeners inside the module that connect through the container.

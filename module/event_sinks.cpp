@@ -54,6 +54,19 @@ HRESULT EventSinks::unadvise(DWORD cookie) {
   return CONNECT_E_NOCONNECTION;
 }
 
+DWORD EventSinks::cookie_of(IUnknown* sink) const {
+  Ref<IUnknown> identity;
+  if (!sink || FAILED(sink->QueryInterface(IID_IUnknown, identity.put_void()))) return 0;
+  for (const Sink& connected : sinks_) {
+    IUnknown* held = connected.plain ? connected.plain.get() : static_cast<IUnknown*>(connected.automation.get());
+    Ref<IUnknown> other;
+    if (SUCCEEDED(held->QueryInterface(IID_IUnknown, other.put_void())) && other.get() == identity.get()) {
+      return connected.cookie;
+    }
+  }
+  return 0;
+}
+
 // The snapshot holds its own reference to each sink.
 EventSinks::Dispatch::Dispatch(EventSinks& sinks) : sinks_(sinks) {
   if (sinks_.depth_++ > 0) return;

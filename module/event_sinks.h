@@ -36,6 +36,8 @@ class EventSinks {
 
   HRESULT advise(IUnknown* sink, DWORD* cookie);
   HRESULT unadvise(DWORD cookie);
+  // The cookie of sink's connection (compared by object identity), or 0.
+  DWORD cookie_of(IUnknown* sink) const;
   bool empty() const { return sinks_.empty(); }
   const IID& plain_iid() const { return plain_iid_; }
   const IID& events_iid() const { return events_iid_; }

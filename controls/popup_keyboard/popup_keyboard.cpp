@@ -16,7 +16,7 @@ HRESULT answer(Value* result, Value value) {
 CPopupKeyboard::CPopupKeyboard(Module* module)
     : ObjectBase(module),
       point_(static_cast<IConnectionPointContainer*>(this), IID_IPopupKeyboardEvents,
-             DIID__IPopupKeyboardEvents_dispatch) {
+             DIID__IPopupKeyboardEvents_dispatch, SinkLimit::EachOnce) {
   publish({&point_});
 }
 

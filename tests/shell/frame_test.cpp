@@ -37,6 +37,29 @@ const bool g_foreign_process = [] {
   return false;
 }();
 
+// Counts the access violations raised while it lives, also those that the system swallows:
+// a fault in a window procedure that the system called back (for a message sent by
+// ShowWindow, say) does not end the program, it only skips the rest of the procedure.
+class FaultWatch {
+ public:
+  FaultWatch() : handler_(AddVectoredExceptionHandler(1, &FaultWatch::seen)) { faults_ = 0; }
+  ~FaultWatch() { RemoveVectoredExceptionHandler(handler_); }
+  LONG faults() const { return faults_; }
+  void* last_address() const { return address_; }
+
+ private:
+  static LONG CALLBACK seen(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) {
+      InterlockedIncrement(&faults_);
+      address_ = e->ExceptionRecord->ExceptionAddress;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  void* handler_;
+  static inline LONG faults_ = 0;
+  static inline void* address_ = nullptr;
+};
+
 class ForeignWindow {
  public:
   ForeignWindow() {
@@ -172,7 +195,7 @@ TEST_F(Frames, FrameDestroyedInItsOwnFocusChangeLeavesActivationRight) {
 }
 
 // A frame destroyed from AppMinimized: the window procedure touches nothing of the frame
-// afterwards, and the frame's window is gone.
+// afterwards (no fault while the message runs), and the frame's window is gone.
 TEST_F(Frames, FrameDestroyedFromAppMinimized) {
   Ref<ISystem> system;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
@@ -186,8 +209,12 @@ TEST_F(Frames, FrameDestroyedFromAppMinimized) {
     if (std::string(event) == "AppMinimized") EXPECT_HRESULT_SUCCEEDED(shell_->DestroyFrame(frame));
   };
   log_.clear();
-  ASSERT_EQ(system->MinimizeApplication(), S_OK);
-  settle();
+  {
+    FaultWatch watch;
+    ASSERT_EQ(system->MinimizeApplication(), S_OK);
+    settle();
+    EXPECT_EQ(watch.faults(), 0) << "an access violation at " << watch.last_address();
+  }
   EXPECT_EQ(log_.count("AppMinimized"), 1u) << log_.describe();
   EXPECT_FALSE(IsWindow(hwnd));
   system_sink.on_event = nullptr;

@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <ocidl.h>
+#include <olectl.h>
+
+#include <vector>
 
 #include "module/ref.h"
 #include "tests/test_host.h"
@@ -50,6 +53,67 @@ TEST_F(PopupKeyboardTest, ApplicationsCanListenForItsEvents) {
   Ref<IConnectionPoint> point;
   EXPECT_EQ(container->FindConnectionPoint(DIID__IPopupKeyboardEvents_dispatch, point.put()), S_OK);
   EXPECT_TRUE(point);
+}
+
+// An application sink: answers IDispatch (no event ever reaches it) and counts its references.
+class Sink : public IDispatch {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return S_OK; }
+  ULONG refs = 1;
+};
+
+// The connected sinks' cookies, in order.
+std::vector<DWORD> connections(IConnectionPoint* point) {
+  std::vector<DWORD> cookies;
+  Ref<IEnumConnections> all;
+  if (FAILED(point->EnumConnections(all.put()))) return cookies;
+  CONNECTDATA data{};
+  while (all->Next(1, &data, nullptr) == S_OK) {
+    cookies.push_back(data.dwCookie);
+    data.pUnk->Release();
+  }
+  return cookies;
+}
+
+// Any number of sinks, each once: a sink advised again, through any of its interfaces, keeps
+// its one connection and its cookie, and one Unadvise ends it.
+TEST_F(PopupKeyboardTest, ASinkConnectedTwiceIsConnectedOnce) {
+  Ref<IConnectionPointContainer> container;
+  ASSERT_HRESULT_SUCCEEDED(keyboard_->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
+  Ref<IConnectionPoint> point;
+  ASSERT_HRESULT_SUCCEEDED(container->FindConnectionPoint(DIID__IPopupKeyboardEvents_dispatch, point.put()));
+  Sink first, second;
+  DWORD cookie = 0, again = 0, again_as_dispatch = 0, other = 0;
+  ASSERT_EQ(point->Advise(static_cast<IUnknown*>(&first), &cookie), S_OK);
+  EXPECT_EQ(point->Advise(static_cast<IUnknown*>(&first), &again), S_OK);
+  EXPECT_EQ(point->Advise(static_cast<IDispatch*>(&first), &again_as_dispatch), S_OK);
+  EXPECT_EQ(point->Advise(static_cast<IUnknown*>(&second), &other), S_OK);
+  EXPECT_NE(cookie, 0u);
+  EXPECT_EQ(again, cookie);
+  EXPECT_EQ(again_as_dispatch, cookie);
+  EXPECT_NE(other, cookie);
+  EXPECT_EQ(connections(point.get()), (std::vector<DWORD>{cookie, other}));
+  EXPECT_EQ(first.refs, 2u) << "the point holds the first sink once";
+  EXPECT_EQ(point->Unadvise(cookie), S_OK);
+  EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(connections(point.get()), (std::vector<DWORD>{other}));
+  EXPECT_EQ(first.refs, 1u);
+  EXPECT_EQ(point->Unadvise(other), S_OK);
+  EXPECT_EQ(second.refs, 1u);
 }
 
 }  // namespace
