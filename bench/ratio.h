@@ -1,15 +1,20 @@
 #pragma once
 // Timing for benches that compare the module's way of doing some work with a bare loop
 // doing the same work in the same run: each row runs five times, the two interleaved,
-// and reports the mean times and the median ratio (with its range).
+// and reports the mean times and the median ratio (with its range). Engines' benches
+// also build natively, where there is no GDI to flush.
+#ifdef _WIN32
 #include <windows.h>
+#endif
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
 namespace kzbench {
 
 inline double seconds(int rounds, const std::function<void()>& work) {
+#ifdef _WIN32
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
@@ -17,6 +22,11 @@ inline double seconds(int rounds, const std::function<void()>& work) {
   GdiFlush();  // drawing that GDI batched counts in the round that asked for it
   QueryPerformanceCounter(&end);
   return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+#else
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#endif
 }
 
 constexpr int kRuns = 5;

@@ -1,18 +1,29 @@
 // Times the picture decoders against their floors in the same run: PNG decoding
-// against zlib inflating the same compressed data alone (and libpng where the build
-// has it), BMP and RGX decoding against a memcpy of the same bytes. Prints ratios.
+// against zlib inflating the same compressed data alone into a buffer made beforehand
+// (and libpng where the build has it), BMP and RGX decoding against a memcpy of the
+// same bytes. Each row prints the median ratio of five runs and its range.
+//
+// The PNG decoder is timed writing into a store made once, as the inflate does, and into
+// fresh buffers of each decode; under Wine also the whole load of the file through the
+// module (the shell's LoadImage, which decodes into the new image's own DIB section).
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "graphics/loaders/bmp_decoder.h"
 #include "graphics/loaders/png_decoder.h"
 #include "graphics/loaders/rgx_decoder.h"
+
+#ifdef _WIN32
+#include "tests/test_host.h"
+#endif
 
 #ifdef KZ_BENCH_LIBPNG
 #include <png.h>
@@ -24,22 +35,7 @@ using namespace kz::loaders;
 namespace {
 
 constexpr uint32_t kSide = 2048;
-constexpr int kRounds = 9;
-
-// The best of a few rounds of each piece of work, in milliseconds. The rounds take turns,
-// so that a busy spell of the machine weighs on all of them alike.
-std::vector<double> best_ms(const std::vector<std::function<void()>>& works) {
-  std::vector<double> best(works.size(), 1e30);
-  for (int i = 0; i < kRounds; ++i) {
-    for (size_t w = 0; w < works.size(); ++w) {
-      auto start = std::chrono::steady_clock::now();
-      works[w]();
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      best[w] = std::min(best[w], ms);
-    }
-  }
-  return best;
-}
+constexpr int kRounds = 3;  // decodes per run of a row
 
 void put_be32(Bytes& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
@@ -153,54 +149,128 @@ void inflate_fed(const Bytes& stream, Bytes& out) {
   if (status != Z_STREAM_END) std::abort();
 }
 
-void bench_png(const char* name, const Png& png) {
+// The same store for every decode, made by the first: what the inflate baseline has.
+class StoreMadeOnce final : public ImageSink {
+ public:
+  uint8_t* rows(const ImageLayout& layout, std::unique_ptr<uint32_t[]>, Fill fill) override {
+    const size_t size = size_t(layout.row_bytes) * layout.height;
+    if (size > size_) {
+      store_.reset(new uint8_t[size]);
+      size_ = size;
+    }
+    if (fill == Fill::zeros) std::memset(store_.get(), 0, size);
+    return store_.get();
+  }
+  void transparent(uint32_t) override {}
+
+ private:
+  std::unique_ptr<uint8_t[]> store_;
+  size_t size_ = 0;
+};
+
+void must(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Makes the work of one whole load of the file through the module (opening and mapping
+// it, the decode into a new image's DIB section, the image released again); empty where
+// the build has no module.
+using FileLoad = std::function<std::function<void()>(const Bytes& file, const char* name)>;
+
+void bench_png(const char* name, const Png& png, const FileLoad& load) {
   Bytes inflated(png.inflated);
-  std::vector<std::function<void()>> works = {
-      [&] {
-        uLongf size = uLongf(inflated.size());
-        if (uncompress(inflated.data(), &size, png.stream.data(), uLong(png.stream.size())) != Z_OK) {
-          std::abort();
-        }
-      },
-      [&] {
-        DecodedImage image;
-        if (!decode_png(png.file.data(), png.file.size(), &image).ok()) {
-          std::abort();
-        }
-      },
-      [&] { inflate_fed(png.stream, inflated); }};
+  const auto inflate_alone = [&] {
+    uLongf size = uLongf(inflated.size());
+    must(uncompress(inflated.data(), &size, png.stream.data(), uLong(png.stream.size())) == Z_OK);
+  };
+  const auto row = [&](const char* what, const std::function<void()>& work) {
+    kzbench::report_ratio((std::string("PNG ") + name + ", " + what).c_str(), kRounds, "ours", work, "inflate",
+                          inflate_alone);
+  };
+  std::printf("PNG %s: %.1f MB file, %.1f MB inflated\n", name, png.file.size() / 1e6, png.inflated / 1e6);
+  StoreMadeOnce store;
+  must(decode_png(png.file.data(), png.file.size(), &store).ok());  // the store is made before the runs
+  row("decoder into a store made once", [&] { must(decode_png(png.file.data(), png.file.size(), &store).ok()); });
+  row("decoder into fresh buffers", [&] {
+    DecodedImage image;
+    must(decode_png(png.file.data(), png.file.size(), &image).ok());
+  });
+  if (load) row("LoadImage of the file", load(png.file, name));
+  row("inflate fed 8 KiB at a time", [&] { inflate_fed(png.stream, inflated); });
 #ifdef KZ_BENCH_LIBPNG
   Bytes out;
-  works.push_back([&] { libpng_decode(png.file, out); });
+  row("libpng", [&] { libpng_decode(png.file, out); });
 #endif
-  const std::vector<double> ms = best_ms(works);
-  const double inflate_ms = ms[0], ours_ms = ms[1];
-  std::printf(
-      "PNG %-14s %6.1f MB file: inflate alone %7.2f ms, decoder %7.2f ms (%.2fx inflate), inflate fed 8 KiB at a time "
-      "%.2fx",
-      name, png.file.size() / 1e6, inflate_ms, ours_ms, ours_ms / inflate_ms, ms[2] / inflate_ms);
-#ifdef KZ_BENCH_LIBPNG
-  std::printf(", libpng %7.2f ms (%.2fx inflate)", ms[3], ms[3] / inflate_ms);
-#endif
-  std::printf("\n");
 }
 
 void bench_plain(const char* name, const Bytes& file, DecodeResult (*decode)(const uint8_t*, size_t, DecodedImage*),
                  size_t copied) {
   Bytes target(copied);
-  const std::vector<double> ms = best_ms({[&] { std::memcpy(target.data(), file.data(), copied); },
-                                          [&] {
-                                            DecodedImage image;
-                                            if (!decode(file.data(), file.size(), &image).ok()) std::abort();
-                                          }});
-  const double copy_ms = ms[0], ours_ms = ms[1];
-  std::printf("%-18s %6.1f MB file: memcpy %7.2f ms, decoder %7.2f ms (%.1fx memcpy)\n", name, file.size() / 1e6,
-              copy_ms, ours_ms, ours_ms / copy_ms);
+  kzbench::report_ratio(
+      name, kRounds, "decoder",
+      [&] {
+        DecodedImage image;
+        must(decode(file.data(), file.size(), &image).ok());
+      },
+      "memcpy", [&] { std::memcpy(target.data(), file.data(), copied); });
 }
 
 }  // namespace
 
+#ifdef _WIN32
+// Loads through the shell of a module of its own; the files are written to the temporary folder.
+class ModuleLoads {
+ public:
+  ModuleLoads() {
+    CoInitialize(nullptr);
+    host_ = std::make_unique<kztest::ModuleHost>();
+    if (FAILED(host_->status()) || FAILED(host_->create(L"CShell", shell_.put()))) {
+      std::printf("cannot load the module: no LoadImage rows\n");
+      shell_.reset();
+    }
+  }
+  ~ModuleLoads() {
+    for (BSTR path : paths_) {
+      DeleteFileW(path);
+      SysFreeString(path);
+    }
+    shell_.reset();
+    host_.reset();
+    CoUninitialize();
+  }
+  FileLoad loader() {
+    if (!shell_) return nullptr;
+    return [this](const Bytes& file, const char* name) -> std::function<void()> {
+      WCHAR folder[MAX_PATH];
+      GetTempPathW(MAX_PATH, folder);
+      std::wstring path = std::wstring(folder) + L"kz_bench_" + std::wstring(name, name + strlen(name)) + L".png";
+      FILE* out = _wfopen(path.c_str(), L"wb");
+      must(out && fwrite(file.data(), 1, file.size(), out) == file.size());
+      fclose(out);
+      BSTR bstr = SysAllocString(path.c_str());
+      paths_.push_back(bstr);
+      return [this, bstr] {
+        IImage* image = nullptr;
+        must(SUCCEEDED(shell_->LoadImage(bstr, &image)) && image);
+        image->Release();
+      };
+    };
+  }
+
+ private:
+  std::unique_ptr<kztest::ModuleHost> host_;
+  kztest::Ref<IShell2> shell_;
+  std::vector<BSTR> paths_;
+};
+#endif
+
 int main() {
+#ifdef _WIN32
+  ModuleLoads module;
+  const FileLoad load = module.loader();
+#else
+  const FileLoad load;
+#endif
   // A photograph-like picture: smooth gradients with noise; a flat one: large areas of
   // few colours.
   uint32_t seed = 12345;
@@ -217,8 +287,8 @@ int main() {
   }
   Bytes plte;
   for (int i = 0; i < 7; ++i) plte.insert(plte.end(), {uint8_t(i * 30), uint8_t(200 - i * 20), uint8_t(i * 11)});
-  bench_png("photographic", make_png(photo, 3, 2, true, {}));
-  bench_png("flat", make_png(flat, 1, 3, false, plte));
+  bench_png("photographic", make_png(photo, 3, 2, true, {}), load);
+  bench_png("flat", make_png(flat, 1, 3, false, plte), load);
 
   // A 24-bit bitmap (rows of 6144 bytes) and a 2-bit RGX of literal bytes.
   Bytes bmp(54, 0);

@@ -96,14 +96,20 @@ DecodeResult read_palette(const ByteReader& bytes, const Info& info, uint32_t* p
   return {};
 }
 
+// The rows being written: the sink's store.
+struct Rows {
+  uint8_t* pixels;
+  uint32_t row_bytes;
+  uint8_t* row(uint32_t y) const { return pixels + uint64_t(y) * row_bytes; }
+};
+
 // Stored rows are bottom first unless the height was negative.
-inline uint8_t* output_row(DecodedImage* image, const Info& info, uint32_t stored_row) {
-  uint32_t y = info.top_down ? stored_row : info.height - 1 - stored_row;
-  return image->pixels.get() + uint64_t(y) * image->row_bytes;
+inline uint8_t* output_row(const Rows& image, const Info& info, uint32_t stored_row) {
+  return image.row(info.top_down ? stored_row : info.height - 1 - stored_row);
 }
 
 DecodeResult read_indexed(const ByteReader& bytes, const Info& info, uint64_t stride, uint32_t colours,
-                          DecodedImage* image) {
+                          const Rows& image) {
   const uint32_t bits = info.bits, mask = (1u << bits) - 1, per_byte = 8 / bits;
   uint32_t highest = 0;
   for (uint32_t r = 0; r < info.height; ++r) {
@@ -123,7 +129,7 @@ DecodeResult read_indexed(const ByteReader& bytes, const Info& info, uint64_t st
   // A quick test first: only when some bit is beyond the table are the pixels looked at.
   if (highest >= colours) {
     for (uint32_t y = 0; y < info.height; ++y) {
-      const uint8_t* row = image->pixels.get() + uint64_t(y) * image->row_bytes;
+      const uint8_t* row = image.row(y);
       for (uint32_t x = 0; x < info.width; ++x) {
         if (row[x] >= colours) return malformed();
       }
@@ -132,7 +138,7 @@ DecodeResult read_indexed(const ByteReader& bytes, const Info& info, uint64_t st
   return {};
 }
 
-DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t stride, DecodedImage* image) {
+DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t stride, const Rows& image) {
   uint32_t red = 0, green = 0, blue = 0;
   if (info.compression == kBitFields || info.compression == kAlphaBitFields) {
     if (info.bits == 24 || !bytes.has(kFileHeader + 40, 12)) return malformed();
@@ -177,7 +183,7 @@ DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t str
 
 // Run-length coded 8- and 4-bit pixels. Anything that would write outside the image
 // or run off the end of the data makes the file damaged.
-DecodeResult read_run_length(const ByteReader& bytes, const Info& info, uint32_t colours, DecodedImage* image) {
+DecodeResult read_run_length(const ByteReader& bytes, const Info& info, uint32_t colours, const Rows& image) {
   if (info.top_down) return malformed();  // run-length files are always stored bottom first
   const bool four = info.compression == kRle4;
   uint64_t at = info.pixel_offset;
@@ -223,7 +229,7 @@ DecodeResult read_run_length(const ByteReader& bytes, const Info& info, uint32_t
 
 }  // namespace
 
-DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
+DecodeResult decode_bmp(const uint8_t* data, size_t size, ImageSink* sink) {
   ByteReader bytes(data, size);
   if (!bytes.has(0, 2) || bytes.le16(0) != 19778) return malformed();
   Info info;
@@ -256,26 +262,22 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
     DecodeResult read = read_palette(bytes, info, palette.get(), &colours);
     if (!read.ok()) return read;
   }
-  image->row_bytes = row_bytes;
-  image->pixels = allocate_pixels(uint64_t(row_bytes) * info.height);
-  if (!image->pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
-  DecodeResult read = run_length ? read_run_length(bytes, info, colours, image)
-                      : indexed  ? read_indexed(bytes, info, stride, colours, image)
-                                 : read_packed(bytes, info, stride, image);
-  if (!read.ok()) {
-    image->pixels.reset();
-    return read;
-  }
-  image->width = info.width;
-  image->height = info.height;
-  image->depth = static_cast<uint8_t>(depth);
+  ImageLayout layout;
+  layout.width = info.width;
+  layout.height = info.height;
+  layout.row_bytes = row_bytes;
+  layout.depth = static_cast<uint8_t>(depth);
   if (!indexed) {
-    image->red_mask = 0xF800;
-    image->green_mask = 0x07E0;
-    image->blue_mask = 0x001F;
+    layout.red_mask = 0xF800;
+    layout.green_mask = 0x07E0;
+    layout.blue_mask = 0x001F;
   }
-  image->palette = std::move(palette);
-  return {};
+  // Zeros: run-length files may leave pixels unwritten, and no row writes its padding.
+  const Rows rows = {sink->rows(layout, std::move(palette), Fill::zeros), row_bytes};
+  if (!rows.pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
+  return run_length ? read_run_length(bytes, info, colours, rows)
+         : indexed  ? read_indexed(bytes, info, stride, colours, rows)
+                    : read_packed(bytes, info, stride, rows);
 }
 
 }  // namespace kz::loaders

@@ -6,6 +6,9 @@
 
 namespace kz::loaders {
 
-DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image);
+DecodeResult decode_bmp(const uint8_t* data, size_t size, ImageSink* sink);
+inline DecodeResult decode_bmp(const uint8_t* data, size_t size, DecodedImage* image) {
+  return decode_to_buffers(decode_bmp, data, size, image);
+}
 
 }  // namespace kz::loaders

@@ -45,27 +45,47 @@ HRESULT code_of(const WCHAR* source, loaders::DecodeStatus status) {
   }
 }
 
+// The mapped file's bytes; a failure is reported.
+HRESULT mapped_bytes(IMemoryMappedFile* file, const WCHAR* source, const uint8_t** data, size_t* size) {
+  if (!file) return E_POINTER;
+  LONG address = 0, length = 0;
+  if (FAILED(file->get_ptr(&address)) || FAILED(file->get_Size(&length)) || !address || length <= 0) {
+    return report(source, E_FAIL, kNoFileBuffer);
+  }
+  *data = reinterpret_cast<const uint8_t*>(static_cast<INT_PTR>(address));
+  *size = static_cast<size_t>(length);
+  return S_OK;
+}
+
+HRESULT outcome(const WCHAR* source, const loaders::DecodeResult& result) {
+  return result.ok() ? S_OK : report(source, code_of(source, result.status), result.message);
+}
+
 }  // namespace
 
-HRESULT load_mapped(IMemoryMappedFile* file, const WCHAR* source,
-                    loaders::DecodeResult (*decode)(const uint8_t*, size_t, loaders::DecodedImage*), long* surface,
-                    long* width, long* height, long* rowBytes, long* depth, long* redMask, long* greenMask,
-                    long* blueMask, long* palette, long* transparentColor) {
-  if (!surface || !width || !height || !rowBytes || !depth || !redMask || !greenMask || !blueMask || !palette ||
-      !transparentColor) {
+HRESULT load_into(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, loaders::ImageSink* sink) {
+  if (!sink) return E_POINTER;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  HRESULT hr = mapped_bytes(file, source, &data, &size);
+  if (FAILED(hr)) return hr;
+  return outcome(source, decode(data, size, sink));
+}
+
+HRESULT load_to_buffers(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, long* surface,
+                        long* width, long* height, long* rowBytes, long* depth, long* redMask, long* greenMask,
+                        long* blueMask, long* palette) {
+  if (!surface || !width || !height || !rowBytes || !depth || !redMask || !greenMask || !blueMask || !palette) {
     return E_POINTER;
   }
   *surface = *width = *height = *rowBytes = *depth = *redMask = *greenMask = *blueMask = *palette = 0;
-  *transparentColor = -1;
-  if (!file) return E_POINTER;
-  LONG address = 0, size = 0;
-  if (FAILED(file->get_ptr(&address)) || FAILED(file->get_Size(&size)) || !address || size <= 0) {
-    return report(source, E_FAIL, kNoFileBuffer);
-  }
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  HRESULT hr = mapped_bytes(file, source, &data, &size);
+  if (FAILED(hr)) return hr;
   loaders::DecodedImage image;
-  loaders::DecodeResult result =
-      decode(reinterpret_cast<const uint8_t*>(static_cast<INT_PTR>(address)), static_cast<size_t>(size), &image);
-  if (!result.ok()) return report(source, code_of(source, result.status), result.message);
+  hr = outcome(source, loaders::decode_to_buffers(decode, data, size, &image));
+  if (FAILED(hr)) return hr;
   *surface = static_cast<long>(reinterpret_cast<INT_PTR>(image.pixels.release()));
   *palette = static_cast<long>(reinterpret_cast<INT_PTR>(image.palette.release()));
   *width = static_cast<long>(image.width);
@@ -75,21 +95,17 @@ HRESULT load_mapped(IMemoryMappedFile* file, const WCHAR* source,
   *redMask = static_cast<long>(image.red_mask);
   *greenMask = static_cast<long>(image.green_mask);
   *blueMask = static_cast<long>(image.blue_mask);
-  if (image.transparent) {
-    const uint32_t rgb = image.transparent_rgb;  // 0x00RRGGBB to 0x00BBGGRR
-    *transparentColor = static_cast<long>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-  }
   return S_OK;
 }
 
-loaders::DecodeResult CBmpLoader::decode(const uint8_t* data, size_t size, loaders::DecodedImage* image) {
-  return loaders::decode_bmp(data, size, image);
+loaders::DecodeResult CBmpLoader::decode(const uint8_t* data, size_t size, loaders::ImageSink* sink) {
+  return loaders::decode_bmp(data, size, sink);
 }
-loaders::DecodeResult CRgxLoader::decode(const uint8_t* data, size_t size, loaders::DecodedImage* image) {
-  return loaders::decode_rgx(data, size, image);
+loaders::DecodeResult CRgxLoader::decode(const uint8_t* data, size_t size, loaders::ImageSink* sink) {
+  return loaders::decode_rgx(data, size, sink);
 }
-loaders::DecodeResult CPngLoader::decode(const uint8_t* data, size_t size, loaders::DecodedImage* image) {
-  return loaders::decode_png(data, size, image);
+loaders::DecodeResult CPngLoader::decode(const uint8_t* data, size_t size, loaders::ImageSink* sink) {
+  return loaders::decode_png(data, size, sink);
 }
 
 }  // namespace kz

@@ -8,12 +8,13 @@
 
 namespace kz {
 
-// What every loader does around its decoder: reading the mapped file, reporting a
-// failure, handing the buffers out.
-HRESULT load_mapped(IMemoryMappedFile* file, const WCHAR* source,
-                    loaders::DecodeResult (*decode)(const uint8_t*, size_t, loaders::DecodedImage*), long* surface,
-                    long* width, long* height, long* rowBytes, long* depth, long* redMask, long* greenMask,
-                    long* blueMask, long* palette, long* transparentColor);
+// What every loader does around its decoder: reading the mapped file and reporting a
+// failure. load_into decodes into the caller's sink; load_to_buffers into new buffers
+// that it hands out (the pixels as new uint8_t[], the palette as new uint32_t[256]).
+HRESULT load_into(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, loaders::ImageSink* sink);
+HRESULT load_to_buffers(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, long* surface,
+                        long* width, long* height, long* rowBytes, long* depth, long* redMask, long* greenMask,
+                        long* blueMask, long* palette);
 
 template <class Derived>
 class ImageLoaderClass : public IImageLoaderInternal,
@@ -34,39 +35,35 @@ class ImageLoaderClass : public IImageLoaderInternal,
   explicit ImageLoaderClass(Module* module) : ObjectBase(module) {}
 
   // IImageLoaderInternal
-  STDMETHODIMP LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height, long* rowBytes,
-                               long* Depth, long* redMask, long* greenMask, long* blueMask, long* Palette,
-                               long* transparentColor) override {
-    return load_mapped(file, Derived::kSource, Derived::decode, surface, Width, Height, rowBytes, Depth, redMask,
-                       greenMask, blueMask, Palette, transparentColor);
+  STDMETHODIMP LoadImageInto(IMemoryMappedFile* file, loaders::ImageSink* sink) override {
+    return load_into(file, Derived::kSource, Derived::decode, sink);
   }
   // IImageLoader
   STDMETHODIMP LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height, long* rowBytes,
                                long* Depth, long* redMask, long* greenMask, long* blueMask, long* Palette) override {
-    long transparent = -1;
-    return LoadImageMapped(file, surface, Width, Height, rowBytes, Depth, redMask, greenMask, blueMask, Palette,
-                           &transparent);
+    return load_to_buffers(file, Derived::kSource, Derived::decode, surface, Width, Height, rowBytes, Depth, redMask,
+                           greenMask, blueMask, Palette);
   }
 };
 
 class CBmpLoader : public ImageLoaderClass<CBmpLoader> {
  public:
   static constexpr const WCHAR* kSource = L"CBmpLoader";
-  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::DecodedImage* image);
+  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::ImageSink* sink);
   using ImageLoaderClass::ImageLoaderClass;
 };
 
 class CRgxLoader : public ImageLoaderClass<CRgxLoader> {
  public:
   static constexpr const WCHAR* kSource = L"CRgxLoader";
-  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::DecodedImage* image);
+  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::ImageSink* sink);
   using ImageLoaderClass::ImageLoaderClass;
 };
 
 class CPngLoader : public ImageLoaderClass<CPngLoader> {
  public:
   static constexpr const WCHAR* kSource = L"CPngLoader";
-  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::DecodedImage* image);
+  static loaders::DecodeResult decode(const uint8_t* data, size_t size, loaders::ImageSink* sink);
   using ImageLoaderClass::ImageLoaderClass;
 };
 

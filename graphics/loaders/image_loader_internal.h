@@ -1,20 +1,20 @@
 #pragma once
-// The loaders as the module's own classes call them. The pixel buffer (new uint8_t[])
-// and the palette (new uint32_t[256]) pass to the caller, who hands them to an image.
+// The loaders as the module's own classes call them: the decoder writes straight into
+// the sink, which is the pixel store of the image being made.
 #include <windows.h>
 
+#include "graphics/loaders/decoded_image.h"
 #include "kzcore.h"
 
 namespace kz {
 
 struct IImageLoaderInternal : public IUnknown {
-  // As IImageLoader.LoadImageMapped, and the colour the file marks as not drawn
-  // (0x00BBGGRR), or -1 when it marks none.
-  virtual HRESULT STDMETHODCALLTYPE LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height,
-                                                    long* rowBytes, long* Depth, long* redMask, long* greenMask,
-                                                    long* blueMask, long* Palette, long* transparentColor) = 0;
+  // Reads the mapped file into sink: the rows once their layout and palette are known,
+  // then the colour the file marks as not drawn, if any. A failure is reported as by
+  // IImageLoader.LoadImageMapped, and what the sink was given is to be thrown away.
+  virtual HRESULT STDMETHODCALLTYPE LoadImageInto(IMemoryMappedFile* file, loaders::ImageSink* sink) = 0;
 };
 
 }  // namespace kz
 
-__CRT_UUID_DECL(kz::IImageLoaderInternal, 0x8F386AE6, 0x565D, 0x406B, 0xBC, 0x9A, 0x80, 0xD1, 0x5C, 0x7B, 0x1D, 0x4A)
+__CRT_UUID_DECL(kz::IImageLoaderInternal, 0x904A9551, 0xB0CA, 0x434D, 0x91, 0xAE, 0xBD, 0xD7, 0xD0, 0x64, 0xB6, 0xE5)

@@ -1,10 +1,8 @@
 #include "graphics/loaders/picture_file.h"
 
-#include <memory>
-
 #include "graphics/image/image.h"
-#include "graphics/image/image_layout.h"
 #include "graphics/loaders/image_loader.h"
+#include "graphics/loaders/image_store.h"
 #include "module/ref.h"
 
 namespace kz {
@@ -44,14 +42,6 @@ HRESULT open_mapped(Module* module, const WCHAR* path, IMemoryMappedFile** file)
   return hr;
 }
 
-// What a loader handed out, held until an image takes it.
-struct Loaded {
-  long surface = 0, width = 0, height = 0, row_bytes = 0, depth = 0;
-  long red = 0, green = 0, blue = 0, palette = 0, transparent = -1;
-  std::unique_ptr<uint8_t[]> pixels() { return std::unique_ptr<uint8_t[]>(reinterpret_cast<uint8_t*>(surface)); }
-  std::unique_ptr<uint32_t[]> colours() { return std::unique_ptr<uint32_t[]>(reinterpret_cast<uint32_t*>(palette)); }
-};
-
 }  // namespace
 
 HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
@@ -64,30 +54,16 @@ HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
   Ref<IMemoryMappedFile> file;
   hr = open_mapped(module, path, file.put());
   if (FAILED(hr)) return hr;
-  Loaded got;
-  hr = loader->LoadImageMapped(file.get(), &got.surface, &got.width, &got.height, &got.row_bytes, &got.depth, &got.red,
-                               &got.green, &got.blue, &got.palette, &got.transparent);
-  std::unique_ptr<uint8_t[]> pixels = got.pixels();
-  std::unique_ptr<uint32_t[]> colours = got.colours();
-  if (FAILED(hr)) return hr;
-  if (got.width < 1 || got.width > 0x7FFF || got.height < 1 || got.height > 0x7FFF || !is_image_depth(got.depth) ||
-      static_cast<uint32_t>(got.row_bytes) != row_length(got.width, got.depth)) {
-    return E_FAIL;  // not the layout an image keeps
-  }
+  // The image is made first, so that the loader decodes straight into its pixel store.
   Ref<IImage> image;
   CImage* core = nullptr;
   hr = create_image(module, IID_IImage, image.put_void(), &core);
   if (FAILED(hr)) return hr;
   if (!core) return E_FAIL;
-  const PixelFormat format = {static_cast<uint8_t>(got.depth), static_cast<uint32_t>(got.red),
-                              static_cast<uint32_t>(got.green), static_cast<uint32_t>(got.blue)};
-  hr = core->initialize(0, std::move(pixels), static_cast<short>(got.width), static_cast<short>(got.height), format,
-                        std::move(colours));
+  ImageStore store(core);
+  hr = loader->LoadImageInto(file.get(), &store);
   if (FAILED(hr)) return hr;
-  if (got.transparent != -1) {
-    core->put_TransparentColor(got.transparent);
-    core->put_Masked(uint8_t{0xFF});
-  }
+  if (!store.made()) return E_FAIL;  // a loader that gave no pixels
   return copy_out(image, result);
 }
 

@@ -9,8 +9,8 @@ namespace kz {
 
 class Module;
 
-// Maps the file through the file manager, reads it with the loader of its extension
-// and makes an image of the result. path is a full path ending in .bmp, .rgx or .png.
+// Maps the file through the file manager and reads it with the loader of its extension
+// straight into the pixel store of a new image. path is a full path ending in .bmp, .rgx or .png.
 HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result);
 
 }  // namespace kz

@@ -528,14 +528,14 @@ class PngReader {
     if (inflater_ready_) inflateBackEnd(&stream_);
   }
 
-  DecodeResult read(DecodedImage* image);
+  DecodeResult read(ImageSink* sink);
 
  private:
   DecodeResult fail(const char* message) { return {DecodeStatus::malformed, message}; }
   DecodeResult read_header(uint64_t at, uint32_t length);
   DecodeResult read_palette(uint32_t length, uint64_t at);
   DecodeResult read_transparency(uint64_t at, uint32_t length);
-  DecodeResult finish(DecodedImage* image);
+  DecodeResult finish(ImageSink* sink);
   bool skip_stream_header();
   unsigned next_input(unsigned char** input);
   static unsigned input_of(void* reader, unsigned char** input);
@@ -564,7 +564,7 @@ class PngReader {
   uint32_t span_offset_ = 0;
 };
 
-DecodeResult PngReader::read(DecodedImage* image) {
+DecodeResult PngReader::read(ImageSink* sink) {
   if (!bytes_.has(0, 8) || std::memcmp(bytes_.data(), kSignature, 8) != 0) return fail(msg::kBadSignature);
   window_ = allocate_bytes(kWindowBytes, kWindowBytes, Fill::none);
   if (!window_ || inflateBackInit(&stream_, kWindowBits, window_.get()) != Z_OK) return fail(msg::kCompressionError);
@@ -590,7 +590,7 @@ DecodeResult PngReader::read(DecodedImage* image) {
       if (length) spans_.push_back({bytes_.data() + data, length});
       span_bytes_ += length;
     } else if (type == chunk_type("IEND")) {
-      return finish(image);
+      return finish(sink);
     } else if (!have_header_) {
       step = fail(msg::kNoHeader);  // IHDR comes first
     }
@@ -705,23 +705,23 @@ int PngReader::output_to(void* rows, unsigned char* output, unsigned length) {
   return static_cast<RowAssembler*>(rows)->take(output, length) ? 0 : 1;
 }
 
-DecodeResult PngReader::finish(DecodedImage* image) {
+DecodeResult PngReader::finish(ImageSink* sink) {
   if (!have_header_) return fail(msg::kNoHeader);
   if (header_.colour_type == 3 && !have_palette_) return fail(msg::kPaletteMissing);
   if (!have_data_) return fail(msg::kNoImageData);
   // Deflate expands at most about 1032 times: less data cannot fill the image, so the
-  // pixel buffer is not even tried.
+  // pixel store is not even asked for.
   if (inflated_size(header_) > span_bytes_ * 1032 + 1024) return fail(msg::kCorruptData);
 
-  const uint32_t depth = header_.colour_type == 2 ? 24 : 8;
-  const uint32_t row_bytes = ((header_.width * depth + 7) / 8 + 3) & ~3u;
-  // Every pixel is written (the passes of an interlaced image cover it whole): only the
-  // padding at the end of each row is cleared here.
-  std::unique_ptr<uint8_t[]> pixels = allocate_pixels(uint64_t(row_bytes) * header_.height, Fill::none);
-  if (!pixels) return fail(msg::kTooBig);
-  const uint32_t used = (header_.width * depth + 7) / 8;
-  for (uint32_t y = 0; y < header_.height; ++y) {
-    std::memset(pixels.get() + uint64_t(y) * row_bytes + used, 0, row_bytes - used);
+  ImageLayout layout;
+  layout.width = header_.width;
+  layout.height = header_.height;
+  layout.depth = header_.colour_type == 2 ? 24 : 8;
+  layout.row_bytes = ((header_.width * layout.depth + 7) / 8 + 3) & ~3u;
+  if (layout.depth == 24) {
+    layout.red_mask = 0xFF0000;
+    layout.green_mask = 0x00FF00;
+    layout.blue_mask = 0x0000FF;
   }
   std::unique_ptr<uint32_t[]> palette = std::move(palette_);
   uint8_t grey[256];
@@ -734,8 +734,18 @@ DecodeResult PngReader::finish(DecodedImage* image) {
       for (uint32_t i = 0; i < (1u << header_.bit_depth); ++i) grey[i] = grey_level(i, header_.bit_depth);
     }
   }
+  // Every pixel is written (the passes of an interlaced image cover it whole): only the
+  // padding at the end of each row is cleared here.
+  uint8_t* const pixels = sink->rows(layout, std::move(palette), Fill::none);
+  if (!pixels) return fail(msg::kTooBig);
+  const uint32_t used = (header_.width * layout.depth + 7) / 8;
+  if (used < layout.row_bytes) {
+    for (uint32_t y = 0; y < header_.height; ++y) {
+      std::memset(pixels + uint64_t(y) * layout.row_bytes + used, 0, layout.row_bytes - used);
+    }
+  }
 
-  RowAssembler rows(header_, pixels.get(), row_bytes, is_grey && header_.bit_depth < 8 ? grey : nullptr);
+  RowAssembler rows(header_, pixels, layout.row_bytes, is_grey && header_.bit_depth < 8 ? grey : nullptr);
   if (!rows.prepare()) return fail(msg::kTooBig);
   if (!skip_stream_header()) return fail(msg::kCorruptData);
   stream_.next_in = Z_NULL;
@@ -746,28 +756,15 @@ DecodeResult PngReader::finish(DecodedImage* image) {
   if (!rows.complete()) rows.finish_short();
   if (rows.bad_filter()) return fail(msg::kBadFilter);
   if (!rows.complete()) return fail(msg::kCorruptData);
-
-  image->pixels = std::move(pixels);
-  image->width = header_.width;
-  image->height = header_.height;
-  image->row_bytes = row_bytes;
-  image->depth = static_cast<uint8_t>(depth);
-  if (depth == 24) {
-    image->red_mask = 0xFF0000;
-    image->green_mask = 0x00FF00;
-    image->blue_mask = 0x0000FF;
-  }
-  image->palette = std::move(palette);
-  image->transparent = transparent_;
-  image->transparent_rgb = transparent_rgb_;
+  if (transparent_) sink->transparent(transparent_rgb_);
   return {};
 }
 
 }  // namespace
 
-DecodeResult decode_png(const uint8_t* data, size_t size, DecodedImage* image) {
+DecodeResult decode_png(const uint8_t* data, size_t size, ImageSink* sink) {
   PngReader reader(data, size);
-  return reader.read(image);
+  return reader.read(sink);
 }
 
 }  // namespace kz::loaders

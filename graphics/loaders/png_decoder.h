@@ -6,8 +6,12 @@
 
 namespace kz::loaders {
 
-// On failure result.message is the text to report; the image is left empty.
-DecodeResult decode_png(const uint8_t* data, size_t size, DecodedImage* image);
+// On failure result.message is the text to report, and whatever the sink was given is
+// to be thrown away.
+DecodeResult decode_png(const uint8_t* data, size_t size, ImageSink* sink);
+inline DecodeResult decode_png(const uint8_t* data, size_t size, DecodedImage* image) {
+  return decode_to_buffers(decode_png, data, size, image);
+}
 
 namespace png_messages {
 constexpr const char kBadSignature[] = "Invalid PNG file header";

@@ -28,7 +28,7 @@ bool skip_file_record(const uint8_t* data, size_t size, size_t* start) {
   return true;
 }
 
-DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
+DecodeResult decode_rgx(const uint8_t* data, size_t size, ImageSink* sink) {
   size_t start = 0;
   if (!skip_file_record(data, size, &start)) return malformed();
   ByteReader bytes(data + start, size - start);
@@ -47,8 +47,15 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   // Each two coded bytes give at most 63 pixel bytes: shorter data cannot fill the image.
   const uint64_t coded = bytes.size() - kHeaderBytes;
   if (uint64_t(line_bytes) * height > coded * 63) return malformed();
-  image->pixels = allocate_pixels(uint64_t(row_bytes) * height);
-  if (!image->pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
+  ImageLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.row_bytes = row_bytes;
+  layout.depth = static_cast<uint8_t>(depth);
+  layout.red_mask = layout.green_mask = layout.blue_mask = depth * 4 - 1;
+  // Zeros: a row keeps only what its coded line holds, and the padding is never written.
+  uint8_t* const pixels = sink->rows(layout, nullptr, Fill::zeros);
+  if (!pixels) return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
 
   // Rows take line_bytes decoded bytes each; a run may go on into the next row.
   const uint8_t* in = bytes.data() + kHeaderBytes;
@@ -57,7 +64,7 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
   uint32_t run = 0;
   uint8_t value = 0;
   for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* out = image->pixels.get() + uint64_t(y) * row_bytes;
+    uint8_t* out = pixels + uint64_t(y) * row_bytes;
     for (uint32_t i = 0; i < line_bytes;) {
       if (run > 0) {  // the rest of a run, as far as this row goes
         const uint32_t n = run < line_bytes - i ? run : line_bytes - i;
@@ -66,10 +73,7 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
         run -= n;
         continue;
       }
-      if (in == end) {
-        image->pixels.reset();
-        return malformed();
-      }
+      if (in == end) return malformed();
       if (*in < 0xC0) {  // literal bytes, as many as follow in a row
         const uint8_t* literal = in;
         const uint8_t* stop = in + (uint32_t(end - in) < line_bytes - i ? uint32_t(end - in) : line_bytes - i);
@@ -80,19 +84,11 @@ DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
         continue;
       }
       const uint8_t byte = *in++;
-      if (in == end) {
-        image->pixels.reset();
-        return malformed();
-      }
+      if (in == end) return malformed();
       run = byte & 0x3F;  // a count of 0 gives nothing
       value = *in++;
     }
   }
-  image->width = width;
-  image->height = height;
-  image->row_bytes = row_bytes;
-  image->depth = static_cast<uint8_t>(depth);
-  image->red_mask = image->green_mask = image->blue_mask = depth * 4 - 1;
   return {};
 }
 

@@ -5,7 +5,10 @@
 
 namespace kz::loaders {
 
-DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image);
+DecodeResult decode_rgx(const uint8_t* data, size_t size, ImageSink* sink);
+inline DecodeResult decode_rgx(const uint8_t* data, size_t size, DecodedImage* image) {
+  return decode_to_buffers(decode_rgx, data, size, image);
+}
 
 // Where the wrapped data of a FILE record starts: 0 for data that is not wrapped,
 // and false when the record is cut short.
