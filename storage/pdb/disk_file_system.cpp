@@ -86,6 +86,11 @@ HANDLE open_handle(const std::string& path, FileAccess access) {
       share = 0;
       disposition = CREATE_ALWAYS;
       break;
+    case FileAccess::CreateNew:
+      wanted = GENERIC_WRITE;
+      share = 0;
+      disposition = CREATE_NEW;
+      break;
   }
   return CreateFileA(path.c_str(), wanted, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -152,6 +157,7 @@ int open_descriptor(const std::string& path, FileAccess access) {
     case FileAccess::ReadWrite: flags |= O_RDWR; break;
     case FileAccess::ReplacePrivate: permissions = 0600; [[fallthrough]];
     case FileAccess::Replace: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileAccess::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   int descriptor = ::open(path.c_str(), flags, permissions);
   if (descriptor < 0) return -1;

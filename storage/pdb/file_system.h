@@ -12,8 +12,10 @@ namespace kz::pdb {
 // ReadOnly and ReadWrite open an existing file and lock it until the stream is
 // gone: readers share, a writer excludes everyone else. Replace creates or
 // empties a file for writing, alone; ReplacePrivate does the same and lets only
-// the file's owner read it, where the system knows owners.
-enum class FileAccess : uint8_t { ReadOnly, ReadWrite, Replace, ReplacePrivate };
+// the file's owner read it, where the system knows owners. CreateNew makes a file
+// that is not there yet, for writing, alone, and fails when it is there: the check
+// and the making are one step, so two processes never both make it.
+enum class FileAccess : uint8_t { ReadOnly, ReadWrite, Replace, ReplacePrivate, CreateNew };
 
 class FileStream {
  public:

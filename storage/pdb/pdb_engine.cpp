@@ -77,7 +77,7 @@ bool has_pdb_extension(const std::string& path) {
 
 uint32_t palm_now() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)) + kPalmEpochOffset); }
 
-bool write_new_database(const std::string& path, const std::string& name, uint32_t type, uint32_t creator) {
+bool write_new_database(FileStream& out, const std::string& name, uint32_t type, uint32_t creator) {
   PdbHeader header;
   header.set_name(name);
   header.attributes = KZ_PDB_HDR_ATTR_BACKUP;
@@ -88,8 +88,7 @@ bool write_new_database(const std::string& path, const std::string& name, uint32
   header.unique_id_seed = 1;
   uint8_t image[PdbHeader::kSize + 2] = {};
   header.encode(image);
-  auto out = FileSystem::current().open(path, FileAccess::Replace);
-  return out && out->write(image, sizeof image) && out->flush();
+  return out.write(image, sizeof image) && out.flush();
 }
 
 }  // namespace
@@ -122,10 +121,14 @@ std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint
   if (name.empty() || name.size() > kMaxBaseName) return nullptr;
   std::string file_path = has_pdb_extension(path) ? path : path + ".pdb";
   FileSystem& disk = FileSystem::current();
-  if (disk.exists(file_path)) return nullptr;
+  // Made only where nothing is: a database that is there, however it came, is never made over.
+  auto out = disk.open(file_path, FileAccess::CreateNew);
+  if (!out) return nullptr;
   disk.remove(journal_path(file_path));  // belongs to a database deleted by hand
-  if (!write_new_database(file_path, name, type, creator)) {
-    disk.remove(file_path);
+  bool written = write_new_database(*out, name, type, creator);
+  out.reset();
+  if (!written) {
+    disk.remove(file_path);  // the file this call made
     return nullptr;
   }
   return open(path, type, creator, mode);

@@ -47,6 +47,29 @@ TEST_F(PdbFileTest, CreateWritesAnEmptyDatabase) {
   EXPECT_FALSE(create(scratch.path(std::string(32, 'n')), kTestType, kTestCreator, kReadWrite));
 }
 
+// A file system that always says a file is absent: what another process's database
+// looks like when it appears between a look and the making of a new one.
+class FileSystemThatMissesFiles : public FileSystem {
+ public:
+  std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) override {
+    return disk_.open(path, access);
+  }
+  bool exists(const std::string&) override { return false; }
+  bool remove(const std::string& path) override { return disk_.remove(path); }
+
+ private:
+  FileSystem& disk_ = FileSystem::current();
+};
+
+TEST_F(PdbFileTest, ADatabaseThatAppearsMeanwhileIsNeverMadeOver) {
+  std::vector<uint8_t> theirs = raw_pdb("Test", kTestType, {}, {{0, 7, {1, 2, 3}}});
+  write_bytes(file(), theirs);
+  FileSystemThatMissesFiles racing;
+  ScopedFileSystem guard(racing);
+  EXPECT_FALSE(create(scratch.path("Test"), kTestType, kTestCreator, kReadWrite));
+  EXPECT_EQ(read_bytes(file()), theirs);
+}
+
 // The app-info block follows the list; only an empty list has the two zero bytes.
 TEST_F(PdbFileTest, AppInfoOffsetFollowsRecordList) {
   struct Case {
