@@ -32,19 +32,23 @@ std::wstring module_folder() {
   return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
 }
 
+enum class WaveFile { Missing, NotPlayable, Playable };
+
 // Whether the file exists and starts as a wave file that can be played, so that a
 // missing or damaged file fails here instead of silently on the player's own thread.
-bool playable_wave_file(const std::wstring& path) {
+WaveFile check_wave_file(const std::wstring& path) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return WaveFile::Missing;
   LARGE_INTEGER size = {};
   std::string head(audio::kWaveHeaderBytes, '\0');
   DWORD read = 0;
   bool ok = GetFileSizeEx(file, &size) && ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
   CloseHandle(file);
   return ok && audio::is_playable_wave(reinterpret_cast<const uint8_t*>(head.data()), read,
-                                       static_cast<uint64_t>(size.QuadPart));
+                                       static_cast<uint64_t>(size.QuadPart))
+             ? WaveFile::Playable
+             : WaveFile::NotPlayable;
 }
 
 }  // namespace
@@ -85,15 +89,24 @@ STDMETHODIMP CAudioManager::PlaySoundFromFile(BSTR filename, VARIANT_BOOL blocki
   std::wstring name = filename ? std::wstring(filename, SysStringLen(filename)) : std::wstring();
   DWORD flags = SND_FILENAME | SND_NODEFAULT | (blocking ? SND_SYNC : SND_ASYNC);
   std::wstring candidates[2] = {name, is_relative(name) && !name.empty() ? module_folder() + name : std::wstring()};
+  // The report gives the most telling reason: a file that was found but is damaged
+  // outweighs a candidate that does not exist.
+  const wchar_t* reason = name.empty() ? L"no file name was given" : L"the file was not found";
   for (const std::wstring& path : candidates) {
-    if (path.empty() || !playable_wave_file(path)) continue;
+    if (path.empty()) continue;
+    switch (check_wave_file(path)) {
+      case WaveFile::Missing: continue;
+      case WaveFile::NotPlayable: reason = L"it is not a playable wave file"; continue;
+      case WaveFile::Playable: break;
+    }
     if (PlaySoundW(path.c_str(), nullptr, flags)) {
       played_file_ = true;
       return S_OK;
     }
+    reason = L"the system's player refused it";
   }
   report_process_error(L"AudioManager", E_FAIL,
-                       L"The sound file cannot be played (missing, or not a wave file): " + name);
+                       L"The sound file cannot be played (" + std::wstring(reason) + L"): " + name);
   return E_FAIL;
 }
 

@@ -1,5 +1,7 @@
 // Invalidation through the shell's invalid list and painting in sibling order, seen
 // through the canvas clip rectangle each window's Painting listener finds.
+#include <string>
+
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -20,6 +22,27 @@ class Painting : public ShellTest {
     VariantInit(&result);
     EXPECT_HRESULT_SUCCEEDED(call_by_name(canvas.get(), property, DISPATCH_PROPERTYGET, nullptr, 0, &result));
     return result.iVal;
+  }
+  // A filled rectangle in color (0x00BBGGRR) on the offscreen canvas, in the coordinates of
+  // the window being painted.
+  void draw_box(long color, short left, short top, short width, short height) {
+    Ref<ICanvas> canvas;
+    shell_->GetOffscreenCanvas(canvas.put());
+    VARIANT value;
+    value.vt = VT_I4;
+    value.lVal = color;
+    call_by_name(canvas.get(), L"BrushColor", DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+    call_by_name(canvas.get(), L"PenColor", DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+    VARIANT box[4];
+    short values[4] = {left, top, width, height};
+    for (int i = 0; i < 4; ++i) box[i].vt = VT_I2, box[i].iVal = values[i];
+    call_by_name(canvas.get(), L"DrawRectangle", DISPATCH_METHOD, box, 4, nullptr);
+  }
+  COLORREF screen_pixel(int x, int y) {
+    HDC dc = GetDC(hwnd_of(frame_));
+    COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(hwnd_of(frame_), dc);
+    return pixel;
   }
   IFrame* frame_ = nullptr;
   Ref<IWindow> root_;
@@ -103,24 +126,38 @@ TEST_F(Painting, AddInvalidateWithoutWindowPaintsCurrentFrame) {
 TEST_F(Painting, PaintedPixelsReachTheDesktopWindow) {
   IWindow* a = child(root_.get(), 10, 10, 30, 30);
   WindowSink* sa = listen(a, "A");
-  sa->on_event = [&](const char*) {
-    Ref<ICanvas> canvas;
-    shell_->GetOffscreenCanvas(canvas.put());
-    VARIANT color;
-    color.vt = VT_I4;
-    color.lVal = 0x0000FF;  // red, 0x00BBGGRR
-    call_by_name(canvas.get(), L"BrushColor", DISPATCH_PROPERTYPUT, &color, 1, nullptr);
-    call_by_name(canvas.get(), L"PenColor", DISPATCH_PROPERTYPUT, &color, 1, nullptr);
-    VARIANT box[4];
-    short values[4] = {0, 0, 30, 30};
-    for (int i = 0; i < 4; ++i) box[i].vt = VT_I2, box[i].iVal = values[i];
-    call_by_name(canvas.get(), L"DrawRectangle", DISPATCH_METHOD, box, 4, nullptr);
-  };
+  sa->on_event = [&](const char*) { draw_box(0x0000FF, 0, 0, 30, 30); };  // red
   ASSERT_HRESULT_SUCCEEDED(a->Invalidate());
-  HDC dc = GetDC(hwnd_of(frame_));
-  COLORREF pixel = GetPixel(dc, 20, 20);
-  ReleaseDC(hwnd_of(frame_), dc);
+  COLORREF pixel = screen_pixel(20, 20);
   EXPECT_EQ(pixel, 0x0000FFu);
+}
+
+// A part of the desktop window made invalid by the system (not through the invalid list):
+// its WM_PAINT paints exactly that part, and the pixels around it stay as they were.
+TEST_F(Painting, SystemInvalidationPaintsItsAreaOnly) {
+  WindowSink* sink = listen(root_.get(), "root");
+  long color = 0xFF0000;  // blue
+  sink->on_event = [&](const char* event) {
+    if (std::string(event) == "Painting") draw_box(color, 0, 0, 200, 150);
+  };
+  ASSERT_HRESULT_SUCCEEDED(root_->Invalidate());
+  flush();  // and whatever the system still has to paint since the frame was shown
+  ASSERT_EQ(screen_pixel(100, 75), 0xFF0000u);
+  color = 0x00FF00;  // green
+  log_.clear();
+  const RECT area = {30, 40, 90, 100};
+  ASSERT_TRUE(InvalidateRect(hwnd_of(frame_), &area, FALSE));
+  flush();
+  ok_sequence(log_, {{"root", "Painting", Args::Check, 30, 40, 60, 60}});
+  struct Probe {
+    int x, y;
+    COLORREF expected;
+  } probes[] = {
+      {30, 40, 0x00FF00},  {89, 99, 0x00FF00}, {60, 70, 0x00FF00},  // the corners and the middle
+      {29, 40, 0xFF0000},  {90, 99, 0xFF0000}, {30, 39, 0xFF0000},  // just outside each edge
+      {89, 100, 0xFF0000}, {5, 5, 0xFF0000},   {150, 120, 0xFF0000},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(screen_pixel(p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "devices/audio/tone_synthesis.h"
+#include "host/error_reporter/error_reporter_publication.h"
+#include "host/error_reporter/recording_error_reporter.h"
 #include "module/ref.h"
 #include "tests/test_host.h"
 
@@ -589,8 +591,11 @@ class SoundFileTest : public AudioTest {
     GetCurrentDirectoryW(MAX_PATH, current);
     previous_ = current;
     SetCurrentDirectoryW(folder_.c_str());  // relative names are not found beside the program by chance
+    publication_ = std::make_unique<kzhost::ErrorReporterPublication>(&reporter_);
+    ASSERT_TRUE(publication_->published());
   }
   void TearDown() override {
+    publication_.reset();
     SetCurrentDirectoryW(previous_.c_str());
     for (const std::wstring& file : made_) DeleteFileW(file.c_str());
     RemoveDirectoryW(folder_.c_str());
@@ -617,6 +622,8 @@ class SoundFileTest : public AudioTest {
   }
   std::wstring folder_, previous_;
   std::vector<std::wstring> made_;
+  kzhost::RecordingErrorReporter reporter_;
+  std::unique_ptr<kzhost::ErrorReporterPublication> publication_;
 };
 
 TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
@@ -630,23 +637,36 @@ TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
     const char* name;
     std::wstring file;
     HRESULT result;
+    const wchar_t* reason;  // in the text reported on failure
   };
   const Case cases[] = {
-      {"a full path", good, S_OK},
-      {"relative to the current folder", L"good.wav", S_OK},
-      {"found in the module's folder", L"kz_audio_beside_module.wav", S_OK},
-      {"missing", L"missing.wav", E_FAIL},
-      {"not a wave file", L"text.wav", E_FAIL},
-      {"cut short", L"cut.wav", E_FAIL},
-      {"no name", L"", E_FAIL},
+      {"a full path", good, S_OK, nullptr},
+      {"relative to the current folder", L"good.wav", S_OK, nullptr},
+      {"found in the module's folder", L"kz_audio_beside_module.wav", S_OK, nullptr},
+      {"missing", L"missing.wav", E_FAIL, L"not found"},
+      {"not a wave file", L"text.wav", E_FAIL, L"not a playable wave file"},
+      {"cut short", L"cut.wav", E_FAIL, L"not a playable wave file"},
+      {"no name", L"", E_FAIL, L"no file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    reporter_.clear();
     EXPECT_EQ(play(c.file), c.result);
     if (c.result == S_OK && !capture_.empty()) {
       run_loop_until([] { return false; }, 100);
       EXPECT_NE(read_file(capture_).find(samples), std::string::npos) << "the file's samples reach the device";
     }
+    if (!c.reason) {
+      EXPECT_TRUE(reporter_.reports().empty());
+      continue;
+    }
+    ASSERT_EQ(reporter_.reports().size(), 1u) << "one report per failure";
+    const kzhost::ErrorReport& report = reporter_.reports()[0];
+    EXPECT_EQ(report.code, E_FAIL);
+    const std::wstring& text = report.description;
+    EXPECT_NE(text.find(c.reason), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(text.size() >= c.file.size() && text.compare(text.size() - c.file.size(), c.file.size(), c.file) == 0)
+        << "ends with the name as given: " << std::string(text.begin(), text.end());
   }
 }
 

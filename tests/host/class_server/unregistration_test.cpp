@@ -54,6 +54,14 @@ LibraryKeys keys_of_module() {
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+void expect_no_key_of(const LibraryKeys& keys) {
+  std::vector<std::wstring> all = keys.classes;
+  all.insert(all.end(), keys.prog_ids.begin(), keys.prog_ids.end());
+  all.insert(all.end(), keys.interfaces.begin(), keys.interfaces.end());
+  all.push_back(keys.library);
+  for (const std::wstring& key : all) EXPECT_FALSE(class_key_exists(key)) << narrow(key) << " is left";
+}
+
 TEST(Unregistration, LeavesNoKeyOfTheModuleBehind) {
   LibraryKeys keys = keys_of_module();
   ASSERT_EQ(keys.classes.size(), 24u);
@@ -71,11 +79,32 @@ TEST(Unregistration, LeavesNoKeyOfTheModuleBehind) {
     EXPECT_TRUE(class_key_exists(keys.library));
     EXPECT_EQ(registration.unregister(), 0u);
   }
-  std::vector<std::wstring> all = keys.classes;
-  all.insert(all.end(), keys.prog_ids.begin(), keys.prog_ids.end());
-  all.insert(all.end(), keys.interfaces.begin(), keys.interfaces.end());
-  all.push_back(keys.library);
-  for (const std::wstring& key : all) EXPECT_FALSE(class_key_exists(key)) << narrow(key) << " is left";
+  expect_no_key_of(keys);
+}
+
+// A registration that fails half-way takes back what it wrote. The ProgID key of a class in
+// the middle is made volatile beforehand: the registry refuses the lasting subkey below it
+// (ERROR_CHILD_MUST_BE_VOLATILE) after the library and the classes before it are written.
+TEST(Unregistration, AFailedRegistrationLeavesNothing) {
+  LibraryKeys keys = keys_of_module();
+  ASSERT_GE(keys.prog_ids.size(), 3u);
+  const std::wstring blocked = keys.prog_ids[keys.prog_ids.size() / 2];
+  HKEY volatile_key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, blocked.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr,
+                            &volatile_key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(volatile_key);
+  {
+    RegisteredModule registration;
+    EXPECT_NE(registration.register_result(), 0u);
+    SCOPED_TRACE("the class " + narrow(blocked) + " could not be written");
+    EXPECT_EQ(class_text(blocked), L"(missing)");
+    LibraryKeys others = keys;
+    others.prog_ids.erase(others.prog_ids.begin() + static_cast<std::ptrdiff_t>(keys.prog_ids.size() / 2));
+    expect_no_key_of(others);
+  }
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, blocked.c_str());
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, blocked.c_str());
 }
 
 TEST(Unregistration, LeavesWhatOthersPutBesideTheModulesKeys) {
