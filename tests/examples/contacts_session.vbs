@@ -26,17 +26,26 @@ Set sessionTimers = WScript.CreateObject("KZCore.CTimerManager")
 Set sessionTimer = sessionTimers.CreateTimer(60, True)
 WScript.ConnectObject sessionTimer, "Session_"
 
+' One step a turn, and the next a whole period after it: a late turn that the timer made up
+' for at once would post a second step before the loop had handled the first.
 Sub Session_Trigger(t)
+  t.Stop
+  If PlayStep() Then t.Start
+End Sub
+
+' Posts the next step's input; False once there is none left.
+Function PlayStep()
   Dim parts, x, y, text, frameWindow
+  PlayStep = True
   If sessionLetter <> "" Then
     ' The menu opened since the last turn: its item's letter chooses.
     Host.PressKey Asc(UCase(sessionLetter))
     sessionLetter = ""
-    Exit Sub
+    Exit Function
   End If
   If sessionNext > UBound(sessionSteps) Then
-    t.Stop
-    Exit Sub
+    PlayStep = False
+    Exit Function
   End If
   parts = Split(sessionSteps(sessionNext), " ")
   sessionNext = sessionNext + 1
@@ -65,4 +74,4 @@ Sub Session_Trigger(t)
       text = Mid(sessionSteps(sessionNext - 1), 6)
       Host.TypeText text
   End Select
-End Sub
+End Function
