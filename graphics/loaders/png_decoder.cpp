@@ -188,81 +188,80 @@ inline uint32_t load_word(const uint8_t* p) {
   return word;
 }
 
-// Two 3-byte pixels in the low and the high half.
-KZ_SSE2_FUNCTION inline __m128i pair(uint32_t low, uint32_t high) {
-  return _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high))),
-      _mm_setzero_si128());
+// The Paeth prediction in bytes, for every byte of a register at once: 16-bit lanes would
+// take two registers for what one holds here. The distance |a + b - 2c| may exceed a byte,
+// so it is taken as |P - N| of the positive and the negative parts of (a - c) and (b - c),
+// each sum saturating: it only saturates when both parts point the same way, and then it
+// is at least |a - c| and |b - c| both ways, so the comparisons come out the same.
+// Returns raw + prediction; c_raw is raw + c, made ahead off the chain through a.
+KZ_SSE2_FUNCTION inline __m128i paeth_bytes(__m128i a, __m128i b, __m128i c, __m128i c_raw) {
+  const __m128i b_over = _mm_subs_epu8(b, c), c_over_b = _mm_subs_epu8(c, b);
+  const __m128i pa = _mm_or_si128(b_over, c_over_b);
+  const __m128i a_over = _mm_subs_epu8(a, c), c_over_a = _mm_subs_epu8(c, a);
+  const __m128i pb = _mm_or_si128(a_over, c_over_a);
+  const __m128i up = _mm_adds_epu8(a_over, b_over), down = _mm_adds_epu8(c_over_a, c_over_b);
+  const __m128i pc = _mm_or_si128(_mm_subs_epu8(up, down), _mm_subs_epu8(down, up));
+  const __m128i nearest = _mm_min_epu8(pb, pc);
+  // Ties go to a, then b, as in the scalar predictor: c plus (a - c) or (b - c) or nothing.
+  const __m128i take_a = _mm_cmpeq_epi8(_mm_min_epu8(pa, nearest), pa);
+  const __m128i take_b = _mm_andnot_si128(take_a, _mm_cmpeq_epi8(nearest, pb));
+  const __m128i from_a = _mm_and_si128(take_a, _mm_sub_epi8(a, c));
+  const __m128i from_b = _mm_and_si128(take_b, _mm_sub_epi8(b, c));
+  return _mm_add_epi8(_mm_add_epi8(c_raw, from_b), from_a);
 }
 
-// Two Paeth rows of 3-byte pixels, upper under prior and lower under upper, in the two
-// halves of one register: the work per pixel is what bounds a row, and the lower row,
-// one pixel behind, finds its upper neighbours in the upper half of the step before.
-KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uint8_t* prior, size_t length) {
-  const __m128i zero = _mm_setzero_si128();
-  const size_t pixels = length / 3;
-  // Step t: upper pixel t (while t < pixels) and lower pixel t - 1 (from t = 1).
-  __m128i result = zero, c = zero, raw = pair(load_word(upper), 0);
-  for (size_t t = 0; t <= pixels; ++t) {
-    const __m128i b = _mm_unpacklo_epi64(load_pixel<3>(prior + 3 * t), result);
-    result = paeth_pixel(result, b, c, raw);
-    c = b;
-    const __m128i packed = _mm_packus_epi16(result, result);
-    const uint32_t upper_word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-    const uint32_t lower_word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(packed, 32)));
-    if (t + 1 < pixels) {
-      // Read before the stores below run over the first byte of each next pixel.
-      raw = pair(load_word(upper + 3 * (t + 1)), load_word(lower + 3 * t));
-      std::memcpy(upper + 3 * t, &upper_word, 4);
-      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
-    } else if (t + 1 == pixels) {
-      raw = pair(0, load_word(lower + 3 * t));
-      std::memcpy(upper + 3 * t, &upper_word, 3);
-      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
-    } else {
-      std::memcpy(lower + 3 * (t - 1), &lower_word, 3);
-    }
+KZ_SSE2_FUNCTION inline __m128i word_lane(const uint8_t* p) {
+  return _mm_cvtsi32_si128(static_cast<int>(load_word(p)));
+}
+
+// Row k of a band works on pixel s - 2k at step s (see below); outside its row its raw
+// pixel is 0, which keeps its results 0 until it starts (its left and upper-left
+// neighbours there are 0).
+template <size_t Rows>
+KZ_SSE2_FUNCTION __m128i band_raw(const uint8_t* row, size_t stride, size_t pixels, size_t s) {
+  alignas(16) uint32_t words[4] = {};
+  for (size_t k = 0; k < Rows; ++k) {
+    if (s >= 2 * k && s - 2 * k < pixels) words[k] = load_word(row + k * stride + 3 * (s - 2 * k));
   }
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(words));
 }
 
-// Four Paeth rows of 3-byte pixels in two registers of two rows each, every row one pixel
-// behind the one above: the two chains through the left neighbours run side by side, and
-// the second register finds its upper neighbours in the first's lower half of the step
-// before.
-KZ_SSE2_FUNCTION void unpaeth_four_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
-  const __m128i zero = _mm_setzero_si128();
-  const size_t pixels = length / 3;
-  uint8_t* const rows[4] = {row, row + stride, row + 2 * stride, row + 3 * stride};
-  // At step s row k works on pixel s - k; outside its row its raw pixel is 0, which keeps
-  // its result 0 until it starts.
-  auto raw = [&](size_t k, size_t s) -> uint32_t {
-    return s >= k && s - k < pixels ? load_word(rows[k] + 3 * (s - k)) : 0;
-  };
-  __m128i first = zero, second = zero, c1 = zero, c2 = zero;
-  __m128i raw1 = pair(raw(0, 0), 0), raw2 = zero;
-  for (size_t s = 0; s < pixels + 3; ++s) {
-    const __m128i b1 = _mm_unpacklo_epi64(s < pixels ? load_pixel<3>(prior + 3 * s) : zero, first);
-    const __m128i b2 =
-        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(first), _mm_castsi128_pd(second), 1));  // rows 1 and 2
-    first = paeth_pixel(first, b1, c1, raw1);
-    second = paeth_pixel(second, b2, c2, raw2);
-    c1 = b1, c2 = b2;
-    const __m128i packed = _mm_packus_epi16(first, second);  // rows 0 to 3, 4 bytes each
-    uint32_t words[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
-    if (s >= 3 && s + 1 < pixels) {  // every row inside, none at its last pixel
+// Two to four Paeth rows of 3-byte pixels (each stride bytes after the one before) in one
+// register, a row to each 32-bit lane, every row two pixels behind the one above: a row's
+// upper neighbours are then results of the step before last, so only the left neighbour
+// is on the chain from step to step, and all of it fits the 8 vector registers of the
+// 32-bit build.
+template <size_t Rows>
+KZ_SSE2_FUNCTION void unpaeth_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
+  const size_t pixels = length / 3, lag = 2 * (Rows - 1);
+  __m128i left = _mm_setzero_si128(), above = left, up_left = left;  // results of steps s - 1, s - 2; b of s - 1
+  __m128i raw = band_raw<Rows>(row, stride, pixels, 0);
+  for (size_t s = 0; s < pixels + lag; ++s) {
+    const __m128i b =
+        _mm_or_si128(_mm_slli_si128(above, 4), s < pixels ? word_lane(prior + 3 * s) : _mm_setzero_si128());
+    const __m128i result = paeth_bytes(left, b, up_left, _mm_add_epi8(raw, up_left));
+    up_left = b, above = left, left = result;
+    alignas(16) uint32_t words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), result);
+    if (s >= lag && s + 1 < pixels) {  // every row inside, none at its last pixel
       // Read before the stores below run over the first byte of each next pixel.
-      raw1 = pair(load_word(rows[0] + 3 * (s + 1)), load_word(rows[1] + 3 * s));
-      raw2 = pair(load_word(rows[2] + 3 * (s - 1)), load_word(rows[3] + 3 * (s - 2)));
-      for (size_t k = 0; k < 4; ++k) std::memcpy(rows[k] + 3 * (s - k), &words[k], 4);
+      uint8_t* const at = row + 3 * (s + 1);
+      __m128i next = word_lane(at);
+      if (Rows > 1) next = _mm_unpacklo_epi32(next, word_lane(at + stride - 6));
+      if (Rows > 2) {
+        __m128i low = word_lane(at + 2 * stride - 12);
+        if (Rows > 3) low = _mm_unpacklo_epi32(low, word_lane(at + 3 * stride - 18));
+        next = _mm_unpacklo_epi64(next, low);
+      }
+      raw = next;
+      for (size_t k = 0; k < Rows; ++k) std::memcpy(row + k * stride + 3 * (s - 2 * k), &words[k], 4);
       continue;
     }
-    raw1 = pair(raw(0, s + 1), raw(1, s + 1));
-    raw2 = pair(raw(2, s + 1), raw(3, s + 1));
-    for (size_t k = 0; k < 4; ++k) {
-      if (s < k || s - k >= pixels) continue;
-      const size_t x = s - k;
-      std::memcpy(rows[k] + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
+    raw = band_raw<Rows>(row, stride, pixels, s + 1);
+    for (size_t k = 0; k < Rows; ++k) {
+      if (s < 2 * k || s - 2 * k >= pixels) continue;
+      const size_t x = s - 2 * k;
+      std::memcpy(row + k * stride + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
     }
   }
 }
@@ -294,14 +293,15 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
 }
 #endif
 
-// Undoes one Paeth row under prior, or two or four (each stride bytes after the one
+// Undoes one Paeth row under prior, or two to four (each stride bytes after the one
 // before), where the vector path covers the pixel size; false leaves them to unfilter. Rows have
 // 8 bytes after them that may be read.
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
 #ifdef KZ_PNG_SSE2
   if (!prior || !have_sse2()) return false;
-  if (distance == 3 && rows == 4) return unpaeth_four_rows(row, stride, prior, length), true;
-  if (distance == 3 && rows == 2) return unpaeth_two_rows(row, row + stride, prior, length), true;
+  if (distance == 3 && rows == 4) return unpaeth_rows<4>(row, stride, prior, length), true;
+  if (distance == 3 && rows == 3) return unpaeth_rows<3>(row, stride, prior, length), true;
+  if (distance == 3 && rows == 2) return unpaeth_rows<2>(row, stride, prior, length), true;
   if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
   if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
 #endif
@@ -483,10 +483,9 @@ class RowAssembler {
     const Pass& pass = passes_[pass_];
     for (size_t r = 0; r < whole;) {
       uint8_t* row = piece_ + r * stride_;
-      // Runs of Paeth rows are undone four or two at a time; any other row alone.
+      // Runs of Paeth rows are undone up to four at a time; any other row alone.
       size_t band = 1;
       while (band < 4 && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
-      if (band == 3) band = 2;
       if (band == 1 || !unpaeth_fast(row + 1, stride_, band, prior_, length_, distance_)) {
         band = 1;
         if (!unfilter(row[0], row + 1, prior_, length_, distance_)) {
