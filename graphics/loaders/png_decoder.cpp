@@ -188,80 +188,106 @@ inline uint32_t load_word(const uint8_t* p) {
   return word;
 }
 
-// The Paeth prediction in bytes, for every byte of a register at once: 16-bit lanes would
-// take two registers for what one holds here. The distance |a + b - 2c| may exceed a byte,
-// so it is taken as |P - N| of the positive and the negative parts of (a - c) and (b - c),
-// each sum saturating: it only saturates when both parts point the same way, and then it
-// is at least |a - c| and |b - c| both ways, so the comparisons come out the same.
-// Returns raw + prediction; c_raw is raw + c, made ahead off the chain through a.
-KZ_SSE2_FUNCTION inline __m128i paeth_bytes(__m128i a, __m128i b, __m128i c, __m128i c_raw) {
-  const __m128i b_over = _mm_subs_epu8(b, c), c_over_b = _mm_subs_epu8(c, b);
-  const __m128i pa = _mm_or_si128(b_over, c_over_b);
-  const __m128i a_over = _mm_subs_epu8(a, c), c_over_a = _mm_subs_epu8(c, a);
-  const __m128i pb = _mm_or_si128(a_over, c_over_a);
-  const __m128i up = _mm_adds_epu8(a_over, b_over), down = _mm_adds_epu8(c_over_a, c_over_b);
-  const __m128i pc = _mm_or_si128(_mm_subs_epu8(up, down), _mm_subs_epu8(down, up));
-  const __m128i nearest = _mm_min_epu8(pb, pc);
-  // Ties go to a, then b, as in the scalar predictor: c plus (a - c) or (b - c) or nothing.
-  const __m128i take_a = _mm_cmpeq_epi8(_mm_min_epu8(pa, nearest), pa);
-  const __m128i take_b = _mm_andnot_si128(take_a, _mm_cmpeq_epi8(nearest, pb));
-  const __m128i from_a = _mm_and_si128(take_a, _mm_sub_epi8(a, c));
-  const __m128i from_b = _mm_and_si128(take_b, _mm_sub_epi8(b, c));
-  return _mm_add_epi8(_mm_add_epi8(c_raw, from_b), from_a);
+// The Paeth prediction in bytes, for every byte of a register at once, shaped for the
+// chain through the left neighbour a, which bounds a run of rows: given the upper (b) and
+// upper-left (c) neighbours, the prediction is b for one range of a, c for the range
+// beside it and a elsewhere, so the ranges are made from b and c before a is known, and
+// a only meets two range tests.
+struct PaethRanges {
+  // (a - start) ^ 0x80, for signed compares, is a + to_b and a + to_c.
+  __m128i to_b, b_size, to_c, c_size;  // the sizes ^ 0x80
+};
+
+// With b >= c, where d = b - c: a is nearer b (or as near) from c - floor(d / 2) up to b,
+// nearer c from c + 1 - 2d up to there, both ends clamped to 0. With b < c the picture is
+// the mirror of that of 255 - b and 255 - c, whose ranges are mirrored back. With b == c
+// both are empty.
+KZ_SSE2_FUNCTION inline PaethRanges paeth_ranges(__m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128(), offset = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i mirror = _mm_cmpeq_epi8(_mm_subs_epu8(b, c), zero);
+  const __m128i high = _mm_xor_si128(b, mirror), low = _mm_xor_si128(c, mirror);
+  const __m128i d = _mm_sub_epi8(high, low);
+  const __m128i half = _mm_and_si128(_mm_srli_epi16(d, 1), _mm_set1_epi8(0x7F));
+  const __m128i split = _mm_subs_epu8(low, half);
+  const __m128i c_from = _mm_subs_epu8(_mm_subs_epu8(_mm_adds_epu8(low, _mm_set1_epi8(1)), d), d);
+  const __m128i b_size = _mm_sub_epi8(high, split), c_size = _mm_subs_epu8(split, c_from);
+  // A mirrored range [start, end) becomes [256 - end, 256 - start): -start is end.
+  const __m128i b_back = _mm_sub_epi8(zero, split), c_back = _mm_sub_epi8(zero, c_from);
+  const __m128i to_b = _mm_xor_si128(b_back, _mm_and_si128(mirror, _mm_xor_si128(b_back, high)));
+  const __m128i to_c = _mm_xor_si128(c_back, _mm_and_si128(mirror, _mm_xor_si128(c_back, split)));
+  return {_mm_add_epi8(to_b, offset), _mm_xor_si128(b_size, offset), _mm_add_epi8(to_c, offset),
+          _mm_xor_si128(c_size, offset)};
+}
+
+// raw + the prediction: a is in a range when (a - start) is below its size, unsigned.
+KZ_SSE2_FUNCTION inline __m128i paeth_bytes(__m128i a, __m128i b, __m128i c, __m128i raw, const PaethRanges& r) {
+  const __m128i near_b = _mm_cmpgt_epi8(r.b_size, _mm_add_epi8(a, r.to_b));
+  const __m128i near_c = _mm_cmpgt_epi8(r.c_size, _mm_add_epi8(a, r.to_c));
+  const __m128i from_b = _mm_and_si128(near_b, _mm_sub_epi8(b, a)), from_c = _mm_and_si128(near_c, _mm_sub_epi8(c, a));
+  return _mm_add_epi8(_mm_add_epi8(raw, a), _mm_or_si128(from_b, from_c));  // the ranges do not meet
 }
 
 KZ_SSE2_FUNCTION inline __m128i word_lane(const uint8_t* p) {
   return _mm_cvtsi32_si128(static_cast<int>(load_word(p)));
 }
 
-// Row k of a band works on pixel s - 2k at step s (see below); outside its row its raw
-// pixel is 0, which keeps its results 0 until it starts (its left and upper-left
-// neighbours there are 0).
+// Each row of a band this many pixels behind the one above (see unpaeth_rows), and the
+// steps whose results are kept for the rows below.
+constexpr size_t kRowLag = 4, kKeptSteps = 8;
+static_assert(kRowLag < kKeptSteps && (kKeptSteps & (kKeptSteps - 1)) == 0, "a ring of whole steps");
+
+// Raw pixel s - kRowLag * k of each row k of a band, one to a 32-bit lane, 0 outside its row.
 template <size_t Rows>
-KZ_SSE2_FUNCTION __m128i band_raw(const uint8_t* row, size_t stride, size_t pixels, size_t s) {
+KZ_SSE2_FUNCTION __m128i band_raw(uint8_t* const* rows, size_t pixels, size_t s) {
   alignas(16) uint32_t words[4] = {};
   for (size_t k = 0; k < Rows; ++k) {
-    if (s >= 2 * k && s - 2 * k < pixels) words[k] = load_word(row + k * stride + 3 * (s - 2 * k));
+    if (s >= kRowLag * k && s - kRowLag * k < pixels) words[k] = load_word(rows[k] + 3 * (s - kRowLag * k));
   }
   return _mm_load_si128(reinterpret_cast<const __m128i*>(words));
 }
 
 // Two to four Paeth rows of 3-byte pixels (each stride bytes after the one before) in one
-// register, a row to each 32-bit lane, every row two pixels behind the one above: a row's
-// upper neighbours are then results of the step before last, so only the left neighbour
-// is on the chain from step to step, and all of it fits the 8 vector registers of the
-// 32-bit build.
+// register, a row to each 32-bit lane, every row kRowLag pixels behind the one above: its
+// upper neighbours are the lanes of the row above in the result of kRowLag steps before,
+// kept in a ring of whole results, and only its left neighbour is on the chain from step
+// to step; all of it fits the 8 vector registers of the 32-bit build. Outside its row a
+// row's raw pixel is 0, which keeps its results 0 until it starts (its left and upper-left
+// neighbours there are 0).
 template <size_t Rows>
 KZ_SSE2_FUNCTION void unpaeth_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
-  const size_t pixels = length / 3, lag = 2 * (Rows - 1);
-  __m128i left = _mm_setzero_si128(), above = left, up_left = left;  // results of steps s - 1, s - 2; b of s - 1
-  __m128i raw = band_raw<Rows>(row, stride, pixels, 0);
+  const size_t pixels = length / 3, lag = kRowLag * (Rows - 1);
+  uint8_t* rows[Rows];
+  for (size_t k = 0; k < Rows; ++k) rows[k] = row + k * stride;
+  alignas(16) uint32_t kept[kKeptSteps][4] = {};
+  __m128i left = _mm_setzero_si128(), up_left = left;
+  __m128i raw = band_raw<Rows>(rows, pixels, 0);
   for (size_t s = 0; s < pixels + lag; ++s) {
+    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kept[(s - kRowLag) % kKeptSteps]));
     const __m128i b =
-        _mm_or_si128(_mm_slli_si128(above, 4), s < pixels ? word_lane(prior + 3 * s) : _mm_setzero_si128());
-    const __m128i result = paeth_bytes(left, b, up_left, _mm_add_epi8(raw, up_left));
-    up_left = b, above = left, left = result;
-    alignas(16) uint32_t words[4];
+        _mm_or_si128(_mm_slli_si128(before, 4), s < pixels ? word_lane(prior + 3 * s) : _mm_setzero_si128());
+    const __m128i result = paeth_bytes(left, b, up_left, raw, paeth_ranges(b, up_left));
+    up_left = b, left = result;
+    uint32_t* const words = kept[s % kKeptSteps];
     _mm_store_si128(reinterpret_cast<__m128i*>(words), result);
     if (s >= lag && s + 1 < pixels) {  // every row inside, none at its last pixel
       // Read before the stores below run over the first byte of each next pixel.
-      uint8_t* const at = row + 3 * (s + 1);
-      __m128i next = word_lane(at);
-      if (Rows > 1) next = _mm_unpacklo_epi32(next, word_lane(at + stride - 6));
+      const size_t x = 3 * (s + 1);
+      __m128i next = word_lane(rows[0] + x);
+      if (Rows > 1) next = _mm_unpacklo_epi32(next, word_lane(rows[1] + x - 3 * kRowLag));
       if (Rows > 2) {
-        __m128i low = word_lane(at + 2 * stride - 12);
-        if (Rows > 3) low = _mm_unpacklo_epi32(low, word_lane(at + 3 * stride - 18));
-        next = _mm_unpacklo_epi64(next, low);
+        __m128i high = word_lane(rows[2] + x - 6 * kRowLag);
+        if (Rows > 3) high = _mm_unpacklo_epi32(high, word_lane(rows[3] + x - 9 * kRowLag));
+        next = _mm_unpacklo_epi64(next, high);
       }
       raw = next;
-      for (size_t k = 0; k < Rows; ++k) std::memcpy(row + k * stride + 3 * (s - 2 * k), &words[k], 4);
+      for (size_t k = 0; k < Rows; ++k) std::memcpy(rows[k] + 3 * (s - kRowLag * k), &words[k], 4);
       continue;
     }
-    raw = band_raw<Rows>(row, stride, pixels, s + 1);
+    raw = band_raw<Rows>(rows, pixels, s + 1);
     for (size_t k = 0; k < Rows; ++k) {
-      if (s < 2 * k || s - 2 * k >= pixels) continue;
-      const size_t x = s - 2 * k;
-      std::memcpy(row + k * stride + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
+      if (s < kRowLag * k || s - kRowLag * k >= pixels) continue;
+      const size_t x = s - kRowLag * k;
+      std::memcpy(rows[k] + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
     }
   }
 }
