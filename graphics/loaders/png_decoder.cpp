@@ -249,10 +249,10 @@ KZ_SSE2_FUNCTION __m128i band_raw(uint8_t* const* rows, size_t pixels, size_t s)
 // Two to four Paeth rows of 3-byte pixels (each stride bytes after the one before) in one
 // register, a row to each 32-bit lane, every row kRowLag pixels behind the one above: its
 // upper neighbours are the lanes of the row above in the result of kRowLag steps before,
-// kept in a ring of whole results, and only its left neighbour is on the chain from step
-// to step; all of it fits the 8 vector registers of the 32-bit build. Outside its row a
-// row's raw pixel is 0, which keeps its results 0 until it starts (its left and upper-left
-// neighbours there are 0).
+// kept in a ring of whole results (a whole 16-byte store read back whole, where reading the
+// rows would meet two 4-byte stores at once), and only its left neighbour is on the chain
+// from step to step. Outside its row a row's raw pixel is 0, which keeps its results 0
+// until it starts (its left and upper-left neighbours there are 0).
 template <size_t Rows>
 KZ_SSE2_FUNCTION void unpaeth_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
   const size_t pixels = length / 3, lag = kRowLag * (Rows - 1);
