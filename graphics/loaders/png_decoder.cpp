@@ -188,80 +188,105 @@ inline uint32_t load_word(const uint8_t* p) {
   return word;
 }
 
-// Two 3-byte pixels in the low and the high half.
-KZ_SSE2_FUNCTION inline __m128i pair(uint32_t low, uint32_t high) {
-  return _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high))),
-      _mm_setzero_si128());
+// The Paeth prediction in bytes, for every byte of a register at once, shaped for the
+// chain through the left neighbour a, which bounds a run of rows: given the upper (b) and
+// upper-left (c) neighbours, the prediction is b for one range of a, c for the range
+// beside it and a elsewhere, so the ranges are made from b and c before a is known, and
+// a only meets two range tests.
+struct PaethRanges {
+  // (a - start) ^ 0x80, for signed compares, is a + to_b and a + to_c.
+  __m128i to_b, b_size, to_c, c_size;  // the sizes ^ 0x80
+};
+
+// With b >= c, where d = b - c: a is nearer b (or as near) from c - floor(d / 2) up to b,
+// nearer c from c + 1 - 2d up to there, both ends clamped to 0. With b < c the picture is
+// the mirror of that of 255 - b and 255 - c, whose ranges are mirrored back. With b == c
+// both are empty.
+KZ_SSE2_FUNCTION inline PaethRanges paeth_ranges(__m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128(), offset = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i mirror = _mm_cmpeq_epi8(_mm_subs_epu8(b, c), zero);
+  const __m128i high = _mm_xor_si128(b, mirror), low = _mm_xor_si128(c, mirror);
+  const __m128i d = _mm_sub_epi8(high, low);
+  const __m128i half = _mm_and_si128(_mm_srli_epi16(d, 1), _mm_set1_epi8(0x7F));
+  const __m128i split = _mm_subs_epu8(low, half);
+  const __m128i c_from = _mm_subs_epu8(_mm_subs_epu8(_mm_adds_epu8(low, _mm_set1_epi8(1)), d), d);
+  const __m128i b_size = _mm_sub_epi8(high, split), c_size = _mm_subs_epu8(split, c_from);
+  // A mirrored range [start, end) becomes [256 - end, 256 - start): -start is end.
+  const __m128i b_back = _mm_sub_epi8(zero, split), c_back = _mm_sub_epi8(zero, c_from);
+  const __m128i to_b = _mm_xor_si128(b_back, _mm_and_si128(mirror, _mm_xor_si128(b_back, high)));
+  const __m128i to_c = _mm_xor_si128(c_back, _mm_and_si128(mirror, _mm_xor_si128(c_back, split)));
+  return {_mm_add_epi8(to_b, offset), _mm_xor_si128(b_size, offset), _mm_add_epi8(to_c, offset),
+          _mm_xor_si128(c_size, offset)};
 }
 
-// Two Paeth rows of 3-byte pixels, upper under prior and lower under upper, in the two
-// halves of one register: the work per pixel is what bounds a row, and the lower row,
-// one pixel behind, finds its upper neighbours in the upper half of the step before.
-KZ_SSE2_FUNCTION void unpaeth_two_rows(uint8_t* upper, uint8_t* lower, const uint8_t* prior, size_t length) {
-  const __m128i zero = _mm_setzero_si128();
-  const size_t pixels = length / 3;
-  // Step t: upper pixel t (while t < pixels) and lower pixel t - 1 (from t = 1).
-  __m128i result = zero, c = zero, raw = pair(load_word(upper), 0);
-  for (size_t t = 0; t <= pixels; ++t) {
-    const __m128i b = _mm_unpacklo_epi64(load_pixel<3>(prior + 3 * t), result);
-    result = paeth_pixel(result, b, c, raw);
-    c = b;
-    const __m128i packed = _mm_packus_epi16(result, result);
-    const uint32_t upper_word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-    const uint32_t lower_word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(packed, 32)));
-    if (t + 1 < pixels) {
-      // Read before the stores below run over the first byte of each next pixel.
-      raw = pair(load_word(upper + 3 * (t + 1)), load_word(lower + 3 * t));
-      std::memcpy(upper + 3 * t, &upper_word, 4);
-      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
-    } else if (t + 1 == pixels) {
-      raw = pair(0, load_word(lower + 3 * t));
-      std::memcpy(upper + 3 * t, &upper_word, 3);
-      if (t) std::memcpy(lower + 3 * (t - 1), &lower_word, 4);
-    } else {
-      std::memcpy(lower + 3 * (t - 1), &lower_word, 3);
-    }
+// raw + the prediction: a is in a range when (a - start) is below its size, unsigned.
+KZ_SSE2_FUNCTION inline __m128i paeth_bytes(__m128i a, __m128i b, __m128i c, __m128i raw, const PaethRanges& r) {
+  const __m128i near_b = _mm_cmpgt_epi8(r.b_size, _mm_add_epi8(a, r.to_b));
+  const __m128i near_c = _mm_cmpgt_epi8(r.c_size, _mm_add_epi8(a, r.to_c));
+  const __m128i from_b = _mm_and_si128(near_b, _mm_sub_epi8(b, a)), from_c = _mm_and_si128(near_c, _mm_sub_epi8(c, a));
+  return _mm_add_epi8(_mm_add_epi8(raw, a), _mm_or_si128(from_b, from_c));  // the ranges do not meet
+}
+
+KZ_SSE2_FUNCTION inline __m128i word_lane(const uint8_t* p) {
+  return _mm_cvtsi32_si128(static_cast<int>(load_word(p)));
+}
+
+// Each row of a band this many pixels behind the one above (see unpaeth_rows), and the
+// steps whose results are kept for the rows below.
+constexpr size_t kRowLag = 4, kKeptSteps = 8;
+static_assert(kRowLag < kKeptSteps && (kKeptSteps & (kKeptSteps - 1)) == 0, "a ring of whole steps");
+
+// Raw pixel s - kRowLag * k of each row k of a band, one to a 32-bit lane, 0 outside its row.
+template <size_t Rows>
+KZ_SSE2_FUNCTION __m128i band_raw(uint8_t* const* rows, size_t pixels, size_t s) {
+  alignas(16) uint32_t words[4] = {};
+  for (size_t k = 0; k < Rows; ++k) {
+    if (s >= kRowLag * k && s - kRowLag * k < pixels) words[k] = load_word(rows[k] + 3 * (s - kRowLag * k));
   }
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(words));
 }
 
-// Four Paeth rows of 3-byte pixels in two registers of two rows each, every row one pixel
-// behind the one above: the two chains through the left neighbours run side by side, and
-// the second register finds its upper neighbours in the first's lower half of the step
-// before.
-KZ_SSE2_FUNCTION void unpaeth_four_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
-  const __m128i zero = _mm_setzero_si128();
-  const size_t pixels = length / 3;
-  uint8_t* const rows[4] = {row, row + stride, row + 2 * stride, row + 3 * stride};
-  // At step s row k works on pixel s - k; outside its row its raw pixel is 0, which keeps
-  // its result 0 until it starts.
-  auto raw = [&](size_t k, size_t s) -> uint32_t {
-    return s >= k && s - k < pixels ? load_word(rows[k] + 3 * (s - k)) : 0;
-  };
-  __m128i first = zero, second = zero, c1 = zero, c2 = zero;
-  __m128i raw1 = pair(raw(0, 0), 0), raw2 = zero;
-  for (size_t s = 0; s < pixels + 3; ++s) {
-    const __m128i b1 = _mm_unpacklo_epi64(s < pixels ? load_pixel<3>(prior + 3 * s) : zero, first);
-    const __m128i b2 =
-        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(first), _mm_castsi128_pd(second), 1));  // rows 1 and 2
-    first = paeth_pixel(first, b1, c1, raw1);
-    second = paeth_pixel(second, b2, c2, raw2);
-    c1 = b1, c2 = b2;
-    const __m128i packed = _mm_packus_epi16(first, second);  // rows 0 to 3, 4 bytes each
-    uint32_t words[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
-    if (s >= 3 && s + 1 < pixels) {  // every row inside, none at its last pixel
+// Two to four Paeth rows of 3-byte pixels (each stride bytes after the one before) in one
+// register, a row to each 32-bit lane, every row kRowLag pixels behind the one above: its
+// upper neighbours are the lanes of the row above in the result of kRowLag steps before,
+// kept in a ring of whole results (a whole 16-byte store read back whole, where reading the
+// rows would meet two 4-byte stores at once), and only its left neighbour is on the chain
+// from step to step. Outside its row a row's raw pixel is 0, which keeps its results 0
+// until it starts (its left and upper-left neighbours there are 0).
+template <size_t Rows>
+KZ_SSE2_FUNCTION void unpaeth_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
+  const size_t pixels = length / 3, lag = kRowLag * (Rows - 1);
+  uint8_t* rows[Rows];
+  for (size_t k = 0; k < Rows; ++k) rows[k] = row + k * stride;
+  alignas(16) uint32_t kept[kKeptSteps][4] = {};
+  __m128i left = _mm_setzero_si128(), up_left = left;
+  __m128i raw = band_raw<Rows>(rows, pixels, 0);
+  for (size_t s = 0; s < pixels + lag; ++s) {
+    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kept[(s - kRowLag) % kKeptSteps]));
+    const __m128i b =
+        _mm_or_si128(_mm_slli_si128(before, 4), s < pixels ? word_lane(prior + 3 * s) : _mm_setzero_si128());
+    const __m128i result = paeth_bytes(left, b, up_left, raw, paeth_ranges(b, up_left));
+    up_left = b, left = result;
+    uint32_t* const words = kept[s % kKeptSteps];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), result);
+    if (s >= lag && s + 1 < pixels) {  // every row inside, none at its last pixel
       // Read before the stores below run over the first byte of each next pixel.
-      raw1 = pair(load_word(rows[0] + 3 * (s + 1)), load_word(rows[1] + 3 * s));
-      raw2 = pair(load_word(rows[2] + 3 * (s - 1)), load_word(rows[3] + 3 * (s - 2)));
-      for (size_t k = 0; k < 4; ++k) std::memcpy(rows[k] + 3 * (s - k), &words[k], 4);
+      const size_t x = 3 * (s + 1);
+      __m128i next = word_lane(rows[0] + x);
+      if (Rows > 1) next = _mm_unpacklo_epi32(next, word_lane(rows[1] + x - 3 * kRowLag));
+      if (Rows > 2) {
+        __m128i high = word_lane(rows[2] + x - 6 * kRowLag);
+        if (Rows > 3) high = _mm_unpacklo_epi32(high, word_lane(rows[3] + x - 9 * kRowLag));
+        next = _mm_unpacklo_epi64(next, high);
+      }
+      raw = next;
+      for (size_t k = 0; k < Rows; ++k) std::memcpy(rows[k] + 3 * (s - kRowLag * k), &words[k], 4);
       continue;
     }
-    raw1 = pair(raw(0, s + 1), raw(1, s + 1));
-    raw2 = pair(raw(2, s + 1), raw(3, s + 1));
-    for (size_t k = 0; k < 4; ++k) {
-      if (s < k || s - k >= pixels) continue;
-      const size_t x = s - k;
+    raw = band_raw<Rows>(rows, pixels, s + 1);
+    for (size_t k = 0; k < Rows; ++k) {
+      if (s < kRowLag * k || s - kRowLag * k >= pixels) continue;
+      const size_t x = s - kRowLag * k;
       std::memcpy(rows[k] + 3 * x, &words[k], x + 1 < pixels ? 4 : 3);  // the last leaves the next row alone
     }
   }
@@ -294,14 +319,15 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
 }
 #endif
 
-// Undoes one Paeth row under prior, or two or four (each stride bytes after the one
+// Undoes one Paeth row under prior, or two to four (each stride bytes after the one
 // before), where the vector path covers the pixel size; false leaves them to unfilter. Rows have
 // 8 bytes after them that may be read.
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
 #ifdef KZ_PNG_SSE2
   if (!prior || !have_sse2()) return false;
-  if (distance == 3 && rows == 4) return unpaeth_four_rows(row, stride, prior, length), true;
-  if (distance == 3 && rows == 2) return unpaeth_two_rows(row, row + stride, prior, length), true;
+  if (distance == 3 && rows == 4) return unpaeth_rows<4>(row, stride, prior, length), true;
+  if (distance == 3 && rows == 3) return unpaeth_rows<3>(row, stride, prior, length), true;
+  if (distance == 3 && rows == 2) return unpaeth_rows<2>(row, stride, prior, length), true;
   if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
   if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
 #endif
@@ -483,10 +509,9 @@ class RowAssembler {
     const Pass& pass = passes_[pass_];
     for (size_t r = 0; r < whole;) {
       uint8_t* row = piece_ + r * stride_;
-      // Runs of Paeth rows are undone four or two at a time; any other row alone.
+      // Runs of Paeth rows are undone up to four at a time; any other row alone.
       size_t band = 1;
       while (band < 4 && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
-      if (band == 3) band = 2;
       if (band == 1 || !unpaeth_fast(row + 1, stride_, band, prior_, length_, distance_)) {
         band = 1;
         if (!unfilter(row[0], row + 1, prior_, length_, distance_)) {
