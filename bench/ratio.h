@@ -31,17 +31,23 @@ inline double seconds(int rounds, const std::function<void()>& work) {
 
 constexpr int kRuns = 5;
 
+// What a row printed: the mean time of each side (in its unit) and the median ratio with its range.
+struct Ratio {
+  double ours_mean, bare_mean, median, low, high;
+};
+
 // One row: the mean of each side in unit, and the median ratio with its range.
-inline void print_row(const char* name, const char* ours_name, double ours_mean, const char* bare_name,
-                      double bare_mean, const char* unit, double (&ratios)[kRuns]) {
+inline Ratio print_row(const char* name, const char* ours_name, double ours_mean, const char* bare_name,
+                       double bare_mean, const char* unit, double (&ratios)[kRuns]) {
   std::sort(ratios, ratios + kRuns);
   std::printf("%-46s %s %9.2f %s  %s %9.2f %s  ratio %5.2f (%4.2f-%4.2f)\n", name, ours_name, ours_mean, unit,
               bare_name, bare_mean, unit, ratios[kRuns / 2], ratios[0], ratios[kRuns - 1]);
+  return {ours_mean, bare_mean, ratios[kRuns / 2], ratios[0], ratios[kRuns - 1]};
 }
 
 // ours and bare name the two columns ("canvas" and "gdi", "shell" and "bare").
-inline void report_ratio(const char* name, int rounds, const char* ours_name, const std::function<void()>& ours,
-                         const char* bare_name, const std::function<void()>& bare) {
+inline Ratio report_ratio(const char* name, int rounds, const char* ours_name, const std::function<void()>& ours,
+                          const char* bare_name, const std::function<void()>& bare) {
   double ratios[kRuns], ours_total = 0, bare_total = 0;
   for (int run = 0; run < kRuns; ++run) {
     double a = seconds(rounds, ours), b = seconds(rounds, bare);
@@ -49,14 +55,14 @@ inline void report_ratio(const char* name, int rounds, const char* ours_name, co
     ours_total += a;
     bare_total += b;
   }
-  print_row(name, ours_name, ours_total * 1e6 / rounds / kRuns, bare_name, bare_total * 1e6 / rounds / kRuns, "us",
-            ratios);
+  return print_row(name, ours_name, ours_total * 1e6 / rounds / kRuns, bare_name, bare_total * 1e6 / rounds / kRuns,
+                   "us", ratios);
 }
 
 // For work that times itself because its set-up must not count (a peer to connect to):
 // each side returns the milliseconds of one run.
-inline void report_timed_ratio(const char* name, const char* ours_name, const std::function<double()>& ours,
-                               const char* bare_name, const std::function<double()>& bare) {
+inline Ratio report_timed_ratio(const char* name, const char* ours_name, const std::function<double()>& ours,
+                                const char* bare_name, const std::function<double()>& bare) {
   double ratios[kRuns], ours_total = 0, bare_total = 0;
   for (int run = 0; run < kRuns; ++run) {
     double a = ours(), b = bare();
@@ -64,7 +70,7 @@ inline void report_timed_ratio(const char* name, const char* ours_name, const st
     ours_total += a;
     bare_total += b;
   }
-  print_row(name, ours_name, ours_total / kRuns, bare_name, bare_total / kRuns, "ms", ratios);
+  return print_row(name, ours_name, ours_total / kRuns, bare_name, bare_total / kRuns, "ms", ratios);
 }
 
 }  // namespace kzbench

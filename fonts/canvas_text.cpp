@@ -7,17 +7,10 @@
 
 namespace kz {
 
-HRESULT draw_canvas_text(Module* module, IUnknown* canvas, HDC dc, const DrawingStyle& style, long font, short x,
-                         short y, HostString* text, long offset, long length) {
+HRESULT draw_canvas_text(Module* module, IUnknown* canvas, long font, short x, short y, HostString* text, long offset,
+                         long length) {
   if (!text) text = module->empty_string();
-  DrawingScope scope(dc, style);
-  if (!scope.ready()) return E_FAIL;
-  Ref<IFontManagerInternal> manager;
-  HRESULT hr = font_manager(module, manager.put());
-  if (FAILED(hr)) return hr;
-  Ref<IFontFoundryInternal> foundry;
-  if (FAILED(hr = manager->GetFoundryFromHandle(font, foundry.put()))) return hr;
-  return foundry->DrawText(font, canvas, x, y, text, offset, length);
+  return draw_text_in_font(font, canvas, x, y, text, offset, length);
 }
 
 HRESULT draw_canvas_wrapped_text(Module* module, IUnknown* canvas, long font, short x, short y, short w, short h,

@@ -1,10 +1,13 @@
-// Text speed as ratios in the same run: DrawText against writing the same glyph
-// pixels straight into a DIB section, against ExtTextOutW with Tahoma; the ways of
+// Text speed as ratios in the same run: DrawText against a plain loop writing the same
+// glyph pixels straight into a DIB section (checked for the same pixels first), and
+// ExtTextOutW with Tahoma against the same loop; the ways of
 // blitting glyphs onto the screen against the two blits a glyph that came first,
 // each checked for the same pixels; and the time per line of wrapping 100 KB of text.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,19 +23,63 @@ constexpr short kWidth = 640, kHeight = 480;
 const wchar_t kLine[] = L"The quick brown fox jumps over the lazy dog, 0123456789 times (again & again)!";
 constexpr int kGlyphs = sizeof(kLine) / sizeof(kLine[0]) - 1;
 
-double seconds(int rounds, const std::function<void(int)>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < rounds; ++i) work(i);
-  GdiFlush();
-  QueryPerformanceCounter(&end);
-  return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+// Glyph rate of a row against the plain writes: the inverse of its time ratio.
+void print_rate(const kzbench::Ratio& r) {
+  std::printf("%-46s %10.0f glyphs/s, %5.3f of the plain writes (%5.3f-%5.3f)\n", "", kGlyphs / r.ours_mean * 1e6,
+              1 / r.median, 1 / r.high, 1 / r.low);
 }
 
-void rate(const char* name, int rounds, double time, double baseline) {
-  double glyphs = double(rounds) * kGlyphs / time;
-  std::printf("%-44s %10.0f glyphs/s  %6.3f of direct writes\n", name, glyphs, baseline / time);
+// A DIB section of the bench's own, of kWidth by kHeight, top-down, filled white.
+struct PlainBits {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = nullptr;
+  uint8_t* bits = nullptr;
+  int bytes_per_pixel;
+  long pitch;
+  explicit PlainBits(int depth) : bytes_per_pixel(depth / 8), pitch((kWidth * depth / 8 + 3) / 4 * 4) {
+    BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, static_cast<WORD>(depth), BI_RGB}};
+    void* address = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &address, nullptr, 0);
+    SelectObject(dc, bitmap);
+    bits = static_cast<uint8_t*>(address);
+    std::memset(bits, 0xFF, static_cast<size_t>(pitch) * kHeight);
+  }
+  ~PlainBits() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  PlainBits(const PlainBits&) = delete;
+  PlainBits& operator=(const PlainBits&) = delete;
+};
+
+// The baseline: the plain loop a caller would write to put the glyphs of text into bits at
+// (0, y): each glyph's columns and rows clipped to the bitmap (as the canvas clips to a
+// canvas covering it), then every pixel tested and the ink written. It is the bench's own,
+// so that the module's writer never moves it.
+void plain_writes(const kz::cmf::Font& font, const std::u16string& text, int y, const PlainBits& target,
+                  uint32_t pixel) {
+  int x = 0;
+  const int height = font.height();
+  for (char16_t c : text) {
+    kz::cmf::Glyph g = font.glyph(c);  // the bench's text is ASCII: every character is its own code
+    int col0 = std::max(0, -x), col1 = std::min(g.width, kWidth - x);
+    int row0 = std::max(0, -y), row1 = std::min(height, kHeight - y);
+    for (int row = row0; row < row1; ++row) {
+      const uint8_t* source = g.bits + row * g.row_bytes;
+      uint8_t* line = target.bits + (y + row) * target.pitch;
+      for (int col = col0; col < col1; ++col) {
+        if (!(source[col >> 3] & (0x80 >> (col & 7)))) continue;
+        uint8_t* p = line + (x + col) * target.bytes_per_pixel;
+        if (target.bytes_per_pixel == 4) {
+          std::memcpy(p, &pixel, 4);
+        } else {
+          p[0] = static_cast<uint8_t>(pixel), p[1] = static_cast<uint8_t>(pixel >> 8),
+          p[2] = static_cast<uint8_t>(pixel >> 16);
+        }
+      }
+    }
+    x += g.width;
+  }
 }
 
 kz::cmf::Font builtin_font() {
@@ -97,48 +144,91 @@ int main() {
       std::printf("cannot load the module\n");
       return 1;
     }
-    kztest::Ref<IImage> image;
-    shell->CreateImage(kWidth, kHeight, 32, VARIANT_FALSE, 0, 0, 0, image.put());
-    kztest::Ref<ICanvas> canvas, screen;
-    image->GetCanvas(canvas.put());
+    kztest::Ref<ICanvas> screen;
     shell->GetScreenCanvas(screen.put());
     const long regular = 0x01000000;
-    canvas->put_CurrentFont(regular);
     screen->put_CurrentFont(regular);
     BSTR line = SysAllocString(kLine);
     auto row = [](int i) { return static_cast<short>(i * 11 % (kHeight - 11)); };
 
-    // The baseline: the same glyph pixels written by the font engine into a plain DIB.
+    // DrawText on images against the plain loop, each first checked for the same pixels.
     kz::cmf::Font font = builtin_font();
-    BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB}};
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP plain = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    SelectObject(memory, plain);
-    kz::cmf::PixelTarget target{static_cast<uint8_t*>(bits), kWidth * 4, 4, 0, 0, kWidth, kHeight};
     std::u16string text(kLine, kLine + kGlyphs);
+    const long ink = 0x123456;  // canvas colours are 0x00BBGGRR, the bits' 0x00RRGGBB
+    const uint32_t pixel = 0x563412;
     const int rounds = 20000;
-    double direct = seconds(rounds, [&](int i) {
-      int x = 0;
-      kz::cmf::for_each_glyph(font, reinterpret_cast<const uint16_t*>(text.data()), text.size(),
-                              [&](const kz::cmf::Glyph& g) {
-                                kz::cmf::draw_glyph(g, font.height(), x, row(i), target, 0);
-                                x += g.width;
-                              });
-    });
-    rate("direct writes of the glyph pixels", rounds, direct, direct);
-    rate("DrawText, 32-bit image", rounds, seconds(rounds, [&](int i) { canvas->DrawText(0, row(i), line); }), direct);
-    rate("DrawText, screen canvas (blits)", 500, seconds(500, [&](int i) { screen->DrawText(0, row(i), line); }),
-         direct * 500 / rounds);
+    std::printf("one %d-glyph line a round (ratio: time of the way / time of the plain writes)\n", kGlyphs);
+    kzbench::Ratio image_32{}, writer_alone{};
+    for (short depth : {32, 24}) {
+      PlainBits plain(depth);
+      kztest::Ref<IImage> image;
+      kztest::Ref<ICanvas> canvas;
+      shell->CreateImage(kWidth, kHeight, depth, VARIANT_FALSE, 0, 0, 0, image.put());
+      image->GetCanvas(canvas.put());
+      canvas->put_CurrentFont(regular);
+      canvas->put_BrushColor(0xFFFFFF);
+      canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+      canvas->Erase();
+      canvas->put_PenColor(ink);
+      canvas->DrawText(0, 40, line);
+      plain_writes(font, text, 40, plain, pixel);
+      long unlike = 0;
+      for (short y = 30; y < 60; ++y) {
+        for (short x = 0; x < kWidth; ++x) {
+          long drawn = 0;
+          canvas->get_Pixel(x, y, &drawn);
+          const uint8_t* p = plain.bits + y * plain.pitch + x * plain.bytes_per_pixel;
+          unlike += drawn != RGB(p[2], p[1], p[0]);
+        }
+      }
+      std::printf("  DrawText, %d-bit image: pixels unlike the plain writes: %ld\n", depth, unlike);
+      int ours = 0, bare = 0;
+      kzbench::Ratio r = kzbench::report_ratio(
+          depth == 32 ? "DrawText, 32-bit image" : "DrawText, 24-bit image", rounds, "canvas",
+          [&] { canvas->DrawText(0, row(ours++), line); }, "plain",
+          [&] { plain_writes(font, text, row(bare++), plain, pixel); });
+      print_rate(r);
+      if (depth == 32) {
+        image_32 = r;
+        // The module's glyph writer alone (ink lists), without the canvas's work around it.
+        kz::cmf::PixelTarget target{plain.bits, plain.pitch, 4, 0, 0, kWidth, kHeight};
+        kz::cmf::GlyphInk ink;
+        kz::cmf::build_ink(font, &ink);
+        int alone = 0;
+        bare = 0;
+        writer_alone = kzbench::report_ratio(
+            "the module's glyph writer alone, 32-bit", rounds, "writer",
+            [&] {
+              int x = 0;
+              kz::cmf::TextWriter writer(font, &ink, row(alone++), target, pixel);
+              kz::cmf::for_each_glyph(font, reinterpret_cast<const uint16_t*>(text.data()), text.size(),
+                                      [&](const kz::cmf::Glyph& g) {
+                                        writer.draw(g, x);
+                                        x += g.width;
+                                      });
+            },
+            "plain", [&] { plain_writes(font, text, row(bare++), plain, pixel); });
+        print_rate(writer_alone);
+      }
+    }
+    std::printf("  DrawText's own work a call on a 32-bit image, around the writer: %.2f us\n",
+                image_32.ours_mean - writer_alone.ours_mean);
+
+    PlainBits plain(32);
+    int ours = 0, bare = 0;
+    print_rate(kzbench::report_ratio(
+        "DrawText, screen canvas (one mask blit)", 500, "canvas", [&] { screen->DrawText(0, row(ours++), line); },
+        "plain", [&] { plain_writes(font, text, row(bare++), plain, pixel); }));
 
     HFONT tahoma = CreateFontW(11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    SelectObject(memory, tahoma);
-    SetBkMode(memory, TRANSPARENT);
-    rate("ExtTextOutW, Tahoma 11, DIB section", 2000,
-         seconds(2000, [&](int i) { ExtTextOutW(memory, 0, row(i), 0, nullptr, kLine, kGlyphs, nullptr); }),
-         direct * 2000 / rounds);
-    DeleteDC(memory);
-    DeleteObject(plain);
+    HGDIOBJ saved_font = SelectObject(plain.dc, tahoma);
+    SetBkMode(plain.dc, TRANSPARENT);
+    ours = bare = 0;
+    print_rate(kzbench::report_ratio(
+        "ExtTextOutW, Tahoma 11, DIB section", 2000, "gdi",
+        [&] { ExtTextOutW(plain.dc, 0, row(ours++), 0, nullptr, kLine, kGlyphs, nullptr); }, "plain",
+        [&] { plain_writes(font, text, row(bare++), plain, pixel); }));
+    SelectObject(plain.dc, saved_font);
     DeleteObject(tahoma);
 
     // One line of text per round on the screen, each way against the two blits a glyph.
@@ -201,13 +291,15 @@ int main() {
     long lines = 0;
     const int wrap_rounds = 5;
     wrapped->SetBounds(160, 100);
-    double wrap_time = seconds(wrap_rounds, [&](int i) {
+    bool first_round = true;
+    double wrap_time = kzbench::seconds(wrap_rounds, [&] {
       for (BSTR piece : pieces) {
         short count = 0;
         wrapped->put_WrappedString(piece);  // a new text: wrapped again
         wrapped->get_TotalLineCount(&count);
-        if (i == 0) lines += count;
+        if (first_round) lines += count;
       }
+      first_round = false;
     });
     std::printf("\n%-44s %10.2f us per line (%ld lines of 100,000 characters, as 4 texts of 25,000)\n",
                 "wrapping 100 KB", wrap_time / wrap_rounds / lines * 1e6, lines);

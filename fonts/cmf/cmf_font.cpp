@@ -85,6 +85,7 @@ Glyph Font::glyph_at(uint32_t index) const {
   if (g.width == 0) return g;
   g.row_bytes = (g.width + 7) / 8;
   g.bits = bitmaps_ + (entry & 0xFFFFFF);
+  g.index = index;
   return g;
 }
 
@@ -162,6 +163,60 @@ void draw_glyph(const Glyph& glyph, int height, int x, int y, const PixelTarget&
         p[2] = r;
       }
     }
+  }
+}
+
+bool build_ink(const Font& font, GlyphInk* ink) {
+  size_t area = 0;
+  for (uint32_t i = 0; i < font.count(); ++i) {
+    area += static_cast<size_t>(font.glyph_at(i).width) * font.height();
+    if (area > kMaxInkArea) return false;
+  }
+  GlyphInk made;
+  made.start.reserve(font.count() + 1);
+  for (uint32_t i = 0; i < font.count(); ++i) {
+    made.start.push_back(static_cast<uint32_t>(made.rows.size()));
+    Glyph g = font.glyph_at(i);
+    for (int row = 0; row < font.height() && g.width > 0; ++row) {
+      const uint8_t* source = g.bits + static_cast<size_t>(row) * g.row_bytes;
+      for (int col = 0; col < g.width; ++col) {
+        if (!(source[col >> 3] & (0x80 >> (col & 7)))) continue;
+        made.rows.push_back(static_cast<uint8_t>(row));
+        made.cols.push_back(static_cast<uint8_t>(col));
+      }
+    }
+  }
+  made.start.push_back(static_cast<uint32_t>(made.rows.size()));
+  *ink = std::move(made);
+  return true;
+}
+
+TextWriter::TextWriter(const Font& font, const GlyphInk* ink, int y, const PixelTarget& target, uint32_t pixel)
+    : ink_(ink && ink->start.size() == font.count() + 1 ? ink : nullptr),
+      height_(font.height()),
+      y_(y),
+      rows_inside_(y >= target.clip_top && y + font.height() <= target.clip_bottom),
+      target_(target),
+      pixel_(pixel) {}
+
+void TextWriter::draw(const Glyph& glyph, int x) const {
+  const PixelTarget& t = target_;
+  if (!ink_ || !rows_inside_ || x < t.clip_left || x + glyph.width > t.clip_right) {
+    draw_glyph(glyph, height_, x, y_, t, pixel_);
+    return;
+  }
+  uint8_t* origin = t.top_row + static_cast<long>(y_) * t.pitch;
+  uint32_t first = ink_->start[glyph.index], end = ink_->start[glyph.index + 1];
+  const uint8_t* rows = ink_->rows.data();
+  const uint8_t* cols = ink_->cols.data();
+  if (t.bytes_per_pixel == 4) {
+    origin += static_cast<long>(x) * 4;
+    for (uint32_t i = first; i < end; ++i) std::memcpy(origin + rows[i] * t.pitch + cols[i] * 4, &pixel_, 4);
+  } else {
+    origin += static_cast<long>(x) * 3;
+    uint8_t rgb[3] = {static_cast<uint8_t>(pixel_), static_cast<uint8_t>(pixel_ >> 8),
+                      static_cast<uint8_t>(pixel_ >> 16)};
+    for (uint32_t i = first; i < end; ++i) std::memcpy(origin + rows[i] * t.pitch + cols[i] * 3, rgb, 3);
   }
 }
 

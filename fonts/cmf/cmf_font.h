@@ -18,6 +18,7 @@ struct Glyph {
   int width = 0;                  // advance and bitmap width in pixels; 0 = no glyph
   int row_bytes = 0;              // ceil(width / 8)
   const uint8_t* bits = nullptr;  // height rows of row_bytes, most significant bit leftmost
+  uint32_t index = 0;             // in the glyph table
 };
 
 class Font {
@@ -108,5 +109,36 @@ struct PixelTarget {
 // Writes pixel (0x00RRGGBB) where the glyph has ink, the glyph's top left at (x, y),
 // nothing outside the target's clip.
 void draw_glyph(const Glyph& glyph, int height, int x, int y, const PixelTarget& target, uint32_t pixel);
+
+// Every glyph's ink pixels, in table order, as (row, column) pairs: a glyph lying wholly
+// inside the clip is then drawn by writing its ink and nothing else, with no bit tests
+// and no clip tests, several times faster than testing every pixel of its bitmap.
+struct GlyphInk {
+  std::basic_string<uint32_t> start;  // glyph i's pairs are [start[i], start[i + 1])
+  std::basic_string<uint8_t> rows, cols;
+};
+
+// Bounds the work and the list: glyphs of untrusted data may share their bitmaps, so a
+// small file can name far more glyph pixels than it holds.
+constexpr size_t kMaxInkArea = size_t{1} << 20;
+
+// False (ink untouched) when the glyphs' width times height add up to more than kMaxInkArea.
+bool build_ink(const Font& font, GlyphInk* ink);
+
+// Draws the glyphs of one text at one y into a target: through the ink list where a glyph
+// lies wholly inside the clip (the common case), else as draw_glyph does.
+class TextWriter {
+ public:
+  // ink may be null (a font too large for one): every glyph is then drawn by draw_glyph.
+  TextWriter(const Font& font, const GlyphInk* ink, int y, const PixelTarget& target, uint32_t pixel);
+  void draw(const Glyph& glyph, int x) const;
+
+ private:
+  const GlyphInk* ink_;
+  int height_, y_;
+  bool rows_inside_;  // every row of the text lies inside the clip
+  PixelTarget target_;
+  uint32_t pixel_;
+};
 
 }  // namespace kz::cmf

@@ -23,7 +23,8 @@ HRESULT canvas_target(IUnknown* canvas, CanvasTarget* target) {
   device->get_xOffsetter(&dx);
   device->get_yOffsetter(&dy);
   device->get_DC(&target->dc);
-  if (!target->dc) return E_FAIL;
+  device->get_DeviceFacts(&target->facts);
+  if (!target->dc || !target->facts) return E_FAIL;
   int clip_x = left + x + dx, clip_y = top + y + dy;
   target->clip = {clip_x, clip_y, clip_x + (w > 0 ? w : 0), clip_y + (h > 0 ? h : 0)};
   target->pen = static_cast<COLORREF>(pen) & 0x00FFFFFF;

@@ -29,8 +29,9 @@ int row_order(HDC dc, uint8_t* bits, long stride, int height, int bytes_per_pixe
 }
 
 // The bits of the DIB section selected into dc, when plain pixel writes give what
-// GDI would: 24 or 32 bit RGB, no mapping, a rectangular clip.
-bool direct_target(HDC dc, cmf::PixelTarget* target) {
+// GDI would: 24 or 32 bit RGB, no mapping, a rectangular clip. The row order is probed
+// once for each section and kept with the canvas.
+bool direct_target(HDC dc, DeviceFacts& facts, cmf::PixelTarget* target) {
   HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
   DIBSECTION dib = {};
   if (!bitmap || GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits) return false;
@@ -61,7 +62,16 @@ bool direct_target(HDC dc, cmf::PixelTarget* target) {
   if (clip.left >= clip.right || clip.top >= clip.bottom) return false;
   long stride = dib.dsBm.bmWidthBytes;
   uint8_t* bits = static_cast<uint8_t*>(dib.dsBm.bmBits);
-  int order = row_order(dc, bits, stride, height, bpp / 8, clip);
+  bool known = facts.section == bitmap && facts.section_bits == bits && facts.section_width == width &&
+               facts.section_height == height && facts.row_order != 0;
+  if (!known) {
+    facts.section = bitmap;
+    facts.section_bits = bits;
+    facts.section_width = width;
+    facts.section_height = height;
+    facts.row_order = row_order(dc, bits, stride, height, bpp / 8, clip);
+  }
+  int order = facts.row_order;
   if (order == 0) return false;
   bool bottom_up = order < 0;
   target->top_row = bottom_up ? bits + static_cast<long>(height - 1) * stride : bits;
@@ -160,11 +170,22 @@ class MaskLease {
   GlyphMask* mask_ = nullptr;
 };
 
-bool palette_device(HDC dc) {
+// The depth of a device that is not a memory one is kept with the canvas: under Wine
+// asking a display device context for it costs some 70-140 us, the text itself about 10.
+// It is asked again after a display mode change (counted when the shell's windows hear
+// of one) and when the device's palette capability, which is cheap to ask, has changed.
+bool palette_device(HDC dc, DeviceFacts& facts) {
   HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
   BITMAP info = {};
   if (GetObjectType(dc) == OBJ_MEMDC && bitmap && GetObjectW(bitmap, sizeof(info), &info)) return info.bmBitsPixel <= 8;
-  return GetDeviceCaps(dc, BITSPIXEL) <= 8;
+  int caps = GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE;
+  unsigned changes = display_changes();
+  if (facts.depth == 0 || facts.display_changes != changes || facts.palette_caps != caps) {
+    facts.depth = GetDeviceCaps(dc, BITSPIXEL);
+    facts.display_changes = changes;
+    facts.palette_caps = caps;
+  }
+  return facts.depth <= 8;
 }
 
 // Each glyph that the canvas clip does not rule out, at its x, in text order.
@@ -192,16 +213,16 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
   HDC dc = target.dc;
   int height = font.height();
   cmf::PixelTarget pixels;
-  if (direct_target(dc, &pixels)) {
+  if (direct_target(dc, *target.facts, &pixels)) {
     GdiFlush();
     uint32_t pixel = (target.pen & 0xFF) << 16 | (target.pen & 0xFF00) | (target.pen >> 16 & 0xFF);
-    each_visible_glyph(font, clip, x, text,
-                       [&](const cmf::Glyph& glyph, int at) { cmf::draw_glyph(glyph, height, at, y, pixels, pixel); });
+    cmf::TextWriter writer(font, &loaded.ink, y, pixels, pixel);
+    each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) { writer.draw(glyph, at); });
     return S_OK;
   }
   // Colour indices are not masks, so the blit below would not keep the destination of a
   // palette device: such devices go pixel by pixel.
-  if (palette_device(dc)) {
+  if (palette_device(dc, *target.facts)) {
     each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) {
       for (int row = 0; row < height; ++row) {
         const uint8_t* bits = glyph.bits + static_cast<size_t>(row) * glyph.row_bytes;

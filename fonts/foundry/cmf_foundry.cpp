@@ -20,7 +20,9 @@ HRESULT answer(long handle, T* result, T (*value)(const cmf::Font&)) {
   return S_OK;
 }
 
-HRESULT draw(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length) {
+}  // namespace
+
+HRESULT draw_cmf_text_of(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length) {
   const LoadedCmf* font = find(handle);
   if (!font) return E_FAIL;
   if (!text) return S_OK;
@@ -29,8 +31,6 @@ HRESULT draw(long handle, IUnknown* canvas, short x, short y, HostString* text, 
   if (FAILED(hr)) return hr;
   return draw_cmf_text(*font, target, x, y, text_range(text, offset, length));
 }
-
-}  // namespace
 
 STDMETHODIMP CCmfFoundry::GetFontName(long handle, HostString** result) {
   if (!result) return E_POINTER;
@@ -89,7 +89,7 @@ STDMETHODIMP CCmfFoundry::FontSupportsRange(long handle, long minChar, long maxC
 
 STDMETHODIMP CCmfFoundry::DrawText(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset,
                                    long length) {
-  return draw(handle, canvas, x, y, text, offset, length);
+  return draw_cmf_text_of(handle, canvas, x, y, text, offset, length);
 }
 
 // Choosing by characteristics is the font manager's work.

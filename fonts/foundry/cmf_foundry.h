@@ -11,4 +11,7 @@ class CCmfFoundry : public FoundryObject<CCmfFoundry> {
   KZ_FOUNDRY_OPERATIONS
 };
 
+// What DrawText does, without an object: the canvas's text path calls it directly.
+HRESULT draw_cmf_text_of(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length);
+
 }  // namespace kz

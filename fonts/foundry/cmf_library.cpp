@@ -83,6 +83,7 @@ void CmfLibrary::add_file(const std::wstring& path) {
 // A font whose data does not hold together is dropped (the file closed with it).
 void CmfLibrary::add(std::unique_ptr<LoadedCmf> font, const uint8_t* data, size_t size) {
   if (!cmf::Font::parse(data, size, &font->font)) return;
+  cmf::build_ink(font->font, &font->ink);
   fonts_.push_back(std::move(font));
 }
 

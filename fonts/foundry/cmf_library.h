@@ -14,6 +14,7 @@ namespace kz {
 
 struct LoadedCmf {
   cmf::Font font;
+  cmf::GlyphInk ink;  // empty when the font has too many glyph pixels for one
   bool from_resource = false;
   HANDLE file = INVALID_HANDLE_VALUE;
   HANDLE mapping = nullptr;

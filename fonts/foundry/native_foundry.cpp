@@ -106,6 +106,11 @@ STDMETHODIMP CNativeFoundry::FontSupportsRange(long handle, long minChar, long m
 // Colour and the transparent background come from the canvas's drawing operation.
 STDMETHODIMP CNativeFoundry::DrawText(long handle, IUnknown* canvas, short x, short y, HostString* string, long offset,
                                       long length) {
+  return draw_native_text_of(handle, canvas, x, y, string, offset, length);
+}
+
+HRESULT draw_native_text_of(long handle, IUnknown* canvas, short x, short y, HostString* string, long offset,
+                            long length) {
   HFONT font = library().font(handle);
   if (!font) return E_FAIL;
   if (!string) return S_OK;

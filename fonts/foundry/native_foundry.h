@@ -11,4 +11,8 @@ class CNativeFoundry : public FoundryObject<CNativeFoundry> {
   KZ_FOUNDRY_OPERATIONS
 };
 
+// What DrawText does, without an object: the canvas's text path calls it directly.
+HRESULT draw_native_text_of(long handle, IUnknown* canvas, short x, short y, HostString* string, long offset,
+                            long length);
+
 }  // namespace kz

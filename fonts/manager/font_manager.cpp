@@ -20,6 +20,12 @@ namespace {
 
 constexpr long kCmfTag = 1, kNativeTag = 2;
 
+// The foundry a handle names by its top byte; 0 (a canvas never reset) is the CMF foundry.
+long foundry_tag(long handle) {
+  long tag = static_cast<long>(static_cast<unsigned long>(handle) >> 24);
+  return tag == 0 ? kCmfTag : tag;
+}
+
 long tagged(long tag, long local) {
   return static_cast<long>(static_cast<unsigned long>(tag) << 24 | (local & 0xFFFFFF));
 }
@@ -93,6 +99,14 @@ HRESULT font_manager(Module* module, REFIID iid, void** result) {
   return create_object<CFontManager>(module, nullptr, iid, result);
 }
 
+HRESULT draw_text_in_font(long handle, IUnknown* canvas, short x, short y, HostString* text, long offset, long length) {
+  switch (foundry_tag(handle)) {
+    case kCmfTag: return draw_cmf_text_of(handle, canvas, x, y, text, offset, length);
+    case kNativeTag: return draw_native_text_of(handle, canvas, x, y, text, offset, length);
+    default: return E_FAIL;
+  }
+}
+
 HRESULT font_manager(Module* module, IFontManagerInternal** result) {
   return font_manager(module, __uuidof(IFontManagerInternal), reinterpret_cast<void**>(result));
 }
@@ -114,8 +128,7 @@ CFontManager::~CFontManager() {
 }
 
 IFontFoundryInternal* CFontManager::foundry(long handle, long* local) const {
-  long tag = static_cast<long>(static_cast<unsigned long>(handle) >> 24);
-  if (tag == 0) tag = kCmfTag;
+  long tag = foundry_tag(handle);
   *local = handle & 0xFFFFFF;
   if (tag != kCmfTag && tag != kNativeTag) return nullptr;
   return foundries_[tag - 1].get();

@@ -50,6 +50,7 @@ void CCanvas::attach(IUnknown* owner, OwnerHold hold, HDC dc, short x, short y, 
   if (owned_dc_ && owned_dc_ != dc) DeleteDC(owned_dc_);
   owned_dc_ = GetObjectType(dc) == OBJ_MEMDC ? dc : nullptr;
   dc_ = dc;
+  facts_ = DeviceFacts();
   SetBkMode(dc_, TRANSPARENT);
   held_owner_.assign(hold == OwnerHold::Referenced ? owner : nullptr);
   owner_ = owner;
@@ -290,14 +291,14 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy, CopyMode::Scaled);
 }
 
-// Text goes through the foundry of the current font (fonts/canvas_text.cpp).
-STDMETHODIMP CCanvas::DrawText(short x, short y, HostString* string) {
-  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
-                          device_y(y), string, 0, -1);
-}
+// Text goes through the foundry of the current font (fonts/canvas_text.cpp). Like a copy it
+// needs no pen, but the pen is still made, so one that cannot be made fails the text too;
+// the text colour is the pen colour.
+STDMETHODIMP CCanvas::DrawText(short x, short y, HostString* string) { return DrawTextRange(x, y, string, 0, -1); }
 STDMETHODIMP CCanvas::DrawTextRange(short x, short y, HostString* string, long offset, long length) {
-  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), dc_, style(), current_font_, device_x(x),
-                          device_y(y), string, offset, length);
+  if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
+  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), current_font_, device_x(x), device_y(y),
+                          string, offset, length);
 }
 STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h,
                                       HorizontalJustificationConstants hJustification,
@@ -396,11 +397,15 @@ STDMETHODIMP CCanvas::GetImplementation(void** core) {
 
 STDMETHODIMP CCanvas::get_DC(HDC* result) { return value_out(result, dc_); }
 STDMETHODIMP CCanvas::put_DC(HDC value) {
-  if (value != dc_) tools_.release();
+  if (value != dc_) {
+    tools_.release();
+    facts_ = DeviceFacts();
+  }
   dc_ = value;
   apply_clip();
   return S_OK;
 }
+STDMETHODIMP CCanvas::get_DeviceFacts(DeviceFacts** result) { return value_out(result, &facts_); }
 STDMETHODIMP CCanvas::get_xOffsetter(short* result) { return value_out(result, x_offsetter_); }
 STDMETHODIMP CCanvas::put_xOffsetter(short value) {
   x_offset_ = wrap16(x_offset_ - x_offsetter_ + value);

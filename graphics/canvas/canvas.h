@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "graphics/canvas/canvas_internal.h"
-#include "graphics/canvas/drawing_scope.h"
 #include "graphics/canvas/drawing_tools.h"
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "graphics/graphics_implementation.h"
@@ -131,6 +130,7 @@ class CCanvas : public ICanvasInternal,
   STDMETHODIMP put_xOffsetter(short value) override;
   STDMETHODIMP get_yOffsetter(short* result) override;
   STDMETHODIMP put_yOffsetter(short value) override;
+  STDMETHODIMP get_DeviceFacts(DeviceFacts** result) override;
 
  private:
   // The pen and brush of the next drawing operation.
@@ -158,6 +158,7 @@ class CCanvas : public ICanvasInternal,
   HRGN clip_region_ = nullptr;
   short x_offsetter_ = 0, y_offsetter_ = 0;
   DrawingTools tools_;  // the pens and brushes drawn with, kept selected in dc_
+  DeviceFacts facts_;   // what was learnt about dc_
 };
 
 // Makes a detached canvas and queries it for iid; canvas, when given, receives the

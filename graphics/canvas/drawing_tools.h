@@ -5,9 +5,16 @@
 // brush value never finds an object of the old one.
 #include <windows.h>
 
-#include "graphics/canvas/drawing_scope.h"
-
 namespace kz {
+
+// The style a canvas draws with.
+struct DrawingStyle {
+  int pen_style;
+  int pen_width;
+  COLORREF pen_color;
+  bool filled;
+  COLORREF brush_color;
+};
 
 class DrawingTools {
  public:

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "graphics/canvas/device_facts.h"
+
 namespace kz {
 
 struct IWin32CanvasInternal : public IUnknown {
@@ -14,6 +16,9 @@ struct IWin32CanvasInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_xOffsetter(short value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_yOffsetter(short* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_yOffsetter(short value) = 0;
+  // What was learnt about the device context since it was attached; the canvas forgets it
+  // when the device context changes. Valid while the canvas lives.
+  virtual HRESULT STDMETHODCALLTYPE get_DeviceFacts(DeviceFacts** result) = 0;
 };
 
 }  // namespace kz

@@ -1,6 +1,7 @@
 // The window procedure that every frame's desktop window shares.
 #include <windowsx.h>
 
+#include "graphics/canvas/device_facts.h"
 #include "shell/frame/frame.h"
 #include "shell/shell/shell.h"
 #include "shell/system/system.h"
@@ -126,6 +127,12 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       system_paint_ = outer;
       break;
     }
+    case WM_DISPLAYCHANGE:
+      // Canvases keep the depth of their device contexts; a new mode makes them ask again.
+      note_display_change();
+      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
+                        : DefWindowProcA(hwnd, message, wParam, lParam);
+      break;
     case WM_CLOSE: frame->OnClose(); break;
     case WM_ERASEBKGND:
       result = 1;  // the frame paints every pixel itself

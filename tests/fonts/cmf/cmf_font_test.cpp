@@ -223,18 +223,25 @@ TEST(CmfStrip, StrideAndTheWidthLimit) {
   }
 }
 
-// Text is laid into one monochrome mask for a single blit: a glyph lands at any bit
-// offset, keeps what is there, and carries nothing past its width, not even stray bits
-// an untrusted file left in the unused end of a row.
-TEST(CmfMask, LaysGlyphsAtAnyBitOffset) {
+// A font of one glyph 'A', 10 wide and two rows high, with stray bits an untrusted file
+// may leave in the unused end of each row.
+std::vector<uint8_t> wide_glyph_font(const char* (&rows)[2]) {
   FontSpec recipe;
   recipe.height = 2;
   recipe.count = 1;
-  const char* rows[] = {"#.#.#.#..#", "##########"};
   recipe.glyphs.push_back({'A', {rows[0], rows[1]}});
   std::vector<uint8_t> data = build_cmf(recipe);
   data[56 + 4 + 1] |= 0x3F;  // the unused low bits of each row's second byte
   data[56 + 4 + 3] |= 0x3F;
+  return data;
+}
+
+// Text is laid into one monochrome mask for a single blit: a glyph lands at any bit
+// offset, keeps what is there, and carries nothing past its width, not even stray bits
+// an untrusted file left in the unused end of a row.
+TEST(CmfMask, LaysGlyphsAtAnyBitOffset) {
+  const char* rows[] = {"#.#.#.#..#", "##########"};
+  std::vector<uint8_t> data = wide_glyph_font(rows);
   Font font;
   ASSERT_TRUE(parses(data, &font));
   constexpr long kStride = 4;
@@ -305,6 +312,71 @@ TEST(CmfDraw, WritesInkPixelsInsideTheClipOnly) {
       EXPECT_EQ(row, c.expected[y]) << "row " << y;
     }
   }
+}
+
+// A clip edge may fall on any column of a glyph wider than one byte, and stray bits an
+// untrusted file left past the glyph's width must not be drawn: by the clipped writer, and
+// by a text writer through the ink list (glyphs wholly inside the clip), without one (a
+// font of too many glyph pixels) and with one that belongs to another font.
+TEST(CmfDraw, WideGlyphsClippedAtEveryColumn) {
+  const char* rows[] = {"#.#.#.#..#", "##.#######"};
+  std::vector<uint8_t> data = wide_glyph_font(rows);
+  Font font, tiny;
+  ASSERT_TRUE(parses(data, &font));
+  std::vector<uint8_t> tiny_data = build_cmf(tiny_font());
+  ASSERT_TRUE(parses(tiny_data, &tiny));
+  GlyphInk ink, foreign;
+  ASSERT_TRUE(build_ink(font, &ink));
+  ASSERT_TRUE(build_ink(tiny, &foreign));
+  EXPECT_EQ(ink.rows.size(), 14u) << "only the ink inside the width";
+  enum Way { kClipped, kInkList, kNoList, kForeignList };
+  constexpr int kWide = 16;
+  for (Way way : {kClipped, kInkList, kNoList, kForeignList}) {
+    for (int bpp : {4, 3}) {
+      for (int x : {-3, 0, 5, 8}) {
+        for (int left = 0; left <= kWide; ++left) {
+          for (int right = left; right <= kWide; ++right) {
+            for (int top : {0, 1}) {
+              Buffer buffer(kWide, 2, bpp, false);
+              PixelTarget target = buffer.target(left, top, right, 2);
+              if (way == kClipped) {
+                draw_glyph(font.glyph('A'), 2, x, 0, target, 0xAA2233);
+              } else {
+                const GlyphInk* list = way == kInkList ? &ink : way == kForeignList ? &foreign : nullptr;
+                TextWriter(font, list, 0, target, 0xAA2233).draw(font.glyph('A'), x);
+              }
+              for (int y = 0; y < 2; ++y) {
+                for (int px = 0; px < kWide; ++px) {
+                  bool ink_here =
+                      px >= left && px < right && y >= top && px >= x && px < x + 10 && rows[y][px - x] == '#';
+                  ASSERT_EQ(buffer.ink(px, y), ink_here)
+                      << "way " << way << " bpp " << bpp << " x " << x << " clip " << left << "-" << right << "," << top
+                      << " pixel " << px << "," << y;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Glyphs of untrusted data may all name the same bitmap: a small file then names more glyph
+// pixels than the list may take, and the list is not made.
+TEST(CmfDraw, NoInkListForFontsOfTooManyPixels) {
+  FontSpec recipe;
+  recipe.height = 255;
+  recipe.count = 17;
+  recipe.glyphs.push_back({'A', std::vector<std::string>(255, std::string(255, '#'))});
+  std::vector<uint8_t> data = build_cmf(recipe);
+  for (uint32_t i = 1; i < 17; ++i) put32(data, 56 + 4 * i, uint32_t{255} << 24);  // each at the bitmap of 'A'
+  Font font;
+  ASSERT_TRUE(parses(data, &font));
+  ASSERT_EQ(font.advance('A' + 16), 255);
+  GlyphInk ink;
+  EXPECT_FALSE(build_ink(font, &ink));
+  EXPECT_TRUE(ink.start.empty());
 }
 
 }  // namespace

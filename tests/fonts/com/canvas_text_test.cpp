@@ -1,4 +1,7 @@
 // Text drawn on canvases, compared pixel for pixel with the glyph bitmaps.
+#include <cstring>
+
+#include "graphics/canvas/win32_canvas_internal.h"
 #include "tests/fonts/com/fonts_fixture.h"
 
 namespace kztest {
@@ -73,6 +76,44 @@ TEST_F(CanvasText, ClippedOffsetAndRanged) {
     RECT clip = {c.clip_x, c.clip_y, c.clip_x + c.clip_w, c.clip_y + c.clip_h};
     expect_text(canvas.get(), font, c.shown, x0, 1, 30, 16, kBlack, kWhite, clip);
   }
+}
+
+// The canvas keeps the row order it probed for the DIB section in its device context: other
+// sections of the same size selected in its place, either way up and of either depth, must
+// each be probed anew, or the text lands upside down.
+TEST_F(CanvasText, RowOrderFollowsTheSectionSelected) {
+  kz::cmf::Font font = builtin(1);
+  Ref<ICanvas2> canvas(this->canvas(30, 16));
+  canvas->put_CurrentFont(kRegular);
+  canvas->put_PenColor(kBlue);
+  BSTR text = bstr(L"HiW");
+  ASSERT_HRESULT_SUCCEEDED(canvas->DrawText(2, 1, text));  // the image's own section
+  expect_text(canvas.get(), font, "HiW", 2, 1, 30, 16, kBlue, kWhite);
+  Ref<kz::IWin32CanvasInternal> device;
+  ASSERT_HRESULT_SUCCEEDED(canvas->QueryInterface(__uuidof(kz::IWin32CanvasInternal), device.put_void()));
+  HDC dc = nullptr;
+  device->get_DC(&dc);
+  ASSERT_TRUE(dc);
+  const struct {
+    const char* what;
+    WORD depth;
+    LONG height;  // negative: top-down
+  } sections[] = {{"32-bit bottom-up", 32, 16}, {"32-bit top-down", 32, -16}, {"24-bit bottom-up", 24, 16}};
+  for (const auto& c : sections) {
+    SCOPED_TRACE(c.what);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 30, c.height, 1, c.depth, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(section);
+    std::memset(bits, 0xFF, static_cast<size_t>((30 * c.depth / 8 + 3) / 4 * 4) * 16);
+    HGDIOBJ original = SelectObject(dc, section);
+    EXPECT_HRESULT_SUCCEEDED(canvas->DrawText(4, 3, text));
+    expect_text(canvas.get(), font, "HiW", 4, 3, 30, 16, kBlue, kWhite);
+    SelectObject(dc, original);
+    DeleteObject(section);
+  }
+  SysFreeString(text);
 }
 
 TEST_F(CanvasText, WideTextThroughWindows1252) {
