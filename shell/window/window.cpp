@@ -92,11 +92,13 @@ void CWindow::unlink_child(CWindow* child) {
   }
 }
 
-void CWindow::forget_in_shell() {
+Ref<CWindow> CWindow::forget_in_shell() {
   IShellInternal* s = shell();
-  if (!s) return;
+  if (!s) return {};
+  Ref<CWindow> unfocused;
   for (CWindow* w = s->focus_window(); w; w = w->parent_) {
     if (w == this) {
+      unfocused = Ref<CWindow>::share(s->focus_window());
       s->set_focus_window(nullptr);
       break;
     }
@@ -113,6 +115,7 @@ void CWindow::forget_in_shell() {
       break;
     }
   }
+  return unfocused;
 }
 
 STDMETHODIMP CWindow::CreateChildWindow(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
@@ -191,9 +194,12 @@ STDMETHODIMP CWindow::put_visible(VARIANT_BOOL value) {
     Invalidate();
   } else {
     ShownArea area = shown_area();
-    forget_in_shell();
+    Ref<CWindow> unfocused = forget_in_shell();
     init_visible(false);
     repaint_uncovered(parent_, area);
+    // The window that had the focus hears that it lost it, as when another window takes it,
+    // so that a control drawn on it stops counting on keys it no longer gets.
+    if (unfocused) unfocused->FireFocusChanged(VARIANT_FALSE);
   }
   fire(KZ_EVENT(IWindowEvents, VisibilityChanged), automation(), visible ? VARIANT_TRUE : VARIANT_FALSE);
   return S_OK;

@@ -169,7 +169,8 @@ class CWindow : public ObjectBase,
   IShellInternal* shell() const;  // no reference added; null when no shell exists
   void unlink_child(CWindow* child);
   void append_child(CWindow* child);
-  void forget_in_shell();  // drops focus and capture held by this tree
+  // Drops the focus, caret and capture that this tree holds; answers the window that had the focus.
+  Ref<CWindow> forget_in_shell();
   // Where the window shows in its frame (on: it is visible and in a frame).
   struct ShownArea {
     bool on;
@@ -194,12 +195,12 @@ class CWindow : public ObjectBase,
   short origin_x_ = 0, origin_y_ = 0;
   short virtual_x_ = 0, virtual_y_ = 0;
   short depth_ = 0;
-  CWindow* parent_ = nullptr;       // not held: the parent holds its children, and a held
-                                    // parent would keep every tree alive in a cycle
+  CWindow* parent_ = nullptr;  // not held: the parent holds its children, and a held
+                               // parent would keep every tree alive in a cycle
   // The parent's reference to each child sits in the link before it.
   Ref<CWindow> first_child_;
   Ref<CWindow> next_;
-  CFrame* frame_ = nullptr;         // the frame holds the tree, not the other way round
+  CFrame* frame_ = nullptr;  // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
   bool pointer_inside_ = false;  // for the captured-pointer border crossings
   bool painting_ = false;        // its Painting listeners are running

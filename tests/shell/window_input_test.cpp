@@ -195,6 +195,46 @@ TEST_F(WindowInput, KeysReachFocusWindowWithAltState) {
   ok_sequence(log_, {{"B", "CanLoseFocus"}, {"B2", "CanLoseFocus"}});
 }
 
+// Hiding a window hands back the focus that it or a window inside it held, and the window
+// that had it hears so; hiding another window leaves the focus alone.
+TEST_F(WindowInput, HidingTheFocusWindowOrItsParentTakesTheFocusAway) {
+  struct Case {
+    const char* what;
+    bool hide_parent;
+    bool focus_elsewhere;
+  };
+  const Case cases[] = {
+      {"the focus window itself", false, false},
+      {"the focus window's parent", true, false},
+      {"a window without the focus", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IWindow* parent = child(root_.get(), 0, 0, 100, 100);
+    IWindow* inner = child(parent, 10, 10, 50, 50);
+    IWindow* other = child(root_.get(), 120, 0, 50, 50);
+    ASSERT_HRESULT_SUCCEEDED((c.focus_elsewhere ? other : inner)->GrabFocus());
+    listen(inner, "inner");
+    listen(other, "other");
+    log_.clear();
+    ASSERT_HRESULT_SUCCEEDED((c.hide_parent ? parent : inner)->put_visible(VARIANT_FALSE));
+    Ref<IWindow> focus;
+    ASSERT_HRESULT_SUCCEEDED(system_shell_->get_FocusWindow(focus.put()));
+    if (c.focus_elsewhere) {
+      EXPECT_EQ(focus.get(), other);
+      ok_sequence(log_, c.hide_parent ? std::vector<Expected>{}
+                                      : std::vector<Expected>{{"inner", "VisibilityChanged", Args::Check, 0}});
+    } else {
+      EXPECT_EQ(focus.get(), nullptr);
+      std::vector<Expected> expected = {{"inner", "FocusChanged", Args::Check, 0}};
+      if (!c.hide_parent) expected.push_back({"inner", "VisibilityChanged", Args::Check, 0});
+      ok_sequence(log_, expected);
+    }
+    ASSERT_HRESULT_SUCCEEDED(root_->DestroyChildWindow(parent));
+    ASSERT_HRESULT_SUCCEEDED(root_->DestroyChildWindow(other));
+  }
+}
+
 // A key that the frame's hosted window consumes never reaches the focus window; other
 // keys pass on to it.
 TEST_F(WindowInput, KeyConsumedByHostedWindowNeverReachesFocusWindow) {

@@ -251,6 +251,21 @@ TEST_F(Grid, EventVersionsAndTheSingleSink) {
 }
 
 // Keys move the current cell within the table and page the view; Enter is reported.
+// A grid whose window was hidden while it had the focus takes the focus again with the next
+// press, so the keys reach it.
+TEST_F(Grid, AGridHiddenWhileFocusedTakesTheFocusAgainOnThePress) {
+  make_grid(1, {}, 102, 80);
+  for (int i = 0; i < 3; ++i) add("r");
+  click_cell(5, 5);
+  ASSERT_EQ(row(), 0);
+  ASSERT_HRESULT_SUCCEEDED(tessel_->put_visible(VARIANT_FALSE));
+  ASSERT_HRESULT_SUCCEEDED(tessel_->put_visible(VARIANT_TRUE));
+  flush();
+  click_cell(5, 5);
+  key(VK_DOWN);
+  EXPECT_EQ(row(), 1);
+}
+
 TEST_F(Grid, KeysMoveAndPage) {
   make_grid(3);  // 100 x 46 inside the border: two rows, two columns show
   for (int i = 0; i < 8; ++i) add("r\tx\ty");
