@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "module/unique.h"
+
 namespace kz {
 
 namespace {
@@ -48,16 +50,15 @@ bool direct_target(HDC dc, DeviceFacts& facts, cmf::PixelTarget* target) {
   if (GetMapMode(dc) != MM_TEXT || viewport.x || viewport.y || window.x || window.y) return false;
   int width = dib.dsBm.bmWidth, height = dib.dsBm.bmHeight;
   RECT clip = {0, 0, width, height};
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
   if (!region) return false;
-  int has_region = GetClipRgn(dc, region);
+  int has_region = GetClipRgn(dc, region.get());
   bool simple = true;
   if (has_region == 1) {
     RECT box;
-    simple = GetRgnBox(region, &box) != COMPLEXREGION;
+    simple = GetRgnBox(region.get(), &box) != COMPLEXREGION;
     IntersectRect(&clip, &clip, &box);
   }
-  DeleteObject(region);
   if (has_region < 0 || !simple) return false;
   if (clip.left >= clip.right || clip.top >= clip.bottom) return false;
   long stride = dib.dsBm.bmWidthBytes;
@@ -110,33 +111,32 @@ class GlyphMask {
     info.header.biBitCount = 1;
     info.colors[1] = {0xFF, 0xFF, 0xFF, 0};
     void* bits = nullptr;
-    section_ = CreateDIBSection(like, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc_ = section_ ? CreateCompatibleDC(like) : nullptr;
+    section_.reset(CreateDIBSection(like, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (section_) dc_.reset(CreateCompatibleDC(like));
     if (!dc_) {
       release();
       return false;
     }
-    saved_ = SelectObject(dc_, section_);
+    saved_ = SelectObject(dc_.get(), section_.get());
     bits_ = static_cast<uint8_t*>(bits);
     width_ = info.header.biWidth;
     height_ = height;
     stride_ = (width_ + 31) / 32 * 4;
     return true;
   }
+  // The section leaves the context before either goes.
   void release() {
-    if (dc_) {
-      SelectObject(dc_, saved_);
-      DeleteDC(dc_);
-    }
-    if (section_) DeleteObject(section_);
-    section_ = nullptr, dc_ = nullptr, bits_ = nullptr, width_ = height_ = 0;
+    if (dc_) SelectObject(dc_.get(), saved_);
+    dc_.reset();
+    section_.reset();
+    bits_ = nullptr, width_ = height_ = 0;
   }
   uint8_t* bits_ = nullptr;
   long stride_ = 0;
-  HDC dc_ = nullptr;
+  UniqueMemoryDc dc_;
 
  private:
-  HBITMAP section_ = nullptr;
+  UniqueBitmap section_;
   HGDIOBJ saved_ = nullptr;
   int width_ = 0, height_ = 0;
 };
@@ -162,7 +162,7 @@ class MaskLease {
   MaskLease& operator=(const MaskLease&) = delete;
   uint8_t* bits() const { return mask_ ? mask_->bits_ : nullptr; }
   long stride() const { return mask_ ? mask_->stride_ : 0; }
-  HDC dc() const { return mask_ ? mask_->dc_ : nullptr; }
+  HDC dc() const { return mask_ ? mask_->dc_.get() : nullptr; }
 
  private:
   bool kept_;
@@ -249,10 +249,10 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
   each_visible_glyph(font, clip, x, text, [&](const cmf::Glyph& glyph, int at) {
     cmf::lay_glyph(glyph, height, at - first, mask.bits(), mask.stride());
   });
-  HBRUSH brush = CreateSolidBrush(target.pen);
+  UniqueBrush brush(CreateSolidBrush(target.pen));
   if (!brush) return E_FAIL;
   COLORREF saved_text = GetTextColor(dc), saved_back = GetBkColor(dc);
-  HGDIOBJ saved_brush = SelectObject(dc, brush);
+  HGDIOBJ saved_brush = SelectObject(dc, brush.get());
   // The mask's 1 (ink) reads as white, its 0 as black, whether GDI takes a one-bit
   // source's colours from its table or from these two.
   SetTextColor(dc, RGB(0, 0, 0));
@@ -261,7 +261,6 @@ HRESULT draw_cmf_text(const LoadedCmf& loaded, const CanvasTarget& target, int x
   SelectObject(dc, saved_brush);
   SetTextColor(dc, saved_text);
   SetBkColor(dc, saved_back);
-  DeleteObject(brush);
   return S_OK;
 }
 

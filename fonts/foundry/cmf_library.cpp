@@ -4,12 +4,6 @@
 
 namespace kz {
 
-LoadedCmf::~LoadedCmf() {
-  if (view) UnmapViewOfFile(view);
-  if (mapping) CloseHandle(mapping);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
-
 CmfLibrary& CmfLibrary::instance() {
   static CmfLibrary library;
   return library;
@@ -68,16 +62,10 @@ void CmfLibrary::scan() {
 
 void CmfLibrary::add_file(const std::wstring& path) {
   auto font = std::make_unique<LoadedCmf>();
-  font->file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (font->file == INVALID_HANDLE_VALUE) return;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(font->file, &size) || size.QuadPart == 0 || size.QuadPart > 0x7FFFFFFF) return;
-  font->mapping = CreateFileMappingW(font->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (!font->mapping) return;
-  font->view = MapViewOfFile(font->mapping, FILE_MAP_READ, 0, 0, 0);
-  if (!font->view) return;
-  const uint8_t* data = static_cast<const uint8_t*>(font->view);
-  add(std::move(font), data, static_cast<size_t>(size.QuadPart));
+  font->file = FileHandle::open(path, FileAccess::ReadOnly, FileDisposition::MustExist);
+  if (!font->file.is_open() || !font->mapping.map(font->file) || !font->mapping.view()) return;  // no view: empty
+  const uint8_t* data = static_cast<const uint8_t*>(font->mapping.view());
+  add(std::move(font), data, static_cast<size_t>(font->mapping.size()));
 }
 
 // A font whose data does not hold together is dropped (the file closed with it).

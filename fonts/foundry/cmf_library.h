@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fonts/cmf/cmf_font.h"
+#include "storage/files/file_handle.h"
+#include "storage/files/file_mapping.h"
 
 namespace kz {
 
@@ -16,10 +18,8 @@ struct LoadedCmf {
   cmf::Font font;
   cmf::GlyphInk ink;  // empty when the font has too many glyph pixels for one
   bool from_resource = false;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  HANDLE mapping = nullptr;
-  const void* view = nullptr;
-  ~LoadedCmf();
+  FileHandle file;
+  FileMapping mapping;  // after the file: unmapped before the file is closed
 };
 
 class CmfLibrary {

@@ -66,14 +66,9 @@ NativeLibrary& NativeLibrary::instance() {
   return library;
 }
 
-NativeLibrary::~NativeLibrary() {
-  drop_font();
-  if (dc_) DeleteDC(dc_);
-}
-
 HDC NativeLibrary::measuring_dc() {
-  if (!dc_) dc_ = CreateCompatibleDC(nullptr);
-  return dc_;
+  if (!dc_) dc_.reset(CreateCompatibleDC(nullptr));
+  return dc_.get();
 }
 
 void NativeLibrary::enumerate() {
@@ -100,14 +95,13 @@ const NativeFace* NativeLibrary::face(long handle) {
 }
 
 void NativeLibrary::drop_font() {
-  if (font_) DeleteObject(font_);
-  font_ = nullptr;
+  font_.reset();
   font_handle_ = -1;
 }
 
 HFONT NativeLibrary::font(long handle) {
   handle &= 0xFFFFFF;
-  if (font_ && font_handle_ == handle) return font_;
+  if (font_ && font_handle_ == handle) return font_.get();
   const NativeFace* f = face(handle);
   if (!f) return nullptr;
   drop_font();
@@ -117,9 +111,9 @@ HFONT NativeLibrary::font(long handle) {
   logfont.lfItalic = handle & 0x400 ? TRUE : FALSE;
   logfont.lfCharSet = DEFAULT_CHARSET;
   std::memcpy(logfont.lfFaceName, families_[f->family].name, LF_FACESIZE);
-  font_ = CreateFontIndirectA(&logfont);
+  font_.reset(CreateFontIndirectA(&logfont));
   if (font_) font_handle_ = handle;
-  return font_;
+  return font_.get();
 }
 
 void NativeLibrary::rescan() {

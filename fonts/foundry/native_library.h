@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "module/unique.h"
+
 namespace kz {
 
 struct NativeFamily {
@@ -35,7 +37,6 @@ class NativeLibrary {
   HFONT font(long handle);
   HDC measuring_dc();
   void rescan();
-  ~NativeLibrary();
 
  private:
   void enumerate();
@@ -43,8 +44,8 @@ class NativeLibrary {
   bool enumerated_ = false;
   std::vector<NativeFamily> families_;
   std::vector<NativeFace> faces_;
-  HDC dc_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueMemoryDc dc_;
+  UniqueFont font_;  // after the context it may be selected into, so it goes first
   long font_handle_ = -1;
 };
 

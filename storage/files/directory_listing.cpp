@@ -27,11 +27,8 @@ bool is_dot_entry(const WCHAR* name) { return wcscmp(name, L".") == 0 || wcscmp(
 DirectoryListing::DirectoryListing(ListingFilter filter, EntryKind kind, ListedName form)
     : filter_(std::move(filter)), kind_(kind), form_(form) {}
 
-DirectoryListing::~DirectoryListing() { reset(); }
-
 void DirectoryListing::reset() {
-  if (search_ != INVALID_HANDLE_VALUE) FindClose(search_);
-  search_ = INVALID_HANDLE_VALUE;
+  search_.reset();
   started_ = false;
 }
 
@@ -39,10 +36,10 @@ bool DirectoryListing::advance() {
   if (!started_) {
     started_ = true;
     std::wstring pattern = filter_.directory + filter_.name_prefix + L"*" + filter_.name_suffix;
-    search_ = FindFirstFileW(pattern.c_str(), &entry_);
-    return search_ != INVALID_HANDLE_VALUE;
+    search_.reset(FindFirstFileW(pattern.c_str(), &entry_));
+    return static_cast<bool>(search_);
   }
-  return search_ != INVALID_HANDLE_VALUE && FindNextFileW(search_, &entry_);
+  return search_ && FindNextFileW(search_.get(), &entry_);
 }
 
 bool DirectoryListing::current_matches() const {

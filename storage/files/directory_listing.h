@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "module/unique.h"
+
 namespace kz {
 
 enum class EntryKind { File, Directory };
@@ -19,9 +21,6 @@ struct ListingFilter {
 class DirectoryListing {
  public:
   DirectoryListing(ListingFilter filter, EntryKind kind, ListedName form);
-  ~DirectoryListing();
-  DirectoryListing(const DirectoryListing&) = delete;
-  DirectoryListing& operator=(const DirectoryListing&) = delete;
 
   EntryKind kind() const { return kind_; }
   // False at the end of the listing.
@@ -35,7 +34,7 @@ class DirectoryListing {
   ListingFilter filter_;
   EntryKind kind_;
   ListedName form_;
-  HANDLE search_ = INVALID_HANDLE_VALUE;
+  UniqueFindHandle search_;
   bool started_ = false;
   WIN32_FIND_DATAW entry_ = {};
 };

@@ -1,22 +1,6 @@
 #include "storage/files/file_handle.h"
 
-#include <utility>
-
 namespace kz {
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (is_open()) CloseHandle(handle_);
-    handle_ = other.release();
-  }
-  return *this;
-}
-
-FileHandle::~FileHandle() {
-  if (is_open()) CloseHandle(handle_);
-}
-
-HANDLE FileHandle::release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
 FileHandle FileHandle::open(const std::wstring& path, FileAccess access, FileDisposition disposition) {
   bool writable = access == FileAccess::ReadWrite;
@@ -29,7 +13,7 @@ FileHandle FileHandle::open(const std::wstring& path, FileAccess access, FileDis
 
 bool FileHandle::read_some(void* data, DWORD bytes, DWORD* got) const {
   *got = 0;
-  return ReadFile(handle_, data, bytes, got, nullptr) != FALSE;
+  return ReadFile(handle_.get(), data, bytes, got, nullptr) != FALSE;
 }
 
 bool FileHandle::read_exact(void* data, DWORD bytes) const {
@@ -43,25 +27,25 @@ bool FileHandle::read_exact(void* data, DWORD bytes) const {
 
 bool FileHandle::write_all(const void* data, DWORD bytes) const {
   DWORD written = 0;
-  return WriteFile(handle_, data, bytes, &written, nullptr) && written == bytes;
+  return WriteFile(handle_.get(), data, bytes, &written, nullptr) && written == bytes;
 }
 
 bool FileHandle::seek(LONGLONG offset, DWORD origin, LONGLONG* position) const {
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER moved = {};
-  if (!SetFilePointerEx(handle_, distance, &moved, origin)) return false;
+  if (!SetFilePointerEx(handle_.get(), distance, &moved, origin)) return false;
   if (position) *position = moved.QuadPart;
   return true;
 }
 
 bool FileHandle::size(LONGLONG* result) const {
   LARGE_INTEGER size = {};
-  if (!GetFileSizeEx(handle_, &size)) return false;
+  if (!GetFileSizeEx(handle_.get(), &size)) return false;
   *result = size.QuadPart;
   return true;
 }
 
-bool FileHandle::set_size(LONGLONG size) const { return seek(size, FILE_BEGIN) && SetEndOfFile(handle_); }
+bool FileHandle::set_size(LONGLONG size) const { return seek(size, FILE_BEGIN) && SetEndOfFile(handle_.get()); }
 
 }  // namespace kz

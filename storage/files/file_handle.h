@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "module/unique.h"
+
 namespace kz {
 
 enum class FileAccess { ReadOnly, ReadWrite };
@@ -12,17 +14,12 @@ enum class FileDisposition { MustExist, CreateOrTruncate };
 class FileHandle {
  public:
   FileHandle() = default;
-  FileHandle(FileHandle&& other) noexcept : handle_(other.release()) {}
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle();
 
   // Read-only opens share reading; writable opens share nothing.
   static FileHandle open(const std::wstring& path, FileAccess access, FileDisposition disposition);
 
-  bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
+  bool is_open() const { return static_cast<bool>(handle_); }
+  HANDLE get() const { return handle_.get(); }
 
   // Reads up to bytes; false only when the call itself fails.
   bool read_some(void* data, DWORD bytes, DWORD* got) const;
@@ -36,8 +33,7 @@ class FileHandle {
 
  private:
   explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  HANDLE release();
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  UniqueFileHandle handle_;
 };
 
 }  // namespace kz

@@ -4,20 +4,18 @@
 
 #include "kzcore.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
 namespace {
 
 Ref<IProcessErrorReporter> published_reporter() {
-  HANDLE block = OpenFileMappingW(FILE_MAP_READ, FALSE, error_reporter_block_name(GetCurrentProcessId()).c_str());
+  UniqueHandle block(OpenFileMappingW(FILE_MAP_READ, FALSE, error_reporter_block_name(GetCurrentProcessId()).c_str()));
   if (!block) return {};
+  UniqueView view(MapViewOfFile(block.get(), FILE_MAP_READ, 0, 0, sizeof(IProcessErrorReporter*)));
   Ref<IProcessErrorReporter> reporter;
-  if (void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, sizeof(IProcessErrorReporter*))) {
-    reporter.assign(*static_cast<IProcessErrorReporter* const*>(view));
-    UnmapViewOfFile(view);
-  }
-  CloseHandle(block);
+  if (view) reporter.assign(*static_cast<IProcessErrorReporter* const*>(view.get()));
   return reporter;
 }
 

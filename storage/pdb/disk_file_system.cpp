@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "module/unique.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,16 +28,13 @@ constexpr size_t kMaxPiece = 1u << 30;
 class HandleStream : public FileStream {
  public:
   explicit HandleStream(HANDLE handle) : handle_(handle) {}
-  ~HandleStream() override { CloseHandle(handle_); }
-  HandleStream(const HandleStream&) = delete;
-  HandleStream& operator=(const HandleStream&) = delete;
 
   bool read(void* out, size_t size) override {
     auto* at = static_cast<char*>(out);
     while (size > 0) {
       DWORD piece = static_cast<DWORD>(std::min(size, kMaxPiece));
       DWORD done = 0;
-      if (!ReadFile(handle_, at, piece, &done, nullptr) || done == 0) return false;
+      if (!ReadFile(handle_.get(), at, piece, &done, nullptr) || done == 0) return false;
       at += done;
       size -= done;
     }
@@ -46,7 +45,7 @@ class HandleStream : public FileStream {
     while (size > 0) {
       DWORD piece = static_cast<DWORD>(std::min(size, kMaxPiece));
       DWORD done = 0;
-      if (!WriteFile(handle_, at, piece, &done, nullptr) || done == 0) return false;
+      if (!WriteFile(handle_.get(), at, piece, &done, nullptr) || done == 0) return false;
       at += done;
       size -= done;
     }
@@ -56,18 +55,18 @@ class HandleStream : public FileStream {
     if (position > static_cast<uint64_t>(LLONG_MAX)) return false;
     LARGE_INTEGER to;
     to.QuadPart = static_cast<LONGLONG>(position);
-    return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    return SetFilePointerEx(handle_.get(), to, nullptr, FILE_BEGIN) != 0;
   }
   std::optional<uint64_t> length() override {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle_, &size)) return std::nullopt;
+    if (!GetFileSizeEx(handle_.get(), &size)) return std::nullopt;
     return static_cast<uint64_t>(size.QuadPart);
   }
-  bool truncate(uint64_t size) override { return seek(size) && SetEndOfFile(handle_) != 0; }
-  bool flush() override { return FlushFileBuffers(handle_) != 0; }
+  bool truncate(uint64_t size) override { return seek(size) && SetEndOfFile(handle_.get()) != 0; }
+  bool flush() override { return FlushFileBuffers(handle_.get()) != 0; }
 
  private:
-  HANDLE handle_;
+  kz::UniqueFileHandle handle_;
 };
 
 // Readers share reading; a writer's handle lets others read, but since readers

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "module/unique.h"
 #include "storage/pdb_manager/palm_date.h"
 
 namespace kz {
@@ -34,7 +35,7 @@ bool BufferMemberConverter::store_string(void* member, const std::string& text, 
   if (layout == pdb::BufferLayout::Desktop) {
     BSTR string = SysAllocStringLen(wide.data(), length);
     if (!string) return false;
-    SysFreeString(load_member<BSTR>(member));
+    UniqueBstr replaced(load_member<BSTR>(member));
     store_member(member, string);
     return true;
   }

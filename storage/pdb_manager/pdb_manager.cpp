@@ -2,9 +2,11 @@
 #include "storage/pdb_manager/pdb_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "module/automation.h"
 #include "module/code_page_text.h"
+#include "module/unique.h"
 #include "storage/pdb/pdb_engine.h"
 
 namespace kz {
@@ -323,8 +325,7 @@ STDMETHODIMP CPDBManager::GetCategoryName(long db, long index, BSTR* name, VARIA
   if (!found || !found->cursor().get_category_name(index, text)) return S_OK;
   BSTR result = bstr_of_text(text, found->encoding());
   if (!result) return E_OUTOFMEMORY;
-  SysFreeString(*name);
-  *name = result;
+  UniqueBstr replaced(std::exchange(*name, result));
   *rtn = VARIANT_TRUE;
   return S_OK;
 }
