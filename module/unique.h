@@ -148,4 +148,35 @@ class WindowDc {
   HDC dc_ = nullptr;
 };
 
+// An object selected into a DC for a while: the DC gets back what it held before.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+  // False when the object could not be selected (none, or not one this DC can hold).
+  explicit operator bool() const { return previous_ != nullptr; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// A memory DC like another (the screen's for none) with a bitmap selected into it for
+// its lifetime; the bitmap stays its owner's and leaves the DC before the DC goes.
+class BitmapDc {
+ public:
+  BitmapDc(HDC like, HBITMAP bitmap) : dc_(CreateCompatibleDC(like)), selection_(dc_.get(), bitmap) {}
+  // False when the DC could not be made or the bitmap not selected (it is selected elsewhere).
+  bool ok() const { return static_cast<bool>(selection_); }
+  HDC get() const { return dc_.get(); }
+
+ private:
+  UniqueMemoryDc dc_;
+  SelectedObject selection_;  // after the DC: given back before it is deleted
+};
+
 }  // namespace kz

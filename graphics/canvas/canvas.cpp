@@ -39,16 +39,11 @@ void clip_copy_axis(short& source, short& target, short& length, short low, shor
 
 }  // namespace
 
-CCanvas::~CCanvas() {
-  tools_.release();
-  if (clip_region_) DeleteObject(clip_region_);
-  if (owned_dc_) DeleteDC(owned_dc_);
-}
+CCanvas::~CCanvas() { tools_.release(); }
 
 void CCanvas::attach(IUnknown* owner, OwnerHold hold, HDC dc, short x, short y, short w, short h) {
   tools_.release();
-  if (owned_dc_ && owned_dc_ != dc) DeleteDC(owned_dc_);
-  owned_dc_ = GetObjectType(dc) == OBJ_MEMDC ? dc : nullptr;
+  if (owned_dc_.get() != dc) owned_dc_.reset(GetObjectType(dc) == OBJ_MEMDC ? dc : nullptr);
   dc_ = dc;
   facts_ = DeviceFacts();
   SetBkMode(dc_, TRANSPARENT);
@@ -59,11 +54,11 @@ void CCanvas::attach(IUnknown* owner, OwnerHold hold, HDC dc, short x, short y, 
   width_ = clip_width_ = w;
   height_ = clip_height_ = h;
   if (clip_region_) {
-    SetRectRgn(clip_region_, x, y, x + w, y + h);
+    SetRectRgn(clip_region_.get(), x, y, x + w, y + h);
   } else {
-    clip_region_ = CreateRectRgn(x, y, x + w, y + h);
+    clip_region_.reset(CreateRectRgn(x, y, x + w, y + h));
   }
-  SelectClipRgn(dc_, clip_region_);
+  SelectClipRgn(dc_, clip_region_.get());
 }
 
 short CCanvas::device_x(short x) const { return wrap16(left_ + x_offset_ + x); }
@@ -75,8 +70,8 @@ void CCanvas::apply_clip() {
   if (!clip_region_ || !dc_) return;
   int x = clip_x_ + x_offsetter_;
   int y = clip_y_ + y_offsetter_;
-  SetRectRgn(clip_region_, x, y, x + clip_width_, y + clip_height_);
-  SelectClipRgn(dc_, clip_region_);
+  SetRectRgn(clip_region_.get(), x, y, x + clip_width_, y + clip_height_);
+  SelectClipRgn(dc_, clip_region_.get());
 }
 
 DrawingStyle CCanvas::style() const {

@@ -12,6 +12,7 @@
 #include "graphics/graphics_implementation.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -154,8 +155,8 @@ class CCanvas : public ICanvasInternal,
   long brush_color_ = 0;
   CImage* surface_ = nullptr;
   HDC dc_ = nullptr;
-  HDC owned_dc_ = nullptr;  // the memory device context given to attach
-  HRGN clip_region_ = nullptr;
+  UniqueMemoryDc owned_dc_;  // the memory device context given to attach
+  UniqueRegion clip_region_;
   short x_offsetter_ = 0, y_offsetter_ = 0;
   DrawingTools tools_;  // the pens and brushes drawn with, kept selected in dc_
   DeviceFacts facts_;   // what was learnt about dc_

@@ -12,7 +12,9 @@ bool DrawingTools::select(HDC dc, const DrawingStyle& style, Needs needs) {
     release();
     dc_ = dc;
   }
-  HGDIOBJ stale_pen = nullptr, stale_brush = nullptr;
+  // Evicted objects go only once they have left the device context, with the call.
+  UniquePen stale_pen;
+  UniqueBrush stale_brush;
   HPEN pen = pen_for(style, &stale_pen);
   if (!pen) return false;
   // A pen pushed out of the kept ones may still be the device context's (the operations
@@ -23,40 +25,37 @@ bool DrawingTools::select(HDC dc, const DrawingStyle& style, Needs needs) {
     HGDIOBJ brush = style.filled ? brush_for(style.brush_color, &stale_brush) : nullptr;
     hold(OBJ_BRUSH, brush ? brush : GetStockObject(NULL_BRUSH), held_brush_, original_brush_);
   }
-  // Evicted objects go only once they have left the device context.
-  if (stale_pen) DeleteObject(stale_pen);
-  if (stale_brush) DeleteObject(stale_brush);
   if (GetTextColor(dc) != style.pen_color) SetTextColor(dc, style.pen_color);
   return true;
 }
 
-HPEN DrawingTools::pen_for(const DrawingStyle& style, HGDIOBJ* evicted) {
+HPEN DrawingTools::pen_for(const DrawingStyle& style, UniquePen* evicted) {
   for (int i = 0; i < kKept; ++i) {
     Pen& p = pens_[i];
     if (!p.handle || p.style != style.pen_style || p.width != style.pen_width || p.color != style.pen_color) continue;
     if (i > 0) std::swap(pens_[0], pens_[i]);  // the most recent first
-    return pens_[0].handle;
+    return pens_[0].handle.get();
   }
   HPEN made = CreatePen(style.pen_style, style.pen_width, style.pen_color);
   if (!made) return nullptr;
-  *evicted = pens_[kKept - 1].handle;
-  for (int i = kKept - 1; i > 0; --i) pens_[i] = pens_[i - 1];
-  pens_[0] = Pen{style.pen_style, style.pen_width, style.pen_color, made};
+  *evicted = std::move(pens_[kKept - 1].handle);
+  for (int i = kKept - 1; i > 0; --i) pens_[i] = std::move(pens_[i - 1]);
+  pens_[0] = Pen{style.pen_style, style.pen_width, style.pen_color, UniquePen(made)};
   return made;
 }
 
-HBRUSH DrawingTools::brush_for(COLORREF color, HGDIOBJ* evicted) {
+HBRUSH DrawingTools::brush_for(COLORREF color, UniqueBrush* evicted) {
   for (int i = 0; i < kKept; ++i) {
     Brush& b = brushes_[i];
     if (!b.handle || b.color != color) continue;
     if (i > 0) std::swap(brushes_[0], brushes_[i]);
-    return brushes_[0].handle;
+    return brushes_[0].handle.get();
   }
   HBRUSH made = CreateSolidBrush(color);
   if (!made) return nullptr;
-  *evicted = brushes_[kKept - 1].handle;
-  for (int i = kKept - 1; i > 0; --i) brushes_[i] = brushes_[i - 1];
-  brushes_[0] = Brush{color, made};
+  *evicted = std::move(brushes_[kKept - 1].handle);
+  for (int i = kKept - 1; i > 0; --i) brushes_[i] = std::move(brushes_[i - 1]);
+  brushes_[0] = Brush{color, UniqueBrush(made)};
   return made;
 }
 
@@ -73,11 +72,10 @@ void DrawingTools::give_back(UINT kind, HGDIOBJ held, HGDIOBJ original, int stoc
 }
 
 HDC DrawingTools::memory_dc(HDC dc) {
-  if (memory_ && memory_like_ == dc) return memory_;
-  if (memory_) DeleteDC(memory_);
-  memory_ = CreateCompatibleDC(dc);
+  if (memory_ && memory_like_ == dc) return memory_.get();
+  memory_.reset(CreateCompatibleDC(dc));
   memory_like_ = memory_ ? dc : nullptr;
-  return memory_;
+  return memory_.get();
 }
 
 void DrawingTools::release() {
@@ -87,16 +85,10 @@ void DrawingTools::release() {
     give_back(OBJ_PEN, held_pen_, original_pen_, BLACK_PEN);
     give_back(OBJ_BRUSH, held_brush_, original_brush_, WHITE_BRUSH);
   }
-  for (Pen& p : pens_) {
-    if (p.handle) DeleteObject(p.handle);
-    p = Pen{};
-  }
-  for (Brush& b : brushes_) {
-    if (b.handle) DeleteObject(b.handle);
-    b = Brush{};
-  }
-  if (memory_) DeleteDC(memory_);
-  memory_ = memory_like_ = nullptr;
+  for (Pen& p : pens_) p = Pen{};
+  for (Brush& b : brushes_) b = Brush{};
+  memory_.reset();
+  memory_like_ = nullptr;
   dc_ = nullptr;
   held_pen_ = held_brush_ = original_pen_ = original_brush_ = nullptr;
 }

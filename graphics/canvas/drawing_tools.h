@@ -5,6 +5,8 @@
 // brush value never finds an object of the old one.
 #include <windows.h>
 
+#include "module/unique.h"
+
 namespace kz {
 
 // The style a canvas draws with.
@@ -40,17 +42,17 @@ class DrawingTools {
   struct Pen {
     int style, width;
     COLORREF color;
-    HPEN handle;
+    UniquePen handle;
   };
   struct Brush {
     COLORREF color;
-    HBRUSH handle;
+    UniqueBrush handle;
   };
   // Two of each: an Erase (pen in the brush colour) between two strokes keeps both pens.
   static constexpr int kKept = 2;
 
-  HPEN pen_for(const DrawingStyle& style, HGDIOBJ* evicted);
-  HBRUSH brush_for(COLORREF color, HGDIOBJ* evicted);
+  HPEN pen_for(const DrawingStyle& style, UniquePen* evicted);
+  HBRUSH brush_for(COLORREF color, UniqueBrush* evicted);
   // Selects object unless the device context holds it already (another canvas may share it).
   void hold(UINT kind, HGDIOBJ object, HGDIOBJ& held, HGDIOBJ& original);
   // Puts original (or the stock object) back where held is still selected.
@@ -63,7 +65,7 @@ class DrawingTools {
   HGDIOBJ held_brush_ = nullptr;
   HGDIOBJ original_pen_ = nullptr;  // what dc_ held before the first selection
   HGDIOBJ original_brush_ = nullptr;
-  HDC memory_ = nullptr;
+  UniqueMemoryDc memory_;
   HDC memory_like_ = nullptr;
 };
 

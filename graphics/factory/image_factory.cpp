@@ -7,6 +7,7 @@
 #include "graphics/factory/control_glyphs.h"
 #include "graphics/image/image.h"
 #include "graphics/image/image_layout.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -57,13 +58,10 @@ HRESULT draw_into(CImage& image, Draw draw) {
 
 HRESULT copy_device_bitmap(CImage& image, HBITMAP bitmap, int width, int height) {
   return draw_into(image, [&](HDC target) {
-    HDC source = CreateCompatibleDC(target);
-    HGDIOBJ previous = SelectObject(source, bitmap);
-    HRESULT hr = previous ? S_OK : E_INVALIDARG;  // selected elsewhere, or not a bitmap
-    if (SUCCEEDED(hr)) BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-    if (previous) SelectObject(source, previous);
-    DeleteDC(source);
-    return hr;
+    BitmapDc source(target, bitmap);
+    if (!source.ok()) return E_INVALIDARG;  // selected elsewhere, or not a bitmap
+    BitBlt(target, 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
+    return S_OK;
   });
 }
 
@@ -77,10 +75,9 @@ struct PictureSize {
 
 bool measure_picture(IPicture* picture, PictureSize* size) {
   if (FAILED(picture->get_Width(&size->x)) || FAILED(picture->get_Height(&size->y))) return false;
-  HDC screen = GetDC(nullptr);
-  int w = MulDiv(size->x, GetDeviceCaps(screen, LOGPIXELSX), 2540);
-  int h = MulDiv(size->y, GetDeviceCaps(screen, LOGPIXELSY), 2540);
-  ReleaseDC(nullptr, screen);
+  WindowDc screen(nullptr);
+  int w = MulDiv(size->x, GetDeviceCaps(screen.get(), LOGPIXELSX), 2540);
+  int h = MulDiv(size->y, GetDeviceCaps(screen.get(), LOGPIXELSY), 2540);
   if (w < 1 || h < 1 || w > 0x7FFF || h > 0x7FFF) return false;
   size->width = static_cast<short>(w);
   size->height = static_cast<short>(h);

@@ -24,23 +24,22 @@ HBITMAP ConvertedCopy::get(const uint8_t* bits, uint32_t pitch, int width, int h
               source_.size() == pixel_bytes + color_bytes &&
               std::memcmp(source_.data() + pixel_bytes, colors, color_bytes) == 0 &&
               (!exposed || std::memcmp(source_.data(), bits, pixel_bytes) == 0);
-  if (same) return bitmap_;
+  if (same) return bitmap_.get();
   reset();
   HBITMAP made = convert_to_24bit(bits, pitch, width, height, format, colors);
   if (!made) return nullptr;
   source_.resize(pixel_bytes + color_bytes);
   std::memcpy(source_.data(), bits, pixel_bytes);
   std::memcpy(source_.data() + pixel_bytes, colors, color_bytes);
-  bitmap_ = made;
+  bitmap_.reset(made);
   width_ = width;
   height_ = height;
   format_ = format;
-  return bitmap_;
+  return made;
 }
 
 void ConvertedCopy::reset() {
-  if (bitmap_) DeleteObject(bitmap_);
-  bitmap_ = nullptr;
+  bitmap_.reset();
   source_.clear();
   source_.shrink_to_fit();
 }

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "graphics/image/pixel_format.h"
+#include "module/unique.h"
 
 namespace kz {
 
 class ConvertedCopy {
  public:
-  ConvertedCopy() = default;
-  ~ConvertedCopy() { reset(); }
-  ConvertedCopy(const ConvertedCopy&) = delete;
-  ConvertedCopy& operator=(const ConvertedCopy&) = delete;
-
   // The copy of these pixels (pitch x height bytes) with colours (2^depth entries for
   // indexed depths); null when it cannot be made. exposed: the pixels may have been
   // written through their address since the copy was made, so they are compared too.
@@ -26,7 +22,7 @@ class ConvertedCopy {
   void reset();
 
  private:
-  HBITMAP bitmap_ = nullptr;
+  UniqueBitmap bitmap_;
   int width_ = 0, height_ = 0;
   PixelFormat format_ = {};
   std::vector<uint8_t> source_;  // the pixels, then the colour table, the copy was made from

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "module/unique.h"
+
 namespace kz {
 
 namespace {
@@ -43,23 +45,20 @@ HBITMAP create_dib_section(int width, int height, const PixelFormat& format, con
     info.masks[1] = format.green_mask;
     info.masks[2] = format.blue_mask;
   }
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
+  HBITMAP bitmap =
+      CreateDIBSection(WindowDc(nullptr).get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
   if (!bitmap) *bits = nullptr;
   return bitmap;
 }
 
 void screen_palette(RGBQUAD* colors) {
   PALETTEENTRY entries[256] = {};
-  HDC screen = GetDC(nullptr);
-  UINT count = GetSystemPaletteEntries(screen, 0, 256, entries);
+  WindowDc screen(nullptr);
+  UINT count = GetSystemPaletteEntries(screen.get(), 0, 256, entries);
   if (count < 256) {
-    HPALETTE halftone = CreateHalftonePalette(screen);
-    count = halftone ? GetPaletteEntries(halftone, 0, 256, entries) : 0;
-    if (halftone) DeleteObject(halftone);
+    UniqueGdi<HPALETTE> halftone(CreateHalftonePalette(screen.get()));
+    count = halftone ? GetPaletteEntries(halftone.get(), 0, 256, entries) : 0;
   }
-  ReleaseDC(nullptr, screen);
   for (int i = 0; i < 256; ++i) colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/image/pixel_conversion.h"
 #include "module/module.h"
 #include "module/automation.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -32,15 +33,9 @@ void from_rgbquads(const RGBQUAD* colors, uint32_t* entries) { std::memcpy(entri
 
 // Copies one bitmap onto another through GDI, which converts the pixels.
 void copy_bitmap(HBITMAP from, HBITMAP to, int width, int height) {
-  HDC source = CreateCompatibleDC(nullptr);
-  HDC target = CreateCompatibleDC(nullptr);
-  HGDIOBJ old_source = SelectObject(source, from);
-  HGDIOBJ old_target = SelectObject(target, to);
-  BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  SelectObject(source, old_source);
-  SelectObject(target, old_target);
-  DeleteDC(source);
-  DeleteDC(target);
+  BitmapDc source(nullptr, from);
+  BitmapDc target(nullptr, to);
+  BitBlt(target.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ HRESULT CImage::make_pixel_store(std::unique_ptr<uint32_t[]> palette) {
     grey_ramp(format_.depth, colors);
   }
   void* bits = nullptr;
-  bitmap_ = create_dib_section(width_, height_, format_, colors, &bits);
+  bitmap_.reset(create_dib_section(width_, height_, format_, colors, &bits));
   if (bitmap_) {
     bits_ = static_cast<uint8_t*>(bits);
     return S_OK;
@@ -121,14 +116,13 @@ HRESULT CImage::make_palette(std::unique_ptr<uint32_t[]> entries, RGBQUAD* color
 
 void CImage::free_pixel_store() {
   converted_.reset();
-  if (bitmap_) DeleteObject(bitmap_);
-  bitmap_ = nullptr;
+  bitmap_.reset();
   plain_bits_.reset();
   bits_ = nullptr;
 }
 
 HBITMAP CImage::device_bitmap() const {
-  if (bitmap_) return bitmap_;
+  if (bitmap_) return bitmap_.get();
   RGBQUAD colors[256] = {};
   if (format_.depth == 8 && palette_core_) {
     to_rgbquads(palette_core_->entries(), colors);
@@ -144,10 +138,10 @@ bool CImage::lend_bitmap(const CCanvas* borrower) {
   return true;
 }
 
-void CImage::take_back_bitmap() { SelectObject(canvas_core_->dc(), bitmap_); }
+void CImage::take_back_bitmap() { SelectObject(canvas_core_->dc(), bitmap_.get()); }
 
 void CImage::select_into_own_canvas() {
-  if (canvas_core_ && bitmap_ && !saved_object_) saved_object_ = SelectObject(canvas_core_->dc(), bitmap_);
+  if (canvas_core_ && bitmap_ && !saved_object_) saved_object_ = SelectObject(canvas_core_->dc(), bitmap_.get());
 }
 
 void CImage::deselect_from_own_canvas() {
@@ -183,14 +177,12 @@ STDMETHODIMP CImage::MakeCompatible(IUnknown* canvas) {
 
   HBITMAP old_bitmap = device_bitmap();
   deselect_from_own_canvas();
-  HBITMAP own_bitmap = bitmap_;
+  UniqueBitmap own_bitmap(bitmap_.release());  // out of the canvas now, deleted with the call
   std::unique_ptr<uint8_t[]> old_plain = std::move(plain_bits_);
-  bitmap_ = nullptr;
   hr = initialize_compatible(kind_, width_, height_, device);
   if (SUCCEEDED(hr) && !bitmap_) hr = E_FAIL;  // a plain buffer is no use on this device
-  if (SUCCEEDED(hr) && old_bitmap) copy_bitmap(old_bitmap, bitmap_, width_, height_);
+  if (SUCCEEDED(hr) && old_bitmap) copy_bitmap(old_bitmap, bitmap_.get(), width_, height_);
   converted_.reset();  // the image has a bitmap of its own from now on
-  if (own_bitmap) DeleteObject(own_bitmap);
   if (FAILED(hr)) free_pixel_store();
   select_into_own_canvas();
   return hr;
@@ -209,14 +201,12 @@ HRESULT CImage::canvas(OwnerHold hold, ICanvas** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!canvas_) {
-    HDC dc = CreateCompatibleDC(nullptr);
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     if (!dc) return E_OUTOFMEMORY;
     HRESULT hr = create_canvas(module(), IID_ICanvas, canvas_.put_void(), &canvas_core_);
-    if (FAILED(hr)) {
-      DeleteDC(dc);
-      return hr;
-    }
-    canvas_core_->attach(module()->slot(ModuleSlot::Shell), hold, dc, 0, 0, width_, height_);
+    if (FAILED(hr)) return hr;
+    // The canvas owns a memory device context given to it.
+    canvas_core_->attach(module()->slot(ModuleSlot::Shell), hold, dc.release(), 0, 0, width_, height_);
     canvas_core_->set_surface(this);
     select_into_own_canvas();
   }

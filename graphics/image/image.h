@@ -13,6 +13,7 @@
 #include "graphics/image/pixel_format.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -114,7 +115,7 @@ class CImage : public IImageInternal,
   std::unique_ptr<uint8_t[]> plain_bits_;  // when there is no DIB section
   uint8_t masked_ = 0;
   long transparent_color_ = 0;
-  HBITMAP bitmap_ = nullptr;
+  UniqueBitmap bitmap_;
   HGDIOBJ saved_object_ = nullptr;
   Ref<IPalette> palette_;
   CPalette* palette_core_ = nullptr;
