@@ -13,21 +13,16 @@ CFrame::CFrame(Module* module) : ObjectBase(module), point_(this, IID_IFrameEven
   publish({&point_});
 }
 
-CFrame::~CFrame() {
-  detach();
-  SysFreeString(title_);
-}
+CFrame::~CFrame() { detach(); }
 
-HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas, CFrame** result) {
+HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
+                     CFrame** result) {
   *result = nullptr;
   auto* frame = new (std::nothrow) Object<CFrame>(module);
-  if (!frame) {
-    ReleaseDC(window, dc);
-    return E_OUTOFMEMORY;
-  }
+  if (!frame) return E_OUTOFMEMORY;
   Ref<CFrame> made = Ref<CFrame>::share(frame);
   frame->hwnd_ = window;
-  frame->window_dc_ = dc;
+  frame->window_dc_ = std::move(dc);
   frame->shell_ = shell;
   frame->visible_ = IsWindowVisible(window) ? 0xFF : 0;
   frame->canvas_.assign(canvas);
@@ -69,8 +64,7 @@ void CFrame::detach() {
   }
   // The menu bar goes with the window; a menu the application keeps fails from now on.
   if (Ref<IMenuInternal> menu = std::move(menu_)) menu->detach();
-  if (window_dc_) ReleaseDC(hwnd_, window_dc_);
-  window_dc_ = nullptr;
+  window_dc_.reset();
   hwnd_ = nullptr;
   shell_ = nullptr;  // a frame the application still holds may outlive its shell
 }
@@ -134,14 +128,13 @@ void CFrame::SetFrameFocus(bool gotFocus) {
 
 STDMETHODIMP CFrame::get_Title(BSTR* value) {
   if (!value) return E_POINTER;
-  *value = title_ ? SysAllocString(title_) : nullptr;
+  *value = title_ ? SysAllocString(title_.get()) : nullptr;
   return (title_ && !*value) ? E_OUTOFMEMORY : S_OK;
 }
 
 STDMETHODIMP CFrame::put_Title(BSTR value) {
   if (!hwnd_) return E_FAIL;
-  SysFreeString(title_);
-  title_ = value ? SysAllocString(value) : nullptr;
+  title_.reset(value ? SysAllocString(value) : nullptr);
   LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
   if (value) {
     SetWindowTextW(hwnd_, value);

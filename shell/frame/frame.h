@@ -10,6 +10,7 @@
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -40,7 +41,8 @@ class CFrame : public ObjectBase,
   // A frame for window with one reference: its root window covers the client area.
   // canvas (null when it could not be made) is held by the frame.
   // dc (the window's device context that canvas draws on) passes to the frame.
-  static HRESULT make(Module* module, IShellInternal* shell, HWND window, HDC dc, ICanvas* canvas, CFrame** result);
+  static HRESULT make(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
+                      CFrame** result);
 
   IFrame* automation() { return static_cast<IFrame*>(this); }
   HWND hwnd() const { return hwnd_; }
@@ -87,14 +89,14 @@ class CFrame : public ObjectBase,
   void on_key(Key kind, LONG code, LONG state);
 
   HWND hwnd_ = nullptr;
-  HDC window_dc_ = nullptr;          // released with the system window
+  WindowDc window_dc_;               // released with the system window
   IShellInternal* shell_ = nullptr;  // not held: the shell holds its frames
   Ref<CWindow> root_;
   Ref<CWindow> hosted_;
   Ref<ICanvas> canvas_;
   Ref<IMenuInternal> menu_;  // made on first use
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;
-  BSTR title_ = nullptr;
+  UniqueBstr title_;
   ConnectionPoint point_;
 };
 

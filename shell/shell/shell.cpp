@@ -28,14 +28,14 @@ CShell::~CShell() {
   caret_image_.reset();
   logical_palette_.reset();
   screen_canvas_.reset();
-  if (screen_dc_) ReleaseDC(nullptr, screen_dc_);
-  if (offscreen_canvas_) {
-    offscreen_canvas_.reset();  // deletes the memory device context it was given
-  } else if (offscreen_dc_) {
-    SelectObject(offscreen_dc_, offscreen_saved_);
-    DeleteDC(offscreen_dc_);
+  screen_dc_.reset();
+  offscreen_canvas_.reset();  // deletes the memory device context it was given
+  // The buffer's bitmap leaves a context the shell kept before either goes.
+  if (offscreen_dc_without_canvas_ && offscreen_saved_) {
+    SelectObject(offscreen_dc_without_canvas_.get(), offscreen_saved_);
   }
-  if (offscreen_bitmap_) DeleteObject(offscreen_bitmap_);
+  offscreen_dc_without_canvas_.reset();
+  offscreen_bitmap_.reset();
 }
 
 // ---- One IDispatch for the three automation faces ---------------------------------------------

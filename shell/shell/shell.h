@@ -8,6 +8,7 @@
 
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 #include "shell/shell/invalid_list.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/shell/temp_buffer.h"
@@ -210,12 +211,14 @@ class CShell : public IShellInternal,
   int active_frames_ = 0;
   bool application_active_ = false;
   WindowClass class_;
+  UniqueBitmap offscreen_bitmap_;
+  // The buffer's device context: its canvas owns it, or the shell where no canvas was made.
   HDC offscreen_dc_ = nullptr;
-  HBITMAP offscreen_bitmap_ = nullptr;
+  UniqueMemoryDc offscreen_dc_without_canvas_;
   HGDIOBJ offscreen_saved_ = nullptr;
   Ref<ICanvas> offscreen_canvas_;
   Ref<ICanvas> screen_canvas_;
-  HDC screen_dc_ = nullptr;
+  WindowDc screen_dc_;
   Ref<IPalette> logical_palette_;
   Ref<CWindow> caret_window_;
   short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;

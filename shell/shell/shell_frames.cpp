@@ -22,11 +22,9 @@ STDMETHODIMP CShell::update_frame(CFrame* frame, short left, short top, short wi
       paint.area.right - paint.area.left == width && paint.area.bottom - paint.area.top == height) {
     return BitBlt(paint.dc, left, top, width, height, offscreen_dc_, left, top, SRCCOPY) ? S_OK : E_FAIL;
   }
-  HDC dc = GetDC(frame->hwnd());
+  WindowDc dc(frame->hwnd());
   if (!dc) return E_FAIL;
-  BOOL copied = BitBlt(dc, left, top, width, height, offscreen_dc_, left, top, SRCCOPY);
-  ReleaseDC(frame->hwnd(), dc);
-  return copied ? S_OK : E_FAIL;
+  return BitBlt(dc.get(), left, top, width, height, offscreen_dc_, left, top, SRCCOPY) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CShell::UpdateFrame(IFrame* frame, short Left, short Top, short Width, short Height) {
@@ -51,14 +49,12 @@ STDMETHODIMP CShell::CreateFrame(short Left, short Top, short Width, short Heigh
   *frame = nullptr;
   if (FAILED(started_)) return started_;
   DWORD style = (borderStyle == KZ_BORDERSTYLE_THIN || borderStyle == KZ_BORDERSTYLE_THICK) ? WS_SYSMENU : WS_POPUP;
-  HWND hwnd = CreateWindowExA(0, class_.name(), nullptr, style, Left, Top, Width, Height, nullptr, nullptr,
-                              module_instance(), nullptr);
-  if (!hwnd) return E_FAIL;
-  HRESULT hr = adopt_window(hwnd, nullptr, frame);
-  if (FAILED(hr)) {
-    ::DestroyWindow(hwnd);
-    return hr;
-  }
+  UniqueWindow made(CreateWindowExA(0, class_.name(), nullptr, style, Left, Top, Width, Height, nullptr, nullptr,
+                                    module_instance(), nullptr));
+  if (!made) return E_FAIL;
+  HRESULT hr = adopt_window(made.get(), nullptr, frame);
+  if (FAILED(hr)) return hr;
+  HWND hwnd = made.release();  // the frame's from now on, destroyed with it
   if (visible) SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(hwnd)), VARIANT_TRUE);
   return S_OK;
 }
@@ -68,11 +64,11 @@ HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
   RECT client{};
   GetClientRect(hwnd, &client);
   Ref<ICanvas> canvas;
-  HDC dc = GetDC(hwnd);
+  WindowDc dc(hwnd);
   // The frame's canvas draws straight onto its system window.
-  make_attached_canvas(module(), static_cast<IShellInternal*>(this), dc, 0, 0, static_cast<short>(client.right),
+  make_attached_canvas(module(), static_cast<IShellInternal*>(this), dc.get(), 0, 0, static_cast<short>(client.right),
                        static_cast<short>(client.bottom), canvas.put());
-  HRESULT hr = CFrame::make(module(), this, hwnd, dc, canvas.get(), frame.put());  // dc passes to the frame
+  HRESULT hr = CFrame::make(module(), this, hwnd, std::move(dc), canvas.get(), frame.put());
   if (FAILED(hr)) return hr;
   auto* record = new (std::nothrow) WindowRecord{this, frame.get(), 0, previous};
   if (!record) return E_OUTOFMEMORY;

@@ -16,9 +16,10 @@ namespace kz {
 // The screen canvas over the whole screen and the screen-sized off-screen buffer that
 // windows paint into. The buffer's device context exists even when no canvas class does.
 void CShell::make_screen_canvases() {
-  screen_dc_ = GetDC(nullptr);
+  screen_dc_ = WindowDc(nullptr);
+  HDC screen = screen_dc_.get();
   int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  int depth = GetDeviceCaps(screen_dc_, BITSPIXEL) * GetDeviceCaps(screen_dc_, PLANES);
+  int depth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
   struct {
     BITMAPINFOHEADER header;
     DWORD masks[3];
@@ -39,14 +40,20 @@ void CShell::make_screen_canvases() {
     info.header.biCompression = BI_RGB;
   }
   void* bits = nullptr;
-  offscreen_bitmap_ =
-      CreateDIBSection(screen_dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  offscreen_dc_ = CreateCompatibleDC(screen_dc_);
-  if (offscreen_bitmap_ && offscreen_dc_) offscreen_saved_ = SelectObject(offscreen_dc_, offscreen_bitmap_);
+  offscreen_bitmap_.reset(
+      CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+  UniqueMemoryDc offscreen(CreateCompatibleDC(screen));
+  offscreen_dc_ = offscreen.get();
+  if (offscreen_bitmap_ && offscreen_dc_) offscreen_saved_ = SelectObject(offscreen_dc_, offscreen_bitmap_.get());
   IUnknown* self = static_cast<IShellInternal*>(this);
   make_attached_canvas(module(), self, offscreen_dc_, 0, 0, static_cast<short>(width), static_cast<short>(height),
                        offscreen_canvas_.put());
-  make_attached_canvas(module(), self, screen_dc_, 0, 0, static_cast<short>(width), static_cast<short>(height),
+  if (offscreen_canvas_) {
+    (void)offscreen.release();  // the canvas owns it now
+  } else {
+    offscreen_dc_without_canvas_ = std::move(offscreen);
+  }
+  make_attached_canvas(module(), self, screen, 0, 0, static_cast<short>(width), static_cast<short>(height),
                        screen_canvas_.put());
 }
 
@@ -71,18 +78,16 @@ STDMETHODIMP CShell::get_ScreenHeight(short* value) {
 }
 STDMETHODIMP CShell::get_ScreenDepth(short* value) {
   if (!value) return E_POINTER;
-  HDC dc = GetDC(nullptr);
-  *value = static_cast<short>(GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES));
-  ReleaseDC(nullptr, dc);
+  WindowDc screen(nullptr);
+  *value = static_cast<short>(GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES));
   return S_OK;
 }
 
 namespace {
 // The channel masks of the screen: 16-bit screens as 5-6-5, deeper ones as 8-8-8.
 LONG screen_mask(int channel) {
-  HDC dc = GetDC(nullptr);
-  int depth = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
-  ReleaseDC(nullptr, dc);
+  WindowDc screen(nullptr);
+  int depth = GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES);
   static const LONG k16[] = {0xF800, 0x07E0, 0x001F};
   static const LONG k24[] = {0xFF0000, 0x00FF00, 0x0000FF};
   if (depth <= 8) return 0;

@@ -8,11 +8,11 @@ HRESULT WindowClass::start(HINSTANCE instance, WNDPROC procedure) {
   instance_ = instance;
   char block_name[32];
   std::snprintf(block_name, sizeof block_name, "%08X_KZ_WINDOWCLASS", static_cast<unsigned>(GetCurrentProcessId()));
-  block_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, block_name);
+  block_.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, block_name));
   bool existed = block_ && GetLastError() == ERROR_ALREADY_EXISTS;
-  if (block_) view_ = MapViewOfFile(block_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 4);
+  if (block_) view_.reset(MapViewOfFile(block_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 4));
   if (existed && view_) {
-    DWORD published = *static_cast<volatile DWORD*>(view_);
+    DWORD published = *static_cast<volatile DWORD*>(view_.get());
     if (published) name_ = reinterpret_cast<const char*>(static_cast<UINT_PTR>(published));
   }
 
@@ -33,8 +33,6 @@ HRESULT WindowClass::start(HINSTANCE instance, WNDPROC procedure) {
 
 WindowClass::~WindowClass() {
   if (registered_) UnregisterClassA(name_, instance_);
-  if (view_) UnmapViewOfFile(view_);
-  if (block_) CloseHandle(block_);
 }
 
 }  // namespace kz

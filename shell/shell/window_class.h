@@ -4,6 +4,8 @@
 // the process published one there, and is "KZWND" otherwise.
 #include <windows.h>
 
+#include "module/unique.h"
+
 namespace kz {
 
 class WindowClass {
@@ -18,8 +20,8 @@ class WindowClass {
   const char* name() const { return name_; }
 
  private:
-  HANDLE block_ = nullptr;
-  void* view_ = nullptr;
+  UniqueHandle block_;
+  UniqueView view_;
   const char* name_ = "KZWND";
   HINSTANCE instance_ = nullptr;
   bool registered_ = false;
