@@ -1,15 +1,19 @@
 #pragma once
-// kzrun --capture FILE.bmp: when the script ends, the pixels of the shell's current
-// frame (its desktop window's client area) are written to a 24-bit BMP file, so that
-// a run can be looked at without a screen.
+// The pixels of the shell's current frame (its system window's client area) written to a
+// 24-bit BMP file, so that a run can be looked at and checked without a screen: at the
+// end of a run (--capture) and whenever the script asks (Host.Capture).
 #include <string>
 
 #include "host/kzrun/object_catalog.h"
 
 namespace kzrun {
 
-// Runs the shell's pending events first, so that waiting paints are done. Reports a
-// failure (no shell, no current frame, a file that cannot be written) on the console.
-bool capture_current_frame(ObjectCatalog& catalog, const std::wstring& path);
+enum class PendingEvents {
+  delivered,  // the shell's loop runs until nothing is pending: the run's end
+  left,       // nothing runs inside the script's call: the frame as it is (the shell paints at once)
+};
+
+// Empty once written, otherwise why not (no shell, no current frame, a file that cannot be written).
+std::wstring capture_current_frame(ObjectCatalog& catalog, const std::wstring& path, PendingEvents pending);
 
 }  // namespace kzrun

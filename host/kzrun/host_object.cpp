@@ -1,11 +1,26 @@
 #include "host/kzrun/host_object.h"
 
 #include <cstring>
+#include <cwctype>
 #include <string>
 
 #include "host/kzrun/code_page_text.h"
+#include "host/kzrun/frame_capture.h"
+#include "host/kzrun/picture_comparison.h"
 
 namespace kzrun {
+
+namespace {
+
+std::wstring text_of(BSTR text) { return std::wstring(text ? text : L"", SysStringLen(text)); }
+
+// The reasons of the picture code start in lower case, to follow "kzrun: --capture: ".
+std::wstring sentence(std::wstring reason) {
+  if (!reason.empty()) reason[0] = static_cast<wchar_t>(towupper(reason[0]));
+  return reason;
+}
+
+}  // namespace
 
 HRESULT HostObject::AllocBlock(long size, long* address) { return blocks_.allocate(size, address); }
 
@@ -91,7 +106,33 @@ HRESULT HostObject::PressKey(long keyCode) {
 
 HRESULT HostObject::TypeText(BSTR text) {
   std::wstring why;
-  return answer(input_.characters(std::wstring(text ? text : L"", SysStringLen(text)), &why), why);
+  return answer(input_.characters(text_of(text), &why), why);
+}
+
+
+HRESULT HostObject::Capture(BSTR path) {
+  if (SysStringLen(path) == 0) return refuse(E_INVALIDARG, L"Capture needs the file name of the picture");
+  std::wstring why = capture_current_frame(catalog_, text_of(path), PendingEvents::left);
+  return why.empty() ? S_OK : refuse(E_FAIL, sentence(why));
+}
+
+HRESULT HostObject::SamePicture(BSTR first, BSTR second, long tolerance, VARIANT* answer) {
+  if (!answer) return E_POINTER;
+  VariantInit(answer);
+  if (tolerance < 0 || tolerance > 255) {
+    return refuse(E_INVALIDARG, L"The tolerance is the largest difference of a colour channel: 0 to 255");
+  }
+  long differing = 0;
+  std::wstring why = compare_picture_files(text_of(first), text_of(second), static_cast<int>(tolerance), &differing);
+  if (!why.empty()) return refuse(E_FAIL, sentence(why));
+  if (differing == 0) {
+    answer->vt = VT_BOOL;
+    answer->boolVal = VARIANT_TRUE;
+  } else {
+    answer->vt = VT_I4;
+    answer->lVal = differing;
+  }
+  return S_OK;
 }
 
 }  // namespace kzrun

@@ -1,7 +1,7 @@
 #pragma once
 // The Host object that scripts see: memory blocks for the module's methods that take
-// addresses, with byte and text access checked against the blocks it handed out, and
-// pointer and key input for the current frame.
+// addresses, with byte and text access checked against the blocks it handed out,
+// pointer and key input for the current frame, and its pictures taken and compared.
 #include "host/kzrun/com_object.h"
 #include "host/kzrun/described_failure.h"
 #include "host/kzrun/frame_input.h"
@@ -18,7 +18,7 @@ class HostObject : public kz::Dispatch<IHost>, private DescribedFailure {
                                                                    {IID_IHost, kz::as<HostObject, IHost>}};
 
   HostObject(ScriptBlocks& blocks, ObjectCatalog& catalog)
-      : DescribedFailure(L"Host"), blocks_(blocks), input_(catalog) {}
+      : DescribedFailure(L"Host"), blocks_(blocks), catalog_(catalog), input_(catalog) {}
 
   STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                       EXCEPINFO* exception, UINT* argError) override;
@@ -36,12 +36,15 @@ class HostObject : public kz::Dispatch<IHost>, private DescribedFailure {
   STDMETHODIMP KeyUp(long keyCode) override;
   STDMETHODIMP PressKey(long keyCode) override;
   STDMETHODIMP TypeText(BSTR text) override;
+  STDMETHODIMP Capture(BSTR path) override;
+  STDMETHODIMP SamePicture(BSTR first, BSTR second, long tolerance, VARIANT* answer) override;
 
  private:
   // The input's result, with its reason when it failed.
   HRESULT answer(HRESULT hr, const std::wstring& why);
 
   ScriptBlocks& blocks_;
+  ObjectCatalog& catalog_;
   FrameInput input_;
 };
 

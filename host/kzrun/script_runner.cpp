@@ -69,7 +69,13 @@ int ScriptRunner::run() {
   // until the engine closes.
   connections_.disconnect_all();
   connections_.attach(nullptr);
-  if (!command_.capture_path().empty() && !capture_current_frame(catalog_, command_.capture_path())) outcome_.fail();
+  if (!command_.capture_path().empty()) {
+    std::wstring why = capture_current_frame(catalog_, command_.capture_path(), PendingEvents::delivered);
+    if (!why.empty()) {
+      write_error_line(L"kzrun: --capture: " + why);
+      outcome_.fail();
+    }
+  }
   global_.reset();
   engine->Close();
   if (FAILED(hr) && !outcome_.stopped()) {
