@@ -5,6 +5,7 @@
 #include "host/kzrun/picture_file.h"
 #include "kzcore.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kzrun {
 
@@ -14,18 +15,11 @@ namespace {
 bool read_pixels(HWND window, Picture* picture) {
   RECT client{};
   if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
-  HDC window_dc = GetDC(window);
-  bool read = picture_from(client.right, client.bottom, [&](HBITMAP bitmap) {
-    HDC memory = CreateCompatibleDC(window_dc);
-    if (!memory) return false;
-    HGDIOBJ saved = SelectObject(memory, bitmap);
-    bool copied = BitBlt(memory, 0, 0, client.right, client.bottom, window_dc, 0, 0, SRCCOPY) != 0;
-    SelectObject(memory, saved);
-    DeleteDC(memory);
-    return copied;
+  kz::WindowDc window_dc(window);
+  return picture_from(client.right, client.bottom, [&](HBITMAP bitmap) {
+    kz::BitmapDc memory(window_dc.get(), bitmap);
+    return memory.ok() && BitBlt(memory.get(), 0, 0, client.right, client.bottom, window_dc.get(), 0, 0, SRCCOPY);
   }, picture);
-  ReleaseDC(window, window_dc);
-  return read;
 }
 
 HWND current_frame_window(IShell* shell) {

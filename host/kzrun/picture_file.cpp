@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/kzrun/error_text.h"
+#include "module/unique.h"
 
 namespace kzrun {
 
@@ -17,21 +18,16 @@ constexpr size_t kFileHeader = 14;
 constexpr size_t kLargestFile = 256u << 20;
 
 bool read_file(const std::wstring& path, std::vector<BYTE>* bytes) {
-  HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return false;
+  kz::UniqueFileHandle in(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(in, &size);
-  if (ok && static_cast<ULONGLONG>(size.QuadPart) > kLargestFile) {
+  if (!in || !GetFileSizeEx(in.get(), &size)) return false;
+  if (static_cast<ULONGLONG>(size.QuadPart) > kLargestFile) {
     SetLastError(ERROR_FILE_TOO_LARGE);
-    ok = false;
+    return false;
   }
+  bytes->resize(static_cast<size_t>(size.QuadPart));
   DWORD got = 0;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(size.QuadPart));
-    ok = ReadFile(in, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size();
-  }
-  CloseHandle(in);
-  return ok;
+  return ReadFile(in.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size();
 }
 
 // The header's claims checked against the file's length, so that the system never reads
@@ -63,11 +59,9 @@ const BITMAPINFOHEADER* checked_header(const std::vector<BYTE>& bytes, const BYT
 bool convert_pixels(const BITMAPINFOHEADER& header, const BYTE* pixels, Picture* picture) {
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   return picture_from(header.biWidth, height, [&](HBITMAP bitmap) {
-    HDC screen = GetDC(nullptr);
-    bool set = SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels,
-                         reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS) == height;
-    ReleaseDC(nullptr, screen);
-    return set;
+    kz::WindowDc screen(nullptr);
+    return SetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels,
+                     reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS) == height;
   }, picture);
 }
 
@@ -82,8 +76,8 @@ bool picture_from(int width, int height, const std::function<bool(HBITMAP)>& fil
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool filled = bitmap && fill(bitmap);
+  kz::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  bool filled = bitmap && fill(bitmap.get());
   if (filled) {
     GdiFlush();
     const uint32_t* start = static_cast<const uint32_t*>(bits);
@@ -92,7 +86,6 @@ bool picture_from(int width, int height, const std::function<bool(HBITMAP)>& fil
     picture->pixels.assign(start, start + static_cast<size_t>(width) * static_cast<size_t>(height));
     for (uint32_t& pixel : picture->pixels) pixel &= 0xFFFFFF;
   }
-  if (bitmap) DeleteObject(bitmap);
   return filled;
 }
 
@@ -129,15 +122,14 @@ std::wstring write_picture(const std::wstring& path, const Picture& picture) {
   file.bfType = 0x4D42;  // "BM"
   file.bfOffBits = sizeof file + sizeof header;
   file.bfSize = file.bfOffBits + header.biSizeImage;
-  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return L"cannot write " + path + L": " + last_error_text();
+  kz::UniqueFileHandle out(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
-  bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) && written == sizeof file &&
-            WriteFile(out, &header, sizeof header, &written, nullptr) && written == sizeof header &&
-            WriteFile(out, rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr) && written == rows.size();
-  std::wstring why = ok ? std::wstring() : L"cannot write " + path + L": " + last_error_text();
-  CloseHandle(out);
-  return why;
+  bool ok = out && WriteFile(out.get(), &file, sizeof file, &written, nullptr) && written == sizeof file &&
+            WriteFile(out.get(), &header, sizeof header, &written, nullptr) && written == sizeof header &&
+            WriteFile(out.get(), rows.data(), static_cast<DWORD>(rows.size()), &written, nullptr) &&
+            written == rows.size();
+  return ok ? std::wstring() : L"cannot write " + path + L": " + last_error_text();
 }
 
 }  // namespace kzrun
