@@ -1,6 +1,7 @@
 #include "module/registration.h"
 
 #include "module/module.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -15,12 +16,11 @@ constexpr DWORD kPathBytes = 260;  // the value holds at most 260 bytes
 constexpr DWORD kPathChars = kPathBytes / sizeof(WCHAR);
 
 bool read_library_path(WCHAR (&path)[kPathChars + 1]) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRuntimeKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  UniqueRegistryKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRuntimeKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
   DWORD type = 0;
   DWORD bytes = kPathBytes;
-  LONG status = RegQueryValueExW(key, L"pCOM", nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes);
-  RegCloseKey(key);
+  LONG status = RegQueryValueExW(key.get(), L"pCOM", nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes);
   if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
   path[bytes / sizeof(WCHAR)] = 0;
   return true;
@@ -34,12 +34,11 @@ HRESULT run_registration(Registration what) {
     OutputDebugStringA(kRegistryMessage);
     return E_UNEXPECTED;
   }
-  HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  UniqueLibrary library(LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!library) return E_UNEXPECTED;
-  auto registerMe = reinterpret_cast<RegisterMe>(reinterpret_cast<void*>(GetProcAddress(library, "ModuleRegisterMe")));
-  HRESULT hr = registerMe ? registerMe(module_instance(), static_cast<int>(what)) : E_UNEXPECTED;
-  FreeLibrary(library);
-  return hr;
+  auto registerMe =
+      reinterpret_cast<RegisterMe>(reinterpret_cast<void*>(GetProcAddress(library.get(), "ModuleRegisterMe")));
+  return registerMe ? registerMe(module_instance(), static_cast<int>(what)) : E_UNEXPECTED;
 }
 
 }  // namespace kz

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "module/module.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -21,10 +22,10 @@ UINT refocus_message() {
   return message;
 }
 
-BSTR bstr_of(HostString* text) {
+UniqueBstr bstr_of(HostString* text) {
   const WCHAR* chars = L"";
-  if (!text || FAILED(text->LockWide(&chars))) return SysAllocString(L"");
-  BSTR result = SysAllocString(chars);
+  if (!text || FAILED(text->LockWide(&chars))) return UniqueBstr(SysAllocString(L""));
+  UniqueBstr result(SysAllocString(chars));
   text->UnlockWide();
   return result;
 }
@@ -80,9 +81,7 @@ HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* tex
   LONG window = 0;
   frame_->get_SystemWindow(&window);
   hwnd_ = reinterpret_cast<HWND>(static_cast<INT_PTR>(window));
-  BSTR caption = bstr_of(title);
-  frame_->put_Title(caption);
-  SysFreeString(caption);
+  frame_->put_Title(bstr_of(title).get());
   hr = frame_->GetBounds(&left_, &top_, &width_, &height_);
   if (SUCCEEDED(hr)) hr = frame_->get_window(root_.put());
   short client_width = 0, client_height = 0;
@@ -92,19 +91,20 @@ HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* tex
 
   // The buttons stand at the right edge, the prompt beside them, the edit field below.
   short button_left = static_cast<short>(client_width - kButtonRight);
-  BSTR texts[] = {bstr_of(prompt), SysAllocString(L"Ok"), SysAllocString(L"Cancel")};
+  const UniqueBstr texts[] = {bstr_of(prompt), UniqueBstr(SysAllocString(L"Ok")),
+                              UniqueBstr(SysAllocString(L"Cancel"))};
   hr = place(__uuidof(DialogLabelClass), __uuidof(IDialogControl), kMargin, kMargin,
-             static_cast<short>(button_left - 2 * kMargin), 2 * kButtonHeight + kMargin, texts[0], prompt_.put_void());
+             static_cast<short>(button_left - 2 * kMargin), 2 * kButtonHeight + kMargin, texts[0].get(),
+             prompt_.put_void());
   if (SUCCEEDED(hr)) {
     hr = place(__uuidof(DialogButtonClass), __uuidof(IDialogButton), button_left, kMargin, kButtonWidth, kButtonHeight,
-               texts[1], ok_.put_void());
+               texts[1].get(), ok_.put_void());
   }
   if (SUCCEEDED(hr)) {
     hr = place(__uuidof(DialogButtonClass), __uuidof(IDialogButton), button_left,
-               static_cast<short>(2 * kMargin + kButtonHeight), kButtonWidth, kButtonHeight, texts[2],
+               static_cast<short>(2 * kMargin + kButtonHeight), kButtonWidth, kButtonHeight, texts[2].get(),
                cancel_.put_void());
   }
-  for (BSTR t : texts) SysFreeString(t);
   if (SUCCEEDED(hr)) hr = ok_->Advise(this);
   if (SUCCEEDED(hr)) hr = cancel_->Advise(this);
   if (FAILED(hr)) return hr;
@@ -134,9 +134,7 @@ HRESULT InputDialog::place(const CLSID& clsid, REFIID iid, short left, short top
   if (FAILED(hr)) return hr;
   made->SetCaption(caption);
   made->SetBackColor(kBackColor);
-  BSTR font = SysAllocString(L"Tahoma");
-  made->SetFontName(font);
-  SysFreeString(font);
+  made->SetFontName(UniqueBstr(SysAllocString(L"Tahoma")).get());
   hr = made->QueryInterface(iid, control);
   if (FAILED(hr)) made->Detach();
   return hr;

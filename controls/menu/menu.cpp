@@ -27,9 +27,8 @@ STDMETHODIMP CMenu::attach(IFrame* frame) {
 
 STDMETHODIMP CMenu::detach() {
   if (bar_) {
-    if (HWND hwnd = window(); hwnd && GetMenu(hwnd) == bar_) SetMenu(hwnd, nullptr);
-    DestroyMenu(bar_);  // and every pop-up in it
-    bar_ = nullptr;
+    if (HWND hwnd = window(); hwnd && GetMenu(hwnd) == bar_.get()) SetMenu(hwnd, nullptr);
+    bar_.reset();
   }
   frame_.reset();
   return S_OK;
@@ -39,18 +38,14 @@ bool CMenu::ensure_bar() {
   if (bar_) return true;
   HWND hwnd = window();
   if (!hwnd) return false;
-  HMENU bar = CreateMenu();
-  if (!bar) return false;
-  if (!SetMenu(hwnd, bar)) {
-    DestroyMenu(bar);
-    return false;
-  }
-  bar_ = bar;
+  UniqueMenu bar(CreateMenu());
+  if (!bar || !SetMenu(hwnd, bar.get())) return false;
+  bar_ = std::move(bar);
   DrawMenuBar(hwnd);
   return true;
 }
 
-bool CMenu::find(long handle, MenuItemPlace* place) const { return bar_ && find_menu_item(bar_, handle, place); }
+bool CMenu::find(long handle, MenuItemPlace* place) const { return bar_ && find_menu_item(bar_.get(), handle, place); }
 
 void CMenu::redraw() const {
   HWND hwnd = window();
@@ -77,7 +72,7 @@ STDMETHODIMP CMenu::CreateMenuItem(long parent, long* handle) {
   if (!handle) return E_POINTER;
   *handle = 0;
   if (!ensure_bar()) return E_FAIL;
-  HMENU menu = bar_;
+  HMENU menu = bar_.get();
   if (parent != 0) {
     MenuItemPlace place;
     if (!find(parent, &place)) return E_FAIL;

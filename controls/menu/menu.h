@@ -11,6 +11,7 @@
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -81,7 +82,7 @@ class CMenu : public IMenuInternal,
   void redraw() const;
 
   Ref<IFrame> frame_;
-  HMENU bar_ = nullptr;
+  UniqueMenu bar_;  // destroyed with every pop-up in it
   long next_handle_ = kFirstHandle;
   ConnectionPoint point_;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "module/unique.h"
+
 namespace kz {
 
 namespace {
@@ -60,17 +62,13 @@ HMENU menu_item_popup(const MenuItemPlace& place) {
   if (!read_item(place.menu, place.position, MIIM_DATA | MIIM_SUBMENU | MIIM_STATE, &info)) return nullptr;
   if (info.hSubMenu) return info.hSubMenu;
   std::wstring text = menu_item_text(place);
-  HMENU popup = CreatePopupMenu();
-  if (!popup) return nullptr;
-  if (!RemoveMenu(place.menu, place.position, MF_BYPOSITION)) {
-    DestroyMenu(popup);
+  UniqueMenu made(CreatePopupMenu());
+  if (!made || !RemoveMenu(place.menu, place.position, MF_BYPOSITION)) return nullptr;
+  if (!InsertMenuW(place.menu, place.position, MF_BYPOSITION | MF_POPUP | MF_STRING,
+                   reinterpret_cast<UINT_PTR>(made.get()), text.c_str())) {
     return nullptr;
   }
-  if (!InsertMenuW(place.menu, place.position, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
-                   text.c_str())) {
-    DestroyMenu(popup);
-    return nullptr;
-  }
+  HMENU popup = made.release();  // the item's menu owns it now
   // The item keeps its handle and whether it was greyed or checked.
   MENUITEMINFOW kept{};
   kept.cbSize = sizeof(kept);

@@ -9,6 +9,7 @@
 #include "devices/audio/tone.h"
 #include "devices/audio/wave_file_check.h"
 #include "module/automation.h"
+#include "storage/files/file_handle.h"
 #include "storage/files/process_error_report.h"
 
 namespace kz {
@@ -37,16 +38,13 @@ enum class WaveFile { Missing, NotPlayable, Playable };
 // Whether the file exists and starts as a wave file that can be played, so that a
 // missing or damaged file fails here instead of silently on the player's own thread.
 WaveFile check_wave_file(const std::wstring& path) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return WaveFile::Missing;
-  LARGE_INTEGER size = {};
+  FileHandle file = FileHandle::open(path, FileAccess::ReadOnly, FileDisposition::MustExist);
+  if (!file.is_open()) return WaveFile::Missing;
+  LONGLONG size = 0;
   std::string head(audio::kWaveHeaderBytes, '\0');
   DWORD read = 0;
-  bool ok = GetFileSizeEx(file, &size) && ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
-  CloseHandle(file);
-  return ok && audio::is_playable_wave(reinterpret_cast<const uint8_t*>(head.data()), read,
-                                       static_cast<uint64_t>(size.QuadPart))
+  bool ok = file.size(&size) && file.read_some(&head[0], static_cast<DWORD>(head.size()), &read);
+  return ok && audio::is_playable_wave(reinterpret_cast<const uint8_t*>(head.data()), read, static_cast<uint64_t>(size))
              ? WaveFile::Playable
              : WaveFile::NotPlayable;
 }

@@ -5,27 +5,27 @@ namespace kz {
 // A window of a system class, subclassed: no class of the module to register and to
 // unregister when the module is unloaded.
 OwnerWindow::OwnerWindow(Handler handler, void* context) : handler_(handler), context_(context) {
-  window_ = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  window_.reset(CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
   if (!window_) return;
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   original_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerWindow::procedure)));
+      SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerWindow::procedure)));
 }
 
 OwnerWindow::~OwnerWindow() {
+  // The window's own procedure again, so that its destruction calls nothing of ours.
   if (!window_) return;
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  DestroyWindow(window_);
+  SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
 }
 
 bool OwnerWindow::post(UINT message, WPARAM wparam, LPARAM lparam) const {
-  return window_ && PostMessageW(window_, message, wparam, lparam);
+  return window_ && PostMessageW(window_.get(), message, wparam, lparam);
 }
 
 void OwnerWindow::deliver_pending() {
   MSG message;
-  while (window_ && PeekMessageW(&message, window_, kFirstMessage, kFirstMessage + 0xFF, PM_REMOVE)) {
+  while (window_ && PeekMessageW(&message, window_.get(), kFirstMessage, kFirstMessage + 0xFF, PM_REMOVE)) {
     DispatchMessageW(&message);
   }
 }

@@ -3,6 +3,8 @@
 // it, and the object's events run on its own thread through that thread's message loop.
 #include <windows.h>
 
+#include "module/unique.h"
+
 namespace kz {
 
 class OwnerWindow {
@@ -16,7 +18,7 @@ class OwnerWindow {
   OwnerWindow(const OwnerWindow&) = delete;
   OwnerWindow& operator=(const OwnerWindow&) = delete;
 
-  bool valid() const { return window_ != nullptr; }
+  bool valid() const { return static_cast<bool>(window_); }
   // From any thread; message is kFirstMessage or above.
   bool post(UINT message, WPARAM wparam, LPARAM lparam) const;
   // Runs the messages already posted to this window, without waiting for the loop.
@@ -27,7 +29,7 @@ class OwnerWindow {
 
   Handler handler_;
   void* context_;
-  HWND window_ = nullptr;
+  UniqueWindow window_;
   WNDPROC original_ = nullptr;
 };
 

@@ -14,7 +14,7 @@ DWORD WINAPI WaveWorker::run(void* self) {
   MSG message;
   // The queue exists before open() goes on, so no completion can be lost.
   PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-  SetEvent(worker->ready_);
+  SetEvent(worker->ready_.get());
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message != MM_WOM_DONE) continue;
     auto* header = reinterpret_cast<WAVEHDR*>(message.lParam);
@@ -29,10 +29,10 @@ void WaveWorker::finished_one() { --queued_; }
 
 HRESULT WaveWorker::open(const WAVEFORMATEX& format) {
   if (device_) return S_OK;
-  ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ready_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!ready_) return E_FAIL;
-  thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
-  if (!thread_ || WaitForSingleObject(ready_, kDrainMs) != WAIT_OBJECT_0 ||
+  thread_.reset(CreateThread(nullptr, 0, run, this, 0, &thread_id_));
+  if (!thread_ || WaitForSingleObject(ready_.get(), kDrainMs) != WAIT_OBJECT_0 ||
       waveOutOpen(&device_, WAVE_MAPPER, &format, thread_id_, 0, CALLBACK_THREAD) != MMSYSERR_NOERROR) {
     device_ = nullptr;
     close();
@@ -66,15 +66,11 @@ void WaveWorker::close() {
     // The thread has its queue from the start, so the post succeeds at once; retrying
     // covers a system short of memory for a moment.
     for (int attempt = 0; attempt < 100 && !PostThreadMessageW(thread_id_, WM_QUIT, 0, 0); ++attempt) Sleep(10);
-    WaitForSingleObject(thread_, kDrainMs);
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    WaitForSingleObject(thread_.get(), kDrainMs);
+    thread_.reset();
     thread_id_ = 0;
   }
-  if (ready_) {
-    CloseHandle(ready_);
-    ready_ = nullptr;
-  }
+  ready_.reset();
   queued_ = 0;
 }
 

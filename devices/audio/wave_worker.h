@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include "module/unique.h"
+
 namespace kz {
 
 class WaveWorker {
@@ -37,9 +39,9 @@ class WaveWorker {
   Completion completion_;
   void* context_;
   HWAVEOUT device_ = nullptr;
-  HANDLE thread_ = nullptr;
+  UniqueHandle thread_;
   DWORD thread_id_ = 0;
-  HANDLE ready_ = nullptr;       // set when the thread has its message queue
+  UniqueHandle ready_;           // set when the thread has its message queue
   std::atomic<long> queued_{0};  // blocks written and not yet taken back
 };
 

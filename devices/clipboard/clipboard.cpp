@@ -6,6 +6,7 @@
 #include "module/automation.h"
 #include "module/code_page_text.h"
 #include "module/module.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -41,26 +42,22 @@ HRESULT wide_text(HostString* text, std::wstring* out) {
 }
 
 // A movable global block holding bytes followed by terminator_size zero bytes.
-HGLOBAL global_copy(const void* bytes, size_t size, size_t terminator_size) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size + terminator_size);
-  if (!block) return nullptr;
-  auto* target = static_cast<char*>(GlobalLock(block));
-  if (!target) {
-    GlobalFree(block);
-    return nullptr;
-  }
+UniqueGlobal global_copy(const void* bytes, size_t size, size_t terminator_size) {
+  UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size + terminator_size));
+  auto* target = block ? static_cast<char*>(GlobalLock(block.get())) : nullptr;
+  if (!target) return UniqueGlobal();
   if (size) memcpy(target, bytes, size);
   memset(target + size, 0, terminator_size);
-  GlobalUnlock(block);
+  GlobalUnlock(block.get());
   return block;
 }
 
 // Hands a block to the open clipboard, which owns it from then on.
-HRESULT place(UINT format, HGLOBAL block) {
+HRESULT place(UINT format, UniqueGlobal block) {
   if (!block) return E_OUTOFMEMORY;
-  if (SetClipboardData(format, block)) return S_OK;
-  GlobalFree(block);
-  return E_FAIL;
+  if (!SetClipboardData(format, block.get())) return E_FAIL;
+  (void)block.release();
+  return S_OK;
 }
 
 // The clipboard's text up to its terminator, never past the block's end: the data comes

@@ -57,8 +57,9 @@ STDMETHODIMP CSerialManager::OpenPort(BSTR portName, ISerialPort** port) {
   for (CSerialPort* open : ports_) {
     if (lstrcmpiA(open->name().c_str(), bare.c_str()) == 0) return kPortInUse;
   }
-  HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return open_failure(GetLastError());
+  UniqueFileHandle handle(
+      CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!handle) return open_failure(GetLastError());
   // Only a communications device: a file or pipe of that name is no port.
   DCB control{};
   control.DCBlength = sizeof control;
@@ -66,14 +67,13 @@ STDMETHODIMP CSerialManager::OpenPort(BSTR portName, ISerialPort** port) {
   timeouts.ReadIntervalTimeout = MAXDWORD;  // a read returns at once with what has arrived
   timeouts.WriteTotalTimeoutMultiplier = 10;
   timeouts.WriteTotalTimeoutConstant = 1000;
-  if (GetFileType(handle) != FILE_TYPE_CHAR || !GetCommState(handle, &control) || !SetCommTimeouts(handle, &timeouts)) {
-    CloseHandle(handle);
+  if (GetFileType(handle.get()) != FILE_TYPE_CHAR || !GetCommState(handle.get(), &control) ||
+      !SetCommTimeouts(handle.get(), &timeouts)) {
     return kPortNotOpened;
   }
-  HRESULT hr = create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this,
-                                          handle, bare);
-  if (hr == E_OUTOFMEMORY) CloseHandle(handle);  // never adopted
-  return hr;
+  // The port takes the handle over once it is made; until then the handle stays here.
+  return create_object<CSerialPort>(module(), nullptr, IID_ISerialPort, reinterpret_cast<void**>(port), this,
+                                    std::move(handle), bare);
 }
 
 }  // namespace kz

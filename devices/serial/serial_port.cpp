@@ -46,10 +46,10 @@ void store_line(const LineControl& line, DCB* dcb) {
 
 }  // namespace
 
-CSerialPort::CSerialPort(Module* module, CSerialManager* manager, HANDLE handle, std::string name)
+CSerialPort::CSerialPort(Module* module, CSerialManager* manager, UniqueFileHandle handle, std::string name)
     : ObjectBase(module),
       manager_(Ref<CSerialManager>::share(manager)),
-      handle_(handle),
+      handle_(std::move(handle)),
       name_(std::move(name)),
       point_(static_cast<IConnectionPointContainer*>(this), IID_ISerialEvents, DIID__ISerialEvents_dispatch) {
   publish({&point_});
@@ -58,14 +58,13 @@ CSerialPort::CSerialPort(Module* module, CSerialManager* manager, HANDLE handle,
 
 CSerialPort::~CSerialPort() {
   manager_->left(this);
-  EscapeCommFunction(handle_, CLRRTS);
-  CloseHandle(handle_);
+  EscapeCommFunction(handle_.get(), CLRRTS);
 }
 
 bool CSerialPort::query(DWORD* errors, COMSTAT* status) {
   *errors = 0;
   *status = COMSTAT{};
-  return ClearCommError(handle_, errors, status) != FALSE;
+  return ClearCommError(handle_.get(), errors, status) != FALSE;
 }
 
 void CSerialPort::raise_errors(DWORD driver_flags) {
@@ -87,7 +86,7 @@ STDMETHODIMP CSerialPort::Read(long data, long numBytes) {
   if (numBytes == 0) return S_OK;
   if (!data) return E_POINTER;
   DWORD done = 0;
-  if (!ReadFile(handle_, reinterpret_cast<void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes), &done,
+  if (!ReadFile(handle_.get(), reinterpret_cast<void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes), &done,
                 nullptr)) {
     return E_FAIL;
   }
@@ -99,16 +98,16 @@ STDMETHODIMP CSerialPort::Write(long data, long numBytes) {
   if (numBytes == 0) return S_OK;
   if (!data) return E_POINTER;
   DWORD done = 0;
-  if (!WriteFile(handle_, reinterpret_cast<const void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes),
+  if (!WriteFile(handle_.get(), reinterpret_cast<const void*>(static_cast<INT_PTR>(data)), static_cast<DWORD>(numBytes),
                  &done, nullptr)) {
     return E_FAIL;
   }
   return done < static_cast<DWORD>(numBytes) ? S_FALSE : S_OK;
 }
 
-STDMETHODIMP CSerialPort::ClearInputBuffer() { return PurgeComm(handle_, PURGE_RXCLEAR) ? S_OK : E_FAIL; }
+STDMETHODIMP CSerialPort::ClearInputBuffer() { return PurgeComm(handle_.get(), PURGE_RXCLEAR) ? S_OK : E_FAIL; }
 
-STDMETHODIMP CSerialPort::ClearOutputBuffer() { return PurgeComm(handle_, PURGE_TXCLEAR) ? S_OK : E_FAIL; }
+STDMETHODIMP CSerialPort::ClearOutputBuffer() { return PurgeComm(handle_.get(), PURGE_TXCLEAR) ? S_OK : E_FAIL; }
 
 STDMETHODIMP CSerialPort::GetInputLen(long* length) { return queue_length(length, true); }
 
@@ -129,7 +128,7 @@ STDMETHODIMP CSerialPort::GetInputBufferSize(long* size) {
   if (!size) return E_POINTER;
   *size = 0;
   COMMPROP properties{};
-  if (!GetCommProperties(handle_, &properties)) return E_FAIL;
+  if (!GetCommProperties(handle_.get(), &properties)) return E_FAIL;
   *size = static_cast<long>(properties.dwCurrentRxQueue);
   return S_OK;
 }
@@ -137,10 +136,10 @@ STDMETHODIMP CSerialPort::GetInputBufferSize(long* size) {
 STDMETHODIMP CSerialPort::SetInputBufferSize(long Size) {
   if (Size <= 0) return E_INVALIDARG;
   COMMPROP properties{};
-  if (!GetCommProperties(handle_, &properties)) return E_FAIL;
+  if (!GetCommProperties(handle_.get(), &properties)) return E_FAIL;
   // A maximum of 0 means the driver sets none.
   if (properties.dwMaxRxQueue != 0 && static_cast<DWORD>(Size) >= properties.dwMaxRxQueue) return S_OK;
-  return SetupComm(handle_, static_cast<DWORD>(Size), properties.dwCurrentTxQueue) ? S_OK : E_FAIL;
+  return SetupComm(handle_.get(), static_cast<DWORD>(Size), properties.dwCurrentTxQueue) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CSerialPort::GetCTSHolding(VARIANT_BOOL* holding) { return holding_flag(holding, true); }
@@ -167,7 +166,7 @@ STDMETHODIMP CSerialPort::GetBreak(VARIANT_BOOL* brk) {
 }
 
 STDMETHODIMP CSerialPort::SetBreak(VARIANT_BOOL brk) {
-  return (brk ? SetCommBreak(handle_) : ClearCommBreak(handle_)) ? S_OK : E_FAIL;
+  return (brk ? SetCommBreak(handle_.get()) : ClearCommBreak(handle_.get())) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CSerialPort::GetSettings(long* baudrate, long* databits, long* stopbits, long* parity, long* handshaking) {
@@ -177,7 +176,7 @@ STDMETHODIMP CSerialPort::GetSettings(long* baudrate, long* databits, long* stop
   *baudrate = *databits = *stopbits = *parity = *handshaking = 0;
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle_, &dcb)) return E_FAIL;
+  if (!GetCommState(handle_.get(), &dcb)) return E_FAIL;
   const Settings settings = read_settings(line_of(dcb));
   *baudrate = settings.baud_rate;
   *databits = settings.data_bits;
@@ -190,13 +189,13 @@ STDMETHODIMP CSerialPort::GetSettings(long* baudrate, long* databits, long* stop
 STDMETHODIMP CSerialPort::SetSettings(long baudrate, long databits, long stopbits, long parity, long handshaking) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle_, &dcb)) return E_FAIL;
+  if (!GetCommState(handle_.get(), &dcb)) return E_FAIL;
   LineControl line = line_of(dcb);
   apply_settings(
       line, Settings{static_cast<int32_t>(baudrate), static_cast<int32_t>(databits), static_cast<int32_t>(stopbits),
                      static_cast<int32_t>(parity), static_cast<int32_t>(handshaking)});
   store_line(line, &dcb);
-  return SetCommState(handle_, &dcb) ? S_OK : E_FAIL;
+  return SetCommState(handle_.get(), &dcb) ? S_OK : E_FAIL;
 }
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -29,7 +30,7 @@ class CSerialPort : public ObjectBase,
       {IID_IClassInformation, as<CSerialPort, IClassInformation>},
   };
   // Takes over handle, an open communications handle.
-  CSerialPort(Module* module, CSerialManager* manager, HANDLE handle, std::string name);
+  CSerialPort(Module* module, CSerialManager* manager, UniqueFileHandle handle, std::string name);
   STDMETHODIMP_(ULONG) AddRef() override = 0;
   STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSerialPort() override;
@@ -62,7 +63,7 @@ class CSerialPort : public ObjectBase,
   HRESULT queue_length(long* length, bool input);
 
   Ref<CSerialManager> manager_;
-  HANDLE handle_;
+  UniqueFileHandle handle_;
   std::string name_;  // as opened, without a device prefix, for the in-use check
   ConnectionPoint point_;
 };

@@ -5,6 +5,7 @@
 #include "devices/sockets/socket.h"
 #include "devices/sockets/socket_manager.h"
 #include "devices/sockets/winsock_calls.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -72,24 +73,22 @@ void CSocketServer::accept_pending(long port, uintptr_t listener) {
       if (error != WSAEWOULDBLOCK && error != WSAECONNRESET) fail(error);
       return;
     }
-    BSTR requester = wide_name(format_dotted(ntohl(peer.sin_addr.s_addr)).c_str());
+    UniqueBstr requester(wide_name(format_dotted(ntohl(peer.sin_addr.s_addr)).c_str()));
     if (!requester || !set_non_blocking(s)) {
-      SysFreeString(requester);
       closesocket(s);
       continue;
     }
     VARIANT_BOOL accepted = VARIANT_TRUE;
     ISocketServer* self = static_cast<ISocketServer*>(this);
-    point_.sinks().fire(KZ_EVENT(ISocketServerEvents, CanAcceptConnection), self, port, requester, &accepted);
+    point_.sinks().fire(KZ_EVENT(ISocketServerEvents, CanAcceptConnection), self, port, requester.get(), &accepted);
     if (!accepted) {
       closesocket(s);
     } else {
       Ref<ISocket> socket;
       if (SUCCEEDED(manager_->make_socket(s, true, socket.put()))) {
-        point_.sinks().fire(KZ_EVENT(ISocketServerEvents, NewConnection), self, port, requester, socket.get());
+        point_.sinks().fire(KZ_EVENT(ISocketServerEvents, NewConnection), self, port, requester.get(), socket.get());
       }
     }
-    SysFreeString(requester);
   }
 }
 

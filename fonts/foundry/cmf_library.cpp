@@ -25,12 +25,11 @@ void CmfLibrary::rescan() {
 }
 
 std::wstring installation_folder() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  UniqueRegistryKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
   WCHAR folder[MAX_PATH + 1] = {};
   DWORD type = 0, bytes = sizeof(folder) - sizeof(WCHAR);
-  LONG status = RegQueryValueExW(key, L"ROOTDIR", nullptr, &type, reinterpret_cast<BYTE*>(folder), &bytes);
-  RegCloseKey(key);
+  LONG status = RegQueryValueExW(key.get(), L"ROOTDIR", nullptr, &type, reinterpret_cast<BYTE*>(folder), &bytes);
   if (status != ERROR_SUCCESS || type != REG_SZ) return {};
   return folder;
 }
@@ -41,12 +40,11 @@ void CmfLibrary::scan() {
   if (!folder.empty()) {
     std::wstring fonts = folder + L"\\fonts\\";
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((fonts + L"*.cmf").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    UniqueFindHandle search(FindFirstFileW((fonts + L"*.cmf").c_str(), &found));
+    if (search) {
       do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) add_file(fonts + found.cFileName);
-      } while (FindNextFileW(search, &found));
-      FindClose(search);
+      } while (FindNextFileW(search.get(), &found));
     }
   }
   for (int id = 1;; ++id) {
