@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "module/interface_description.h"
 #include "module/object.h"
 
 namespace kz {
@@ -15,24 +16,19 @@ class ByReferenceArguments {
     for (Temporary& t : temporaries_) VariantClear(&t.value);
   }
 
-  HRESULT prepare(ITypeInfo* info, DISPID member, WORD flags, DISPPARAMS* params, UINT* argError) {
-    if (!params || params->cArgs == 0) return S_OK;
-    MemberTypes types;
-    if (FAILED(types.find(info, member, flags))) return S_OK;  // the type information reports it
+  HRESULT prepare(const MemberDescription* member, DISPPARAMS* params, UINT* argError) {
+    if (!member || !params || params->cArgs == 0) return S_OK;
+    const std::vector<ParameterDescription>& declared = member->parameters;
     UINT positional = params->cArgs - params->cNamedArgs;
-    args_.assign(params->rgvarg, params->rgvarg + params->cArgs);
-    temporaries_.reserve(params->cArgs);
-    for (UINT p = 0; p < positional && p < static_cast<UINT>(types.desc()->cParams); ++p) {
-      if (types.param_flags(p) & PARAMFLAG_FRETVAL) break;  // the result is not the caller's argument
+    for (UINT p = 0; p < positional && p < declared.size(); ++p) {
+      if (declared[p].flags & PARAMFLAG_FRETVAL) break;  // the result is not the caller's argument
       UINT slot = params->cArgs - 1 - p;
-      HRESULT hr = adapt(types, p, slot);
+      HRESULT hr = adapt(declared[p], params, slot);
       if (FAILED(hr)) {
         if (argError) *argError = slot;
         return hr;
       }
     }
-    adapted_ = *params;
-    adapted_.rgvarg = args_.data();
     return S_OK;
   }
 
@@ -54,17 +50,25 @@ class ByReferenceArguments {
     VARIANT value;
   };
 
-  HRESULT adapt(const MemberTypes& types, UINT param, UINT slot) {
-    VARIANT& arg = args_[slot];
-    VARTYPE target = types.pointed_type(param);
+  HRESULT adapt(const ParameterDescription& declared, DISPPARAMS* params, UINT slot) {
+    VARTYPE target = declared.pointed_type();
     // Arrays cannot be coerced from a variant; the type information decides about them.
-    if (arg.vt != (VT_BYREF | VT_VARIANT) || target == VT_EMPTY || target == VT_VARIANT || (target & VT_ARRAY)) {
+    if (params->rgvarg[slot].vt != (VT_BYREF | VT_VARIANT) || target == VT_EMPTY || target == VT_VARIANT ||
+        (target & VT_ARRAY)) {
       return S_OK;
     }
+    // The caller's arguments stay as they are: the call gets a copy that points at the temporaries.
+    if (args_.empty()) {
+      args_.assign(params->rgvarg, params->rgvarg + params->cArgs);
+      temporaries_.reserve(params->cArgs);
+      adapted_ = *params;
+      adapted_.rgvarg = args_.data();
+    }
+    VARIANT& arg = args_[slot];
     temporaries_.push_back(Temporary{arg.pvarVal, target, {}});
     Temporary& t = temporaries_.back();
     VariantInit(&t.value);
-    if (types.param_flags(param) & PARAMFLAG_FIN) {
+    if (declared.flags & PARAMFLAG_FIN) {
       HRESULT hr = VariantChangeType(&t.value, t.caller, 0, target);
       if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
     } else {
@@ -83,10 +87,12 @@ class ByReferenceArguments {
 
 }  // namespace
 
-HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) {
+HRESULT dispatch_invoke(ITypeInfo* info, const InterfaceDescription* description, void* self, DISPID member, WORD flags,
+                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+  // Null when the interface has no such member of that kind: ITypeInfo::Invoke reports it.
+  const MemberDescription* declared = description ? description->find(member, flags) : nullptr;
   ByReferenceArguments byReference;
-  HRESULT hr = byReference.prepare(info, member, flags, params, argError);
+  HRESULT hr = byReference.prepare(declared, params, argError);
   if (FAILED(hr)) return hr;
   hr = info->Invoke(self, member, flags, byReference.params(params), result, exception, argError);
   if (SUCCEEDED(hr)) byReference.write_back();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "module/interface_description.h"
 #include "module/object.h"
-#include "module/type_info.h"
 
 namespace kz {
 
@@ -84,15 +84,21 @@ const EventSinks::Member& EventSinks::member(const WCHAR* name, size_t count) {
     if (known.name == name && known.types.size() == count) return known;
   }
   Member found{name, S_OK, DISPID_UNKNOWN, {}};
-  Ref<ITypeInfo> info(type_info_of(events_iid_));
-  MemberTypes types;
-  found.status = info ? types.find(info.get(), name, DISPATCH_METHOD) : TYPE_E_CANTLOADLIBRARY;
-  if (SUCCEEDED(found.status) && types.desc()->cParams != static_cast<SHORT>(count)) {
+  const InterfaceDescription* events = description_of(events_iid_);
+  const MemberDescription* declared = nullptr;
+  MEMBERID id = DISPID_UNKNOWN;
+  if (!events) {
+    found.status = TYPE_E_CANTLOADLIBRARY;
+  } else if (!events->find_id(name, &id)) {
+    found.status = DISP_E_UNKNOWNNAME;
+  } else if (!(declared = events->find(id, DISPATCH_METHOD))) {
+    found.status = DISP_E_MEMBERNOTFOUND;
+  } else if (declared->parameters.size() != count) {
     found.status = DISP_E_BADPARAMCOUNT;
   }
   if (SUCCEEDED(found.status)) {
-    found.id = types.id();
-    for (size_t i = 0; i < count; ++i) found.types.push_back(types.variant_type(i));
+    found.id = id;
+    for (const ParameterDescription& param : declared->parameters) found.types.push_back(param.variant_type);
   } else {
     found.types.assign(count, VT_EMPTY);  // remembered, so the fault is reported once
     g_fault_handler(events_iid_, name, found.status);

@@ -21,6 +21,7 @@
 
 #include "kzcore.h"
 #include "module/module.h"
+#include "module/interface_description.h"
 #include "module/ref.h"
 #include "module/type_info.h"
 
@@ -124,8 +125,8 @@ HRESULT create(Module* module, IUnknown* outer, REFIID iid, void** result) {
 
 // ITypeInfo::Invoke, after turning by-reference variants of script engines into
 // the typed references that the member declares.
-HRESULT dispatch_invoke(ITypeInfo* info, void* self, DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError);
+HRESULT dispatch_invoke(ITypeInfo* info, const InterfaceDescription* description, void* self, DISPID member, WORD flags,
+                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError);
 
 // IDispatch for the automation interface Automation, answered from its type information.
 template <class Automation>
@@ -150,18 +151,25 @@ class Dispatch : public Automation {
     *result = type_info_;
     return S_OK;
   }
+  // Script engines ask before every call; a member's name alone (no named arguments) is
+  // answered from the interface's description.
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (!type_info_) return DISP_E_UNKNOWNNAME;
+    if (count == 1 && names && names[0] && ids && description() && description()->find_id(names[0], ids)) return S_OK;
     return type_info_->GetIDsOfNames(names, count, ids);
   }
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                       EXCEPINFO* exception, UINT* argError) override {
     if (!type_info_) return DISP_E_UNKNOWNINTERFACE;
-    return dispatch_invoke(type_info_, static_cast<Automation*>(this), member, flags, params, result, exception,
-                           argError);
+    return dispatch_invoke(type_info_, description(), static_cast<Automation*>(this), member, flags, params, result,
+                           exception, argError);
   }
 
  private:
+  static const InterfaceDescription* description() {
+    static const InterfaceDescription* const described = description_of(__uuidof(Automation));
+    return described;
+  }
   ITypeInfo* type_info_;
 };
 

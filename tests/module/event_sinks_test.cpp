@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/event_sinks.h"
+#include "module/interface_description.h"
 #include "module/type_info.h"
 #include "tests/test_host.h"
 
@@ -259,11 +260,17 @@ TEST_F(EventFaults, EveryEventOfTheTypeLibraryReachesAnApplicationSink) {
       std::wstring name = name_of(events.get(), id);
       SCOPED_TRACE(narrow(family.name + L"." + name));
 
-      kz::MemberTypes same;
-      ASSERT_HRESULT_SUCCEEDED(same.find(plain.get(), name.c_str(), INVOKE_FUNC)) << "the plain interface has it";
-      EXPECT_EQ(static_cast<size_t>(same.desc()->cParams), count);
-      kz::MemberTypes declared;
-      ASSERT_HRESULT_SUCCEEDED(declared.find(events.get(), id, DISPATCH_METHOD));
+      const kz::InterfaceDescription* same = kz::description_of(family.plain);
+      ASSERT_TRUE(same);
+      MEMBERID plain_id = DISPID_UNKNOWN;
+      ASSERT_TRUE(same->find_id(name.c_str(), &plain_id)) << "the plain interface has it";
+      const kz::MemberDescription* plain_member = same->find(plain_id, INVOKE_FUNC);
+      ASSERT_TRUE(plain_member);
+      EXPECT_EQ(plain_member->parameters.size(), count);
+      const kz::InterfaceDescription* described = kz::description_of(family.events);
+      ASSERT_TRUE(described);
+      const kz::MemberDescription* declared = described->find(id, DISPATCH_METHOD);
+      ASSERT_TRUE(declared);
 
       // Values of each argument, and storage for those that pass by reference.
       std::vector<VARIANT> packed(count + 1), storage(count + 1);
@@ -276,7 +283,8 @@ TEST_F(EventFaults, EveryEventOfTheTypeLibraryReachesAnApplicationSink) {
       EXPECT_HRESULT_SUCCEEDED(sinks.fire_packed(name.c_str(), packed.data(), count));
       EXPECT_EQ(sink.last_id, id);
       ASSERT_EQ(sink.last_types.size(), count);
-      for (size_t i = 0; i < count; ++i) EXPECT_EQ(sink.last_types[i], declared.variant_type(i)) << "argument " << i;
+      for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(sink.last_types[i], declared->parameters[i].variant_type) << "argument " << i;
     }
     EXPECT_HRESULT_SUCCEEDED(sinks.unadvise(cookie));
   }

@@ -85,6 +85,33 @@ TEST_F(ModuleTest, DispatchAnswersFromTheEmbeddedTypeLibrary) {
   EXPECT_EQ(manager->GetIDsOfNames(IID_NULL, unknown, 1, 0, &id), DISP_E_UNKNOWNNAME);
 }
 
+// Names the object answers from its interface's description, and those it leaves to the type
+// information (named arguments, unknown names), give what the type information gives.
+TEST_F(ModuleTest, DispatchNamesAreThoseOfTheTypeInformation) {
+  Ref<IDispatch> manager;
+  ASSERT_HRESULT_SUCCEEDED(host_.create<IDispatch>(L"CPersistenceManager", manager.put()));
+  Ref<ITypeInfo> info;
+  ASSERT_HRESULT_SUCCEEDED(manager->GetTypeInfo(0, 0, info.put()));
+  const std::vector<std::vector<const WCHAR*>> cases = {
+      {L"CreateStreamFromBuffer"},
+      {L"createSTREAMfrombuffer"},
+      {L"NoSuchMember"},
+      {L"CreateStreamFromBuffer", L"ReadOnly", L"inBuf"},  // named arguments
+      {L"CreateStreamFromBuffer", L"nosuch"},
+      {L"NoSuchMember", L"Size"},
+  };
+  for (const std::vector<const WCHAR*>& names : cases) {
+    std::vector<LPOLESTR> asked;
+    for (const WCHAR* name : names) asked.push_back(const_cast<LPOLESTR>(name));
+    SCOPED_TRACE(std::string(names[0], names[0] + wcslen(names[0])) + " and " + std::to_string(names.size() - 1));
+    std::vector<DISPID> ours(names.size(), 77), theirs(names.size(), 77);
+    UINT count = static_cast<UINT>(names.size());
+    EXPECT_EQ(manager->GetIDsOfNames(IID_NULL, asked.data(), count, 0, ours.data()),
+              info->GetIDsOfNames(asked.data(), count, theirs.data()));
+    EXPECT_EQ(ours, theirs);
+  }
+}
+
 TEST_F(ModuleTest, OnlyTheNewestAutomationInterfaceSupportsErrorInfo) {
   Ref<ISupportErrorInfo> support;
   ASSERT_HRESULT_SUCCEEDED(host_.create<ISupportErrorInfo>(L"CPersistenceManager", support.put()));
