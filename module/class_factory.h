@@ -3,26 +3,28 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "module/com_object.h"
+
 namespace kz {
 
 class Module;
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory : public IClassFactory {
  public:
+  static constexpr InterfaceEntry<ClassFactory> kInterfaces[] = {
+      {IID_IUnknown, as<ClassFactory, IClassFactory>},
+      {IID_IClassFactory, as<ClassFactory, IClassFactory>},
+  };
   // The module keeps the factory; the factory does not keep the module.
-  static HRESULT Create(Module* module, REFCLSID clsid, IUnknown** result);
+  ClassFactory(Module* module, REFCLSID clsid) : module_(module), clsid_(clsid) {}
+  virtual ~ClassFactory() = default;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override;
   STDMETHODIMP LockServer(BOOL lock) override;
 
  private:
-  ClassFactory(Module* module, REFCLSID clsid) : module_(module), clsid_(clsid) {}
   Module* module_;
   CLSID clsid_;
-  ULONG refs_ = 0;
 };
 
 }  // namespace kz

@@ -8,14 +8,14 @@ namespace {
 
 struct ConnectionPolicy {
   using Item = CONNECTDATA;
-  static const IID& iid() { return IID_IEnumConnections; }
+  static constexpr const IID& kIid = IID_IEnumConnections;
   static void take(CONNECTDATA& item) { item.pUnk->AddRef(); }
   static void drop(CONNECTDATA& item) { item.pUnk->Release(); }
 };
 
 struct PointPolicy {
   using Item = IConnectionPoint*;
-  static const IID& iid() { return IID_IEnumConnectionPoints; }
+  static constexpr const IID& kIid = IID_IEnumConnectionPoints;
   static void take(IConnectionPoint* item) { item->AddRef(); }
   static void drop(IConnectionPoint* item) { item->Release(); }
 };

@@ -1,42 +1,32 @@
 #pragma once
 // The COM enumerator shape (Next, Skip, Reset, Clone) over a copied list of items.
-// Policy supplies the item type, how a copy takes and drops its references, and the IIDs.
+// Policy supplies the item type, how a copy takes and drops its references, and the IID.
 #include <windows.h>
-#include <new>
 #include <vector>
+
+#include "module/com_object.h"
 
 namespace kz {
 
 template <class Interface, class Policy>
-class Enumerator final : public Interface {
+class Enumerator : public Interface {
  public:
   using Item = typename Policy::Item;
+  static constexpr InterfaceEntry<Enumerator> kInterfaces[] = {{IID_IUnknown, as<Enumerator, Interface>},
+                                                               {Policy::kIid, as<Enumerator, Interface>}};
 
   static HRESULT Create(const std::vector<Item>& items, size_t position, Interface** result) {
     if (!result) return E_POINTER;
-    *result = nullptr;
-    Enumerator* e = new (std::nothrow) Enumerator(items, position);
-    if (!e) return E_OUTOFMEMORY;
-    e->AddRef();
-    *result = e;
-    return S_OK;
+    Ref<Enumerator> made = make_self<Enumerator>(items, position);
+    *result = made.detach();
+    return *result ? S_OK : E_OUTOFMEMORY;
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!result) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, Policy::iid())) {
-      *result = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
+  Enumerator(const std::vector<Item>& items, size_t position) : items_(items), position_(position) {
+    for (Item& item : items_) Policy::take(item);
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
+  virtual ~Enumerator() {
+    for (Item& item : items_) Policy::drop(item);
   }
 
   STDMETHODIMP Next(ULONG count, Item* out, ULONG* fetched) override {
@@ -62,16 +52,8 @@ class Enumerator final : public Interface {
   STDMETHODIMP Clone(Interface** result) override { return Create(items_, position_, result); }
 
  private:
-  Enumerator(const std::vector<Item>& items, size_t position) : items_(items), position_(position) {
-    for (Item& item : items_) Policy::take(item);
-  }
-  ~Enumerator() {
-    for (Item& item : items_) Policy::drop(item);
-  }
-
   std::vector<Item> items_;
   size_t position_;
-  ULONG refs_ = 0;
 };
 
 }  // namespace kz

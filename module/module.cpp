@@ -86,7 +86,7 @@ STDMETHODIMP Module::GetClassObject(REFCLSID clsid, REFIID iid, void** result) {
   *result = nullptr;
   if (!IsEqualCLSID(clsid, CLSID_CHostedWindow)) return E_NOTIMPL;
   if (!hosted_window_factory_) {
-    HRESULT hr = ClassFactory::Create(this, CLSID_CHostedWindow, hosted_window_factory_.put());
+    HRESULT hr = make_queried<ClassFactory>(IID_IUnknown, hosted_window_factory_.put_void(), this, CLSID_CHostedWindow);
     if (FAILED(hr)) return hr;
   }
   return hosted_window_factory_->QueryInterface(iid, result);

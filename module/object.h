@@ -1,9 +1,8 @@
 #pragma once
-// The one shape of every scriptable class: creation, QueryInterface tables,
-// plain reference counts, IDispatch over the type library, error support and
-// IClassInformation. The first entry of a class's table is IID_IUnknown.
-// A class derives from ObjectBase and the mix-ins it needs,
-// lists its interfaces in a static table, and is instantiated as Object<Class>.
+// The one shape of every scriptable class: creation, IDispatch over the type library,
+// error support and IClassInformation, over the object kit's IUnknown (module/com_object.h).
+// A class derives from ObjectBase and the mix-ins it needs, lists its interfaces in a
+// static table whose first entry is IID_IUnknown, and is made by make_self or create.
 //
 //   class CThing : public IThingInternal, public ObjectBase,
 //                  public Dispatch<IThing2>, public ErrorSupport<IThing2> {
@@ -16,10 +15,10 @@
 //   HRESULT hr = create<CThing>(module, outer, iid, result);
 #include <windows.h>
 #include <ole2.h>
-#include <new>
 #include <utility>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 #include "module/module.h"
 #include "module/interface_description.h"
 #include "module/ref.h"
@@ -27,18 +26,7 @@
 
 namespace kz {
 
-template <class T>
-struct InterfaceEntry {
-  const IID& iid;
-  void* (*get)(T* self);
-};
-
-template <class T, class I>
-void* as(T* self) {
-  return static_cast<I*>(self);
-}
-
-// State shared by every object: the module it belongs to and its reference count.
+// State shared by every object of the module: the module it belongs to and its slot.
 class ObjectBase {
  public:
   ObjectBase(const ObjectBase&) = delete;
@@ -51,7 +39,6 @@ class ObjectBase {
     if (slot_ != ModuleSlot::None) module_->set_slot(slot_, nullptr);
     module_->Release();
   }
-  ULONG refs_ = 0;
 
  public:
   // Called once by create_object for single-per-module classes.
@@ -65,39 +52,6 @@ class ObjectBase {
   ModuleSlot slot_ = ModuleSlot::None;
 };
 
-template <class T, size_t N>
-HRESULT query_table(T* self, const InterfaceEntry<T> (&table)[N], REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  for (const InterfaceEntry<T>& entry : table) {
-    if (IsEqualIID(entry.iid, iid)) {
-      *result = entry.get(self);
-      static_cast<IUnknown*>(*result)->AddRef();
-      return S_OK;
-    }
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-// The final class: one QueryInterface, AddRef and Release for every interface of Impl.
-template <class Impl>
-class Object final : public Impl {
- public:
-  template <class... Args>
-  explicit Object(Module* module, Args&&... args) : Impl(module, std::forward<Args>(args)...) {}
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    return query_table<Impl>(this, Impl::kInterfaces, iid, result);
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++this->refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --this->refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
-  IUnknown* unknown() { return static_cast<IUnknown*>(Impl::kInterfaces[0].get(this)); }
-};
-
 // Makes a new object (or finds the module's single one) and queries it for iid.
 // A failed query destroys a new object, which also clears the module's slot.
 template <class Impl, class... Args>
@@ -108,13 +62,10 @@ HRESULT create_object(Module* module, IUnknown* outer, REFIID iid, void** result
   if (Impl::kSlot != ModuleSlot::None) {
     if (IUnknown* existing = module->slot(Impl::kSlot)) return existing->QueryInterface(iid, result);
   }
-  Object<Impl>* object = new (std::nothrow) Object<Impl>(module, std::forward<Args>(args)...);
+  Ref<Impl> object = make_self<Impl>(module, std::forward<Args>(args)...);
   if (!object) return E_OUTOFMEMORY;
-  object->AddRef();
-  if (Impl::kSlot != ModuleSlot::None) object->remember_in_slot(Impl::kSlot, object->unknown());
-  HRESULT hr = object->QueryInterface(iid, result);
-  object->Release();
-  return hr;
+  if (Impl::kSlot != ModuleSlot::None) object->remember_in_slot(Impl::kSlot, unknown_of(object.get()));
+  return unknown_of(object.get())->QueryInterface(iid, result);
 }
 
 // The creator of the class table.

@@ -2,9 +2,27 @@
 // The one reference holder of the module, its host and its tests: held members and
 // results handed out.
 #include <windows.h>
+#include <unknwn.h>
+#include <type_traits>
 #include <utility>
 
 namespace kz {
+
+template <class T, class = void>
+struct HasInterfaceTable : std::false_type {};
+template <class T>
+struct HasInterfaceTable<T, std::void_t<decltype(T::kInterfaces)>> : std::true_type {};
+
+// The IUnknown of p. A class of the object kit (module/com_object.h) derives IUnknown
+// through several interfaces: the first entry of its interface table names the one.
+template <class T>
+IUnknown* unknown_of(T* p) {
+  if constexpr (HasInterfaceTable<T>::value) {
+    return p ? static_cast<IUnknown*>(T::kInterfaces[0].get(p)) : nullptr;
+  } else {
+    return p;
+  }
+}
 
 template <class I>
 class Ref {
@@ -44,12 +62,12 @@ class Ref {
   // Gives up the reference without releasing it (to an out-parameter that takes ownership).
   I* detach() { return std::exchange(p_, nullptr); }
   void reset() {
-    if (I* old = std::exchange(p_, nullptr)) old->Release();
+    if (I* old = std::exchange(p_, nullptr)) unknown_of(old)->Release();
   }
 
  private:
   static void add(I* p) {
-    if (p) p->AddRef();
+    if (p) unknown_of(p)->AddRef();
   }
   I* p_ = nullptr;
 };
@@ -58,7 +76,7 @@ class Ref {
 template <class I, class Out>
 HRESULT copy_out(I* borrowed, Out** result) {
   if (!result) return E_POINTER;
-  if (borrowed) borrowed->AddRef();
+  if (borrowed) unknown_of(borrowed)->AddRef();
   *result = borrowed;
   return S_OK;
 }

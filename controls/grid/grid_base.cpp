@@ -21,10 +21,7 @@ using grid::text_of;
 CGridBase::CGridBase(Module* module) : ObjectBase(module) {}
 
 CGridBase::~CGridBase() {
-  release_scroll_bars();
   if (relay_) relay_->detach();
-  unadvise_on(view_.get(), DIID__IWindowEvents_dispatch, &view_cookie_);
-  unadvise_on(tessel_.get(), DIID__IWindowEvents_dispatch, &tessel_cookie_);
   if (tessel_ && view_) tessel_->DestroyChildWindow(view_.get());
 }
 
@@ -168,11 +165,11 @@ STDMETHODIMP CGridBase::InitWindow(IWindow* tesselWindow) {
     tessel_ = Ref<IWindow>();
     return hr;
   }
-  relay_ =
-      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
+  relay_ = make_self<EventRelay>(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this));
+  if (!relay_) return E_OUTOFMEMORY;
   IUnknown* relay = static_cast<IWindowEvents*>(relay_.get());
-  if (FAILED(hr = advise_on(view_.get(), DIID__IWindowEvents_dispatch, relay, &view_cookie_)) ||
-      FAILED(hr = advise_on(tessel_.get(), DIID__IWindowEvents_dispatch, relay, &tessel_cookie_))) {
+  if (FAILED(hr = view_events_.advise(view_.get(), DIID__IWindowEvents_dispatch, relay)) ||
+      FAILED(hr = tessel_events_.advise(tessel_.get(), DIID__IWindowEvents_dispatch, relay))) {
     return hr;
   }
   layout();

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "controls/grid/grid_events.h"
-#include "controls/scroll_bar/event_relay.h"
 #include "controls/scroll_bar/scroll_bar_internal.h"
 #include "controls/grid/grid_model.h"
 #include "fonts/manager/font_manager_internal.h"
 #include "graphics/canvas/canvas_internal.h"
 #include "fonts/wrap/wrapped_string_internal.h"
+#include "module/event_relay.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/subscription.h"
 
 namespace kz {
 
@@ -173,18 +174,17 @@ class CGridBase : public ObjectBase,
   // Scroll bars (grid_scroll.cpp).
   struct Bar {
     Ref<IScrollBarInternal> bar;
-    DWORD cookie = 0;
+    Subscription events;
   };
   void update_scroll_bars();
   void update_bar(bool vertical, bool wanted);
-  void release_scroll_bars();
   // Pixels of the border around the cells.
 
   grid::GridModel model_;
   Ref<IWindow> tessel_;
   Ref<IWindow> view_;      // the child window the grid draws on
   Ref<EventRelay> relay_;  // what the windows and bars hold in the grid's place
-  DWORD tessel_cookie_ = 0, view_cookie_ = 0;
+  Subscription tessel_events_, view_events_;
   Ref<IShell> shell_;
   Ref<IFontManagerInternal> fonts_;
   Ref<IWrappedStringInternal> wrapped_;

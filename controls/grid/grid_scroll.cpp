@@ -18,7 +18,6 @@ void CGridBase::update_bar(bool vertical, bool wanted) {
   Bar& slot = bars_[vertical ? kVertical : kHorizontal];
   if (!wanted) {
     if (!slot.bar) return;
-    slot.bar->UnadviseListener(slot.cookie);
     slot = Bar{};
     if (vertical) {
       view_->put_VerticalScrollEnabled(VARIANT_FALSE);
@@ -36,7 +35,7 @@ void CGridBase::update_bar(bool vertical, bool wanted) {
       hr = vertical ? view_->get_VerticalScrollBar(bar.put()) : view_->get_HorizontalScrollBar(bar.put());
     if (SUCCEEDED(hr) && bar) hr = bar->QueryInterface(__uuidof(IScrollBarInternal), slot.bar.put_void());
     if (SUCCEEDED(hr) && slot.bar) {
-      hr = slot.bar->AdviseListener(static_cast<IScrollEvents*>(relay_.get()), &slot.cookie);
+      hr = slot.events.listen(slot.bar.get(), static_cast<IScrollEvents*>(relay_.get()));
     }
     if (FAILED(hr) || !slot.bar) {
       slot = Bar{};
@@ -62,13 +61,6 @@ void CGridBase::update_scroll_bars() {
   for (int pass = 0; pass < 2; ++pass) {
     update_bar(true, (scroll_bars_ & 2) != 0 && model_.row_bar().needed);
     update_bar(false, (scroll_bars_ & 1) != 0 && model_.col_bar().needed);
-  }
-}
-
-void CGridBase::release_scroll_bars() {
-  for (Bar& slot : bars_) {
-    if (slot.bar) slot.bar->UnadviseListener(slot.cookie);
-    slot = Bar{};
   }
 }
 

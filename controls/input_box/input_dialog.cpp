@@ -1,7 +1,6 @@
 #include "controls/input_box/input_dialog.h"
 
 #include <olectl.h>
-#include <new>
 
 #include "module/module.h"
 #include "module/unique.h"
@@ -36,9 +35,8 @@ HRESULT InputDialog::run(Module* module, HostString* prompt, HostString* title, 
                          HostString** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  auto* dialog = new (std::nothrow) InputDialog(module);
+  Ref<InputDialog> dialog = make_self<InputDialog>(module);
   if (!dialog) return E_OUTOFMEMORY;
-  Ref<InputDialog> keep(dialog);
   HRESULT hr = dialog->open(prompt, title, text, left, top);
   if (SUCCEEDED(hr)) {
     dialog->wait();
@@ -51,24 +49,6 @@ HRESULT InputDialog::run(Module* module, HostString* prompt, HostString* title, 
   }
   dialog->close();
   return hr;
-}
-
-STDMETHODIMP InputDialog::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(IDialogButtonEvents))) {
-    *result = static_cast<IDialogButtonEvents*>(this);
-  } else {
-    return E_NOINTERFACE;  // the shell takes the filter as it is given
-  }
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP_(ULONG) InputDialog::Release() {
-  ULONG refs = --refs_;
-  if (refs == 0) delete this;
-  return refs;
 }
 
 HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* text, short left, short top) {

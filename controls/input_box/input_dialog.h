@@ -6,34 +6,36 @@
 
 #include "controls/input_box/dialog_controls.h"
 #include "controls/input_box/dialog_edit_field.h"
-#include "module/ref.h"
+#include "module/com_object.h"
 #include "shell/shell/shell_internal.h"
 
 namespace kz {
 
 class Module;
 
-class InputDialog final : public IMessageFilter, public IDialogButtonEvents {
+class InputDialog : public IMessageFilter, public IDialogButtonEvents {
  public:
   enum Result : long { kOpen = 0, kOk = 1, kCancel = 2 };
+  // The shell takes the filter as it is given; the buttons find their listener by its events.
+  static constexpr InterfaceEntry<InputDialog> kInterfaces[] = {
+      {IID_IUnknown, as<InputDialog, IDialogButtonEvents>},
+      {__uuidof(IDialogButtonEvents), as<InputDialog, IDialogButtonEvents>},
+  };
 
   // Shows the dialog with its top-left corner at (left, top) and returns once it is answered:
   // the edited text for Ok, the module's empty string for Cancel and the close box.
   static HRESULT run(Module* module, HostString* prompt, HostString* title, HostString* text, short left, short top,
                      HostString** result);
 
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
+  explicit InputDialog(Module* module) : module_(module) {}
+  virtual ~InputDialog() = default;
+
   // IMessageFilter: the modality hook.
   STDMETHODIMP FilterMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   // IDialogButtonEvents
   STDMETHODIMP Clicked(IDialogControl* button) override;
 
  private:
-  explicit InputDialog(Module* module) : module_(module) {}
-  ~InputDialog() = default;
   HRESULT open(HostString* prompt, HostString* title, HostString* text, short left, short top);
   HRESULT place(const CLSID& clsid, REFIID iid, short left, short top, short width, short height, BSTR caption,
                 void** control);
@@ -56,7 +58,6 @@ class InputDialog final : public IMessageFilter, public IDialogButtonEvents {
   bool filtering_ = false;
   bool quit_ = false;  // a WM_QUIT arrived while the dialog was open: passed on after it
   WPARAM quit_code_ = 0;
-  ULONG refs_ = 1;
 };
 
 }  // namespace kz

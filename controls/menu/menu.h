@@ -36,9 +36,6 @@ class CMenu : public IMenuInternal,
   static constexpr long kFirstHandle = 42;
 
   explicit CMenu(Module* module);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CMenu() override;
 
   IMenu2* automation() { return static_cast<IMenu2*>(this); }

@@ -21,19 +21,14 @@ CScrollBar::CScrollBar(Module* module)
       model_(this),
       point_(static_cast<IConnectionPointContainer*>(this), IID_IScrollEvents, DIID__IScrollEvents_dispatch) {
   publish({&point_});
-  relay_ =
-      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), static_cast<ITimerEvents*>(this), nullptr));
+  relay_ = make_self<EventRelay>(static_cast<IWindowEvents*>(this), static_cast<ITimerEvents*>(this), nullptr);
   style_ = scroll::style_for(appearance_, module->TargetStyle());
   thumb_color_ = kPocketThumb, outline_color_ = kPocketOutline, shaft_color_ = kPocketShaft;
 }
 
 CScrollBar::~CScrollBar() {
-  relay_->detach();
-  if (timer_) {
-    timer_->Stop();
-    timer_->UnadviseListener(timer_cookie_);
-  }
-  unadvise_on(window_.get(), DIID__IWindowEvents_dispatch, &window_cookie_);
+  if (relay_) relay_->detach();
+  if (timer_) timer_->Stop();
 }
 
 long CScrollBar::translate(long color) {
@@ -142,13 +137,10 @@ STDMETHODIMP CScrollBar::get_window(IWindow** value) { return copy_out(window_, 
 STDMETHODIMP CScrollBar::putref_window(IWindow* value) {
   if (window_ == value) return S_OK;
   if (window_) {
-    unadvise_on(window_.get(), DIID__IWindowEvents_dispatch, &window_cookie_);
-    if (timer_) {
-      timer_->Stop();
-      timer_->UnadviseListener(timer_cookie_);
-      timer_cookie_ = 0;
-      timer_.reset();
-    }
+    window_events_.end();
+    timer_events_.end();
+    if (timer_) timer_->Stop();
+    timer_.reset();
     model_.release();
   }
   window_.assign(value);
@@ -158,12 +150,12 @@ STDMETHODIMP CScrollBar::putref_window(IWindow* value) {
   Ref<ITimer> timer;
   if (SUCCEEDED(hr)) hr = manager->CreateTimer(scroll::kFirstRepeatMs, 0, timer.put());
   if (SUCCEEDED(hr)) hr = timer->QueryInterface(__uuidof(ITimerInternal), timer_.put_void());
-  if (SUCCEEDED(hr)) hr = timer_->AdviseListener(static_cast<ITimerEvents*>(relay_.get()), &timer_cookie_);
+  if (SUCCEEDED(hr) && !relay_) hr = E_OUTOFMEMORY;
+  if (SUCCEEDED(hr)) hr = timer_events_.listen(timer_.get(), static_cast<ITimerEvents*>(relay_.get()));
   if (SUCCEEDED(hr))
-    hr = advise_on(window_.get(), DIID__IWindowEvents_dispatch, static_cast<IWindowEvents*>(relay_.get()),
-                   &window_cookie_);
+    hr = window_events_.advise(window_.get(), DIID__IWindowEvents_dispatch, static_cast<IWindowEvents*>(relay_.get()));
   if (FAILED(hr)) {
-    if (timer_) timer_->UnadviseListener(timer_cookie_);
+    timer_events_.end();
     timer_.reset();
     window_.reset();
     return hr;

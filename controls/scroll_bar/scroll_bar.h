@@ -5,12 +5,13 @@
 #include <windows.h>
 #include <cstdint>
 
-#include "controls/scroll_bar/event_relay.h"
 #include "controls/scroll_bar/scroll_bar_internal.h"
 #include "controls/scroll_bar/scroll_model.h"
 #include "module/connection_point.h"
+#include "module/event_relay.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/subscription.h"
 #include "shell/timer/timer_internal.h"
 
 namespace kz {
@@ -38,8 +39,6 @@ class CScrollBar : public IScrollBarInternal,
       {IID_IClassInformation, as<CScrollBar, IClassInformation>},
   };
   explicit CScrollBar(Module* module);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CScrollBar() override;
 
   IScrollBar* automation() { return static_cast<IScrollBar*>(this); }
@@ -125,7 +124,7 @@ class CScrollBar : public IScrollBarInternal,
   IWindow* owner_ = nullptr;  // a window's own bar: that window, not held
   Ref<ITimerInternal> timer_;
   Ref<EventRelay> relay_;
-  DWORD window_cookie_ = 0, timer_cookie_ = 0;
+  Subscription window_events_, timer_events_;
   Ref<IScrollEvents> listener_;
   DWORD listener_cookie_ = 0;
   ConnectionPoint point_;

@@ -17,8 +17,7 @@ CTextEdit::CTextEdit(Module* module)
     : ObjectBase(module),
       point_(static_cast<IConnectionPointContainer*>(this), IID_ITextEditEvents, DIID__ITextEditEvents_dispatch) {
   publish({&point_});
-  relay_ =
-      Ref<EventRelay>(new EventRelay(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this)));
+  relay_ = make_self<EventRelay>(static_cast<IWindowEvents*>(this), nullptr, static_cast<IScrollEvents*>(this));
   module->create_object(CLSID_CShell, IID_IShell, shell_.put_void());
   Ref<IFontManager> manager;
   if (shell_ && SUCCEEDED(shell_->get_FontManager(manager.put())) && manager) {
@@ -47,13 +46,9 @@ text_edit::CharWidth CTextEdit::layout_char_width() {
 }
 
 CTextEdit::~CTextEdit() {
-  relay_->detach();
+  if (relay_) relay_->detach();
   deactivate_indicator();
-  if (bar_) bar_->UnadviseListener(bar_cookie_);
-  if (window_) {
-    window_->ReleaseCaret();
-    unadvise_on(window_.get(), DIID__IWindowEvents_dispatch, &window_cookie_);
-  }
+  if (window_) window_->ReleaseCaret();
 }
 
 HRESULT CTextEdit::module_host_string(const char16_t* c, Ref<HostString>& out) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/scroll_bar/event_relay.h"
 #include "controls/scroll_bar/scroll_bar_internal.h"
 #include "controls/text_edit/text_edit_internal.h"
 #include "controls/text_edit/text_layout.h"
@@ -15,8 +14,10 @@
 #include "host/scroll_indicator/scroll_indicator.h"
 #include "graphics/canvas/canvas_internal.h"
 #include "module/connection_point.h"
+#include "module/event_relay.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "module/subscription.h"
 
 namespace kz {
 
@@ -44,8 +45,6 @@ class CTextEdit : public ITextEditInternal,
       {IID_IClassInformation, as<CTextEdit, IClassInformation>},
   };
   explicit CTextEdit(Module* module);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CTextEdit() override;
 
   ITextEdit3* automation() { return static_cast<ITextEdit3*>(this); }
@@ -197,9 +196,9 @@ class CTextEdit : public ITextEditInternal,
 
   Ref<IWindow> window_;
   Ref<EventRelay> relay_;
-  DWORD window_cookie_ = 0;
+  Subscription window_events_;
   Ref<IScrollBarInternal> bar_;
-  DWORD bar_cookie_ = 0;
+  Subscription bar_events_;
   Ref<IShell> shell_;
   Ref<IFontManagerInternal> fonts_;
   ConnectionPoint point_;

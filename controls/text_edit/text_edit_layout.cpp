@@ -56,8 +56,7 @@ void CTextEdit::update_scroll_bar() {
 
 void CTextEdit::remove_scroll_bar() {
   if (!bar_) return;
-  bar_->UnadviseListener(bar_cookie_);
-  bar_cookie_ = 0;
+  bar_events_.end();
   bar_.reset();
   if (window_) window_->put_VerticalScrollEnabled(VARIANT_FALSE);
 }
@@ -142,7 +141,7 @@ STDMETHODIMP CTextEdit::RecalcLayout() {
       bar_->put_Appearance(static_cast<short>(appearance_));
       bar_->put_SmallChange(1);
       update_scroll_bar();
-      bar_->AdviseListener(static_cast<IScrollEvents*>(relay_.get()), &bar_cookie_);
+      bar_events_.listen(bar_.get(), static_cast<IScrollEvents*>(relay_.get()));
       changed = true;
     }
     dirty_ = true;

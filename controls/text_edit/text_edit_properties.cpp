@@ -279,12 +279,13 @@ STDMETHODIMP CTextEdit::putref_window(IWindow* value) {
   if (window_) {
     remove_scroll_bar();
     window_->ReleaseCaret();
-    unadvise_on(window_.get(), DIID__IWindowEvents_dispatch, &window_cookie_);
+    window_events_.end();
   }
   window_.assign(value);
   if (window_) {
-    HRESULT hr = advise_on(window_.get(), DIID__IWindowEvents_dispatch, static_cast<IWindowEvents*>(relay_.get()),
-                           &window_cookie_);
+    HRESULT hr = relay_ ? window_events_.advise(window_.get(), DIID__IWindowEvents_dispatch,
+                                                static_cast<IWindowEvents*>(relay_.get()))
+                        : E_OUTOFMEMORY;
     if (FAILED(hr)) {
       window_.reset();
       return hr;

@@ -32,8 +32,6 @@ class CSerialManager : public ObjectBase,
   static constexpr HRESULT kPortNotOpened = static_cast<HRESULT>(0x800402C0);
 
   explicit CSerialManager(Module* module);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSerialManager() override;
 
   // For the ports, which hold the manager while they live.

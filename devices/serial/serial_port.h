@@ -31,8 +31,6 @@ class CSerialPort : public ObjectBase,
   };
   // Takes over handle, an open communications handle.
   CSerialPort(Module* module, CSerialManager* manager, UniqueFileHandle handle, std::string name);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSerialPort() override;
 
   // One look at the line for the poll: PortReadable when bytes wait, then PortError.

@@ -1,40 +1,27 @@
 #include "devices/sockets/poll_timer.h"
 
-#include <new>
-
+#include "module/com_object.h"
 #include "shell/timer/timer_manager_internal.h"
 
 namespace kz {
 
 // The timer's listener: forwards Trigger to the owner until the owner stops it.
-class PollTimer::Relay final : public ITimerEvents {
+class PollTimer::Relay : public ITimerEvents {
  public:
+  static constexpr InterfaceEntry<Relay> kInterfaces[] = {
+      {IID_IUnknown, as<Relay, ITimerEvents>},
+      {IID_ITimerEvents, as<Relay, ITimerEvents>},
+  };
   Relay(Poll poll, void* context) : poll_(poll), context_(context) {}
+  virtual ~Relay() = default;
   void detach() { poll_ = nullptr; }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!result) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITimerEvents)) {
-      *result = static_cast<ITimerEvents*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
   STDMETHODIMP Trigger(ITimer*) override {
     if (poll_) poll_(context_);
     return S_OK;
   }
 
  private:
-  ULONG refs_ = 0;
   Poll poll_;
   void* context_;
 };
@@ -54,10 +41,9 @@ HRESULT PollTimer::start(Module* module, long period, Poll poll, void* context) 
   Ref<ITimerInternal> internal;
   hr = timer->QueryInterface(__uuidof(ITimerInternal), internal.put_void());
   if (FAILED(hr)) return hr;
-  Relay* relay = new (std::nothrow) Relay(poll, context);
-  if (!relay) return E_OUTOFMEMORY;
-  Ref<Relay> held = Ref<Relay>::share(relay);
-  hr = internal->AdviseListener(relay, &cookie_);
+  Ref<Relay> held = make_self<Relay>(poll, context);
+  if (!held) return E_OUTOFMEMORY;
+  hr = trigger_.listen(internal.get(), held.get());
   if (FAILED(hr)) return hr;
   timer_ = std::move(internal);
   relay_ = std::move(held);
@@ -66,12 +52,9 @@ HRESULT PollTimer::start(Module* module, long period, Poll poll, void* context) 
 
 void PollTimer::stop() {
   if (relay_) relay_->detach();
-  if (Ref<ITimerInternal> timer = std::move(timer_)) {
-    timer->Stop();
-    timer->UnadviseListener(cookie_);
-  }
+  if (Ref<ITimerInternal> timer = std::move(timer_)) timer->Stop();
+  trigger_.end();
   relay_.reset();
-  cookie_ = 0;
 }
 
 }  // namespace kz

@@ -6,6 +6,7 @@
 
 #include "module/module.h"
 #include "module/ref.h"
+#include "module/subscription.h"
 #include "shell/timer/timer_internal.h"
 
 namespace kz {
@@ -26,7 +27,7 @@ class PollTimer {
   class Relay;
   Ref<ITimerInternal> timer_;
   Ref<Relay> relay_;
-  DWORD cookie_ = 0;
+  Subscription trigger_;
 };
 
 }  // namespace kz

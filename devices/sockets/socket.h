@@ -34,8 +34,6 @@ class CSocket : public ObjectBase,
 
   // Takes over socket, which is open and non-blocking.
   CSocket(Module* module, CSocketManager* manager, uintptr_t socket, bool stream);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSocket() override;
 
   uintptr_t handle() const { return socket_; }

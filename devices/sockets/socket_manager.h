@@ -39,8 +39,6 @@ class CSocketManager : public ObjectBase,
   static constexpr uint32_t kWaitSlice = 10;
 
   explicit CSocketManager(Module* module);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSocketManager() override;
 
   // For the sockets and servers, which hold the manager while they live.

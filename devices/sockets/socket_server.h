@@ -35,8 +35,6 @@ class CSocketServer : public ObjectBase,
   static constexpr int kAcceptsPerPoll = 16;
 
   CSocketServer(Module* module, CSocketManager* manager);
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CSocketServer() override;
 
   // (port, listening socket) of every included port.

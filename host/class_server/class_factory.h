@@ -5,25 +5,25 @@
 #include <unknwn.h>
 #include <string>
 
+#include "module/com_object.h"
+
 namespace kzhost {
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory : public IClassFactory {
  public:
-  static HRESULT Create(REFCLSID clsid, const std::wstring& modulePath, REFIID iid, void** result);
+  static constexpr kz::InterfaceEntry<ClassFactory> kInterfaces[] = {
+      {IID_IUnknown, kz::as<ClassFactory, IClassFactory>},
+      {IID_IClassFactory, kz::as<ClassFactory, IClassFactory>},
+  };
+  ClassFactory(REFCLSID clsid, const std::wstring& modulePath) : clsid_(clsid), module_path_(modulePath) {}
+  virtual ~ClassFactory() = default;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override;
   STDMETHODIMP LockServer(BOOL lock) override;
 
  private:
-  ClassFactory(REFCLSID clsid, const std::wstring& modulePath);
-  ~ClassFactory() = default;
-
   CLSID clsid_;
   std::wstring module_path_;
-  volatile LONG refs_ = 1;
 };
 
 }  // namespace kzhost

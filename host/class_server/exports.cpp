@@ -17,7 +17,7 @@ HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void** result) {
   // Bringing the module up here lets COM report a module that cannot serve the class
   // before the client holds a factory.
   if (SUCCEEDED(hr)) hr = HostedModules::instance().prepare(path, clsid);
-  if (SUCCEEDED(hr)) hr = ClassFactory::Create(clsid, path, iid, result);
+  if (SUCCEEDED(hr)) hr = kz::make_queried<ClassFactory>(iid, result, clsid, path);
   return hr;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 
 namespace kzhost {
 
@@ -17,24 +18,27 @@ struct ErrorReport {
   DWORD reserved;
 };
 
-class RecordingErrorReporter final : public IProcessErrorReporter {
+class ErrorRecorder : public IProcessErrorReporter {
  public:
-  RecordingErrorReporter() = default;
-  RecordingErrorReporter(const RecordingErrorReporter&) = delete;
-  RecordingErrorReporter& operator=(const RecordingErrorReporter&) = delete;
+  static constexpr kz::InterfaceEntry<ErrorRecorder> kInterfaces[] = {
+      {IID_IUnknown, kz::as<ErrorRecorder, IProcessErrorReporter>},
+      {IID_IProcessErrorReporter, kz::as<ErrorRecorder, IProcessErrorReporter>},
+  };
+  ErrorRecorder() = default;
+  ErrorRecorder(const ErrorRecorder&) = delete;
+  ErrorRecorder& operator=(const ErrorRecorder&) = delete;
+  virtual ~ErrorRecorder() = default;
 
   const std::vector<ErrorReport>& reports() const { return reports_; }
   void clear() { reports_.clear(); }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  // The owner keeps the object alive; references only guard the calls of modules.
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs_; }
   STDMETHODIMP Report(const WCHAR* source, HRESULT code, const WCHAR* description, DWORD reserved) override;
 
  private:
   std::vector<ErrorReport> reports_;
-  ULONG refs_ = 1;
 };
+
+// The owner keeps the reporter alive; references only guard the calls of modules.
+using RecordingErrorReporter = kz::Object<ErrorRecorder, kz::Freed::ByScope>;
 
 }  // namespace kzhost

@@ -6,7 +6,7 @@ HRESULT ContextFactory::CreateInstance(IUnknown* outer, REFIID iid, void** resul
   if (!result) return E_POINTER;
   *result = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  return kzrun::make_object<ExecutionContext>(iid, result);
+  return kz::make_queried<ExecutionContext>(iid, result);
 }
 
 }  // namespace kzcontext

@@ -9,7 +9,7 @@ HRESULT ExecutionContext::GetMode(long* mode) {
 }
 
 HRESULT ExecutionContext::GetTarget(IExecutionTarget** target) {
-  return kzrun::make_object<ExecutionTarget>(IID_IExecutionTarget, reinterpret_cast<void**>(target));
+  return kz::make_queried<ExecutionTarget>(IID_IExecutionTarget, reinterpret_cast<void**>(target));
 }
 
 }  // namespace kzcontext

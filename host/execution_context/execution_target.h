@@ -1,6 +1,7 @@
 #pragma once
 // The target that ExecutionContext hands out, and the settings both answer from.
-#include "host/kzrun/com_object.h"
+#include "kzcore.h"
+#include "module/com_object.h"
 
 namespace kzcontext {
 

@@ -22,7 +22,7 @@ HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!IsEqualCLSID(clsid, CLSID_ExecutionContext)) return CLASS_E_CLASSNOTAVAILABLE;
-  return kzrun::make_object<kzcontext::ContextFactory>(iid, result);
+  return kz::make_queried<kzcontext::ContextFactory>(iid, result);
 }
 
 // Tests load the server and change its settings at any time; it never unloads early.

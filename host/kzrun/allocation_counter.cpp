@@ -5,7 +5,7 @@ namespace kzrun {
 namespace {
 
 AllocationCounter& counter() {
-  static AllocationCounter instance;
+  static kz::Object<AllocationCounter, kz::Freed::ByScope> instance;  // a process-wide object
   return instance;
 }
 
@@ -21,16 +21,6 @@ HRESULT AllocationCounter::install() {
 }
 
 long AllocationCounter::outstanding() { return counter().outstanding_; }
-
-HRESULT AllocationCounter::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMallocSpy)) {
-    *result = static_cast<IMallocSpy*>(this);
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
 
 void* AllocationCounter::PostAlloc(void* block) {
   if (block) ++outstanding_;

@@ -5,16 +5,19 @@
 #include <windows.h>
 #include <objidl.h>
 
+#include "module/com_object.h"
+
 namespace kzrun {
 
-class AllocationCounter final : public IMallocSpy {
+class AllocationCounter : public IMallocSpy {
  public:
+  static constexpr kz::InterfaceEntry<AllocationCounter> kInterfaces[] = {
+      {IID_IUnknown, kz::as<AllocationCounter, IMallocSpy>},
+      {IID_IMallocSpy, kz::as<AllocationCounter, IMallocSpy>},
+  };
   static HRESULT install();
   static long outstanding();
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // a process-wide object
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP_(SIZE_T) PreAlloc(SIZE_T bytes) override { return bytes; }
   STDMETHODIMP_(void*) PostAlloc(void* block) override;
   STDMETHODIMP_(void*) PreFree(void* block, BOOL spied) override;

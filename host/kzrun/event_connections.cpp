@@ -59,7 +59,7 @@ HRESULT EventConnections::connect_point(IUnknown* identity, ITypeLib* library, I
   kz::Ref<ITypeInfo> info;
   hr = library->GetTypeInfoOfGuid(events, info.put());
   if (FAILED(hr)) return hr;  // an interface the library does not describe cannot be named
-  kz::Ref<IUnknown> sink = make<IUnknown, ScriptEventSink>(script_.get(), prefix, info.get(), events, outcome_);
+  kz::Ref<IUnknown> sink = kz::make_as<IUnknown, ScriptEventSink>(script_.get(), prefix, info.get(), events, outcome_);
   if (!sink) return E_OUTOFMEMORY;
   DWORD cookie = 0;
   hr = point->Advise(sink.get(), &cookie);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kzrun/com_object.h"
+#include "module/com_object.h"
 #include "host/kzrun/run_outcome.h"
 
 namespace kzrun {

@@ -39,7 +39,7 @@ HRESULT HostByRef::Exclaim(BSTR* text) {
 }
 
 HRESULT HostByRef::GetChild(IHostByRef** child) {
-  return make_object<HostByRef>(IID_IHostByRef, reinterpret_cast<void**>(child));
+  return kz::make_queried<HostByRef>(IID_IHostByRef, reinterpret_cast<void**>(child));
 }
 
 HRESULT HostByRef::Scale(long factor, double* value) {

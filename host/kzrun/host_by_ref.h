@@ -1,7 +1,7 @@
 #pragma once
 // A host object whose methods take typed by-reference parameters, so that scripts
 // can show how such arguments travel and that their temporaries are released.
-#include "host/kzrun/com_object.h"
+#include "module/object.h"
 #include "kzrun.h"
 
 namespace kzrun {

@@ -2,7 +2,7 @@
 // The Host object that scripts see: memory blocks for the module's methods that take
 // addresses, with byte and text access checked against the blocks it handed out,
 // pointer and key input for the current frame, and its pictures taken and compared.
-#include "host/kzrun/com_object.h"
+#include "module/object.h"
 #include "host/kzrun/described_failure.h"
 #include "host/kzrun/frame_input.h"
 #include "host/kzrun/object_catalog.h"

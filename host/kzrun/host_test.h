@@ -1,7 +1,7 @@
 #pragma once
 // A host object with a method and an event, so that scripts can receive an event
 // from an object whose class is described by a type library.
-#include "host/kzrun/com_object.h"
+#include "module/object.h"
 #include "kzrun.h"
 #include "module/connection_point.h"
 

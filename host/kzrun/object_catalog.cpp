@@ -14,7 +14,7 @@ struct OwnClass {
 
 template <class Impl>
 HRESULT make_own(REFIID iid, void** result) {
-  return make_object<Impl>(iid, result);
+  return kz::make_queried<Impl>(iid, result);
 }
 
 const OwnClass kOwnClasses[] = {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kzrun/com_object.h"
+#include "module/object.h"
 #include "kzrun.h"
 
 namespace kzrun {

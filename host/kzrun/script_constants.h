@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kzrun/com_object.h"
+#include "module/com_object.h"
 
 namespace kzrun {
 

@@ -29,13 +29,12 @@ std::wstring file_of(HMODULE module) {
 // The constants of the runner's own type library and of the module's, but for the
 // names the script declares itself.
 kz::Ref<IDispatch> make_constants(bool* bodyEnded, const ScriptText& text) {
-  auto* constants = new (std::nothrow) ComObject<ScriptConstants>(bodyEnded);
-  kz::Ref<IDispatch> held = kz::Ref<IDispatch>::share(constants);
-  if (!constants) return held;
+  kz::Ref<ScriptConstants> constants = kz::make_self<ScriptConstants>(bodyEnded);
+  if (!constants) return kz::Ref<IDispatch>();
   constants->add_library_of(file_of(nullptr));
   if (HMODULE module = GetModuleHandleW(L"kzcore.dll")) constants->add_library_of(file_of(module));
   for (const std::wstring& name : text.declared_names()) constants->hide(name);
-  return held;
+  return kz::Ref<IDispatch>::share(constants.get());
 }
 
 }  // namespace
@@ -94,8 +93,8 @@ HRESULT ScriptRunner::execute(IActiveScript* engine, const ScriptText& text) {
   HRESULT hr = engine->QueryInterface(__uuidof(IActiveScriptParse), parser.put_void());
   if (FAILED(hr)) return hr;
   ScriptSite::NamedItems items = {
-      {L"WScript", make<IDispatch, WScript>(command_, catalog_, connections_, outcome_), SCRIPTITEM_ISVISIBLE},
-      {L"Host", make<IDispatch, HostObject>(blocks_, catalog_), SCRIPTITEM_ISVISIBLE},
+      {L"WScript", kz::make_as<IDispatch, WScript>(command_, catalog_, connections_, outcome_), SCRIPTITEM_ISVISIBLE},
+      {L"Host", kz::make_as<IDispatch, HostObject>(blocks_, catalog_), SCRIPTITEM_ISVISIBLE},
       {L"KZRunConstants", make_constants(&body_ended_, text), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS}};
   if (FAILED(hr = prepare(engine, parser.get(), items, text))) return hr;
   if (FAILED(hr = engine->GetScriptDispatch(nullptr, global_.put()))) return hr;
@@ -117,7 +116,8 @@ HRESULT ScriptRunner::prepare(IActiveScript* engine, IActiveScriptParse* parser,
   for (const ScriptSite::NamedItem& item : items) {
     if (!item.object) return E_OUTOFMEMORY;
   }
-  kz::Ref<IActiveScriptSite> site = make<IActiveScriptSite, ScriptSite>(command_, items, outcome_, text, global_);
+  kz::Ref<IActiveScriptSite> site =
+      kz::make_as<IActiveScriptSite, ScriptSite>(command_, items, outcome_, text, global_);
   if (!site) return E_OUTOFMEMORY;
   HRESULT hr = engine->SetScriptSite(site.get());
   if (SUCCEEDED(hr)) hr = parser->InitNew();

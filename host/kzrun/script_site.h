@@ -6,7 +6,7 @@
 #include <activscp.h>
 #include <vector>
 
-#include "host/kzrun/com_object.h"
+#include "module/com_object.h"
 #include "host/kzrun/run_outcome.h"
 #include "host/kzrun/script_command.h"
 #include "host/kzrun/script_text.h"

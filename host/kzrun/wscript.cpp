@@ -74,7 +74,8 @@ HRESULT WScript::Sleep(long milliseconds) {
 }
 
 HRESULT WScript::get_Arguments(IWScriptArguments** arguments) {
-  return make_object<ScriptArguments>(IID_IWScriptArguments, reinterpret_cast<void**>(arguments), command_.arguments());
+  return kz::make_queried<ScriptArguments>(IID_IWScriptArguments, reinterpret_cast<void**>(arguments),
+                                           command_.arguments());
 }
 
 HRESULT WScript::get_ScriptName(BSTR* name) { return copy_text(command_.name(), name); }

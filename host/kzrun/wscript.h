@@ -1,7 +1,7 @@
 #pragma once
 // The WScript object that scripts see: output, arguments, the script's own name,
 // object creation with events, sleeping while windows and timers keep working, Quit.
-#include "host/kzrun/com_object.h"
+#include "module/object.h"
 #include "host/kzrun/described_failure.h"
 #include "host/kzrun/event_connections.h"
 #include "host/kzrun/object_catalog.h"

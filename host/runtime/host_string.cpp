@@ -1,7 +1,5 @@
 #include "host/runtime/host_string.h"
 
-#include <new>
-
 namespace kzhost {
 
 namespace {
@@ -17,34 +15,17 @@ std::wstring widen_ansi(const std::string& text) {
 }  // namespace
 
 HostString* HostStringImpl::narrow(const char* text, size_t length) {
-  HostStringImpl* s = new (std::nothrow) HostStringImpl();
+  kz::Ref<HostStringImpl> s = kz::make_self<HostStringImpl>();
   if (s) s->narrow_.assign(text ? text : "", text ? length : 0);
-  return s;
+  return s.detach();
 }
 
 HostString* HostStringImpl::wide(const WCHAR* text, size_t length) {
-  HostStringImpl* s = new (std::nothrow) HostStringImpl();
+  kz::Ref<HostStringImpl> s = kz::make_self<HostStringImpl>();
   if (!s) return nullptr;
   s->is_wide_ = true;
   s->wide_.assign(text ? text : L"", text ? length : 0);
-  return s;
-}
-
-STDMETHODIMP HostStringImpl::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_HostString)) {
-    *result = static_cast<HostString*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) HostStringImpl::Release() {
-  ULONG refs = --refs_;
-  if (refs == 0) delete this;
-  return refs;
+  return s.detach();
 }
 
 STDMETHODIMP_(UINT) HostStringImpl::Length() { return static_cast<UINT>(is_wide_ ? wide_.size() : narrow_.size()); }

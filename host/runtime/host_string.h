@@ -4,17 +4,19 @@
 #include <string>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 
 namespace kzhost {
 
-class HostStringImpl final : public HostString {
+class HostStringImpl : public HostString {
  public:
+  static constexpr kz::InterfaceEntry<HostStringImpl> kInterfaces[] = {
+      {IID_IUnknown, kz::as<HostStringImpl, HostString>},
+      {IID_HostString, kz::as<HostStringImpl, HostString>},
+  };
+  // With one reference, or null when memory ran out.
   static HostString* narrow(const char* text, size_t length);
   static HostString* wide(const WCHAR* text, size_t length);
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
 
   STDMETHODIMP_(UINT) Length() override;
   STDMETHODIMP GetChars(const void** chars, BOOL* wide) override;
@@ -28,8 +30,11 @@ class HostStringImpl final : public HostString {
   STDMETHODIMP Substring(UINT at, UINT count, HostString** result) override;
   STDMETHODIMP Clone(HostString** result) override;
 
- private:
+ protected:
   HostStringImpl() = default;
+  virtual ~HostStringImpl() = default;
+
+ private:
   // Editing a narrow string with wide text widens it first, so nothing is lost.
   void widen();
   std::wstring as_wide() const;
@@ -40,7 +45,6 @@ class HostStringImpl final : public HostString {
   std::wstring wide_;
   std::wstring locked_;  // the 16-bit view of a narrow string while it is locked
   int locks_ = 0;
-  ULONG refs_ = 1;
 };
 
 }  // namespace kzhost

@@ -1,7 +1,5 @@
 #include "host/runtime/runtime.h"
 
-#include <new>
-
 #include "host/runtime/host_string.h"
 
 namespace kzhost {
@@ -20,7 +18,7 @@ const WCHAR kProgIdPrefix[] = L"KZCore.";
 
 }  // namespace
 
-Runtime* Runtime::Create() { return new (std::nothrow) Runtime(); }
+Runtime* Runtime::Create() { return kz::make_self<Runtime>().detach(); }
 
 Runtime::~Runtime() { unload_modules(); }
 
@@ -72,23 +70,6 @@ HRESULT Runtime::create_by_name(const WCHAR* name, REFIID iid, void** result) {
   CLSID clsid;
   HRESULT hr = find_class(name, &clsid);
   return FAILED(hr) ? hr : CreateInstance(clsid, nullptr, iid, result);
-}
-
-STDMETHODIMP Runtime::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_HostRuntime)) {
-    *result = static_cast<HostRuntime*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) Runtime::Release() {
-  ULONG refs = --refs_;
-  if (refs == 0) delete this;
-  return refs;
 }
 
 STDMETHODIMP Runtime::CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** result) {

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 
 namespace kzhost {
 
-class Runtime final : public HostRuntime {
+class Runtime : public HostRuntime {
  public:
+  static constexpr kz::InterfaceEntry<Runtime> kInterfaces[] = {
+      {IID_IUnknown, kz::as<Runtime, HostRuntime>},
+      {IID_HostRuntime, kz::as<Runtime, HostRuntime>},
+  };
   static Runtime* Create();  // with one reference
 
   // Loads a module DLL, creates it and lets it register its classes; loaded (when
@@ -38,10 +43,6 @@ class Runtime final : public HostRuntime {
     idle_context_ = context;
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
-
   STDMETHODIMP CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** result) override;
   STDMETHODIMP ModuleIdle(IKZModule* owner) override;
   STDMETHODIMP RegisterLibrary(IKZModule* owner, REFGUID libraryId, DWORD version, const WCHAR* name) override;
@@ -56,10 +57,11 @@ class Runtime final : public HostRuntime {
   STDMETHODIMP CopyBytes(void* to, const void* from, DWORD bytes) override;
   STDMETHODIMP RuntimeVersion(long* platform, WORD* major, WORD* minor, WORD* revision, WORD* build) override;
 
- private:
+ protected:
   Runtime() = default;
-  ~Runtime();
+  virtual ~Runtime();
 
+ private:
   struct LoadedModule {
     HMODULE library;
     IKZModule* module;
@@ -70,7 +72,6 @@ class Runtime final : public HostRuntime {
   int idle_calls_ = 0;
   IdleHandler idle_handler_ = nullptr;
   void* idle_context_ = nullptr;
-  ULONG refs_ = 1;
 };
 
 }  // namespace kzhost

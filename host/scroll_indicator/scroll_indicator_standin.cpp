@@ -1,23 +1,19 @@
 #include "host/scroll_indicator/scroll_indicator_standin.h"
 
+#include "module/com_object.h"
+
 namespace kzhost {
 
 namespace {
 
-// Objects that live as long as the process: their counts do not free them.
-template <class Interface>
-class Lasting : public Interface {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = (iid == IID_IUnknown || iid == __uuidof(Interface)) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+// The objects live as long as the process: their counts do not free them.
+template <class Self, class Interface>
+struct Answers : public Interface {
+  static constexpr kz::InterfaceEntry<Self> kInterfaces[] = {{IID_IUnknown, kz::as<Self, Interface>},
+                                                             {__uuidof(Interface), kz::as<Self, Interface>}};
 };
 
-class Indicator final : public Lasting<kz::IScrollIndicator> {
+class Indicator : public Answers<Indicator, kz::IScrollIndicator> {
  public:
   STDMETHODIMP get_Shown(BYTE* v) override { return v ? (*v = indicator_state().shown, S_OK) : E_POINTER; }
   STDMETHODIMP put_Shown(BYTE v) override { return indicator_state().shown = v, S_OK; }
@@ -29,14 +25,14 @@ class Indicator final : public Lasting<kz::IScrollIndicator> {
   STDMETHODIMP put_Position(short v) override { return indicator_state().position = v, S_OK; }
 };
 
-class EditMode final : public Lasting<kz::IEditMode> {
+class EditMode : public Answers<EditMode, kz::IEditMode> {
  public:
   STDMETHODIMP get_Mode(long* v) override { return v ? (*v = indicator_state().mode, S_OK) : E_POINTER; }
   STDMETHODIMP put_Mode(long v) override { return indicator_state().mode = v, S_OK; }
 };
 
-template <class Object>
-class Factory final : public Lasting<IClassFactory> {
+template <class Made>
+class Factory : public Answers<Factory<Made>, IClassFactory> {
  public:
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -47,11 +43,11 @@ class Factory final : public Lasting<IClassFactory> {
   STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
  private:
-  Object object_;
+  kz::Object<Made, kz::Freed::ByScope> object_;
 };
 
-Factory<Indicator> indicator_factory;
-Factory<EditMode> mode_factory;
+kz::Object<Factory<Indicator>, kz::Freed::ByScope> indicator_factory;
+kz::Object<Factory<EditMode>, kz::Freed::ByScope> mode_factory;
 
 }  // namespace
 

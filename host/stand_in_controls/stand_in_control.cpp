@@ -1,6 +1,5 @@
 #include "host/stand_in_controls/stand_in_control.h"
 
-#include <ocidl.h>
 #include <olectl.h>
 
 namespace kzstandin {
@@ -10,47 +9,19 @@ namespace {
 constexpr long kTextColor = 0x000000;
 constexpr long kBorderColor = 0x404040;
 
-kz::Ref<IConnectionPoint> window_events(IWindow* window) {
-  kz::Ref<IConnectionPointContainer> container;
-  kz::Ref<IConnectionPoint> point;
-  if (SUCCEEDED(window->QueryInterface(IID_IConnectionPointContainer, container.put_void()))) {
-    container->FindConnectionPoint(DIID__IWindowEvents_dispatch, point.put());
-  }
-  return point;
-}
-
 }  // namespace
 
-StandInControl::~StandInControl() = default;
-
-STDMETHODIMP StandInControl::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(kz::IDialogControl))) {
-    *result = static_cast<kz::IDialogControl*>(this);
-  } else if (kind_ == Kind::Button && IsEqualIID(iid, __uuidof(kz::IDialogButton))) {
-    *result = static_cast<kz::IDialogButton*>(this);
-  } else if (IsEqualIID(iid, IID_IWindowEvents)) {
-    *result = static_cast<IWindowEvents*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
+HRESULT StandInControl::query_other_interface(REFIID iid, void** result) {
+  if (kind_ != Kind::Button || !IsEqualIID(iid, __uuidof(kz::IDialogButton))) return E_NOINTERFACE;
+  *result = static_cast<kz::IDialogButton*>(this);
+  static_cast<kz::IDialogButton*>(this)->AddRef();
   return S_OK;
-}
-
-STDMETHODIMP_(ULONG) StandInControl::Release() {
-  ULONG refs = --refs_;
-  if (refs == 0) delete this;
-  return refs;
 }
 
 STDMETHODIMP StandInControl::Attach(IWindow* window) {
   if (!window) return E_POINTER;
   if (window_) return E_FAIL;  // one window per control
-  kz::Ref<IConnectionPoint> point = window_events(window);
-  if (!point) return E_NOINTERFACE;
-  HRESULT hr = point->Advise(static_cast<IWindowEvents*>(this), &cookie_);
+  HRESULT hr = window_events_.advise(window, DIID__IWindowEvents_dispatch, static_cast<IWindowEvents*>(this));
   if (FAILED(hr)) return hr;
   window_.assign(window);
   repaint();
@@ -61,9 +32,8 @@ STDMETHODIMP StandInControl::Detach() {
   sink_.reset();
   if (kz::Ref<IWindow> window = std::move(window_)) {
     if (pressed_) window->ReleasePointer();
-    if (kz::Ref<IConnectionPoint> point = window_events(window.get())) point->Unadvise(cookie_);
   }
-  cookie_ = 0;
+  window_events_.end();
   pressed_ = false;
   return S_OK;
 }

@@ -7,19 +7,23 @@
 
 #include "controls/input_box/dialog_controls.h"
 #include "kzcore.h"
-#include "module/ref.h"
+#include "module/com_object.h"
+#include "module/subscription.h"
 
 namespace kzstandin {
 
-class StandInControl final : public kz::IDialogButton, public IWindowEvents {
+class StandInControl : public kz::IDialogButton, public IWindowEvents {
  public:
   enum class Kind { Label, Button };
+  static constexpr kz::InterfaceEntry<StandInControl> kInterfaces[] = {
+      {IID_IUnknown, kz::as<StandInControl, kz::IDialogControl>},
+      {__uuidof(kz::IDialogControl), kz::as<StandInControl, kz::IDialogControl>},
+      {IID_IWindowEvents, kz::as<StandInControl, IWindowEvents>},
+  };
   explicit StandInControl(Kind kind) : kind_(kind) {}
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
+  virtual ~StandInControl() = default;
+  // Only a button is one.
+  HRESULT query_other_interface(REFIID iid, void** result);
 
   // IDialogControl, IDialogButton
   STDMETHODIMP Attach(IWindow* window) override;
@@ -52,14 +56,12 @@ class StandInControl final : public kz::IDialogButton, public IWindowEvents {
   STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
 
  private:
-  ~StandInControl();
   bool inside(short x, short y) const;
   void repaint();
 
   Kind kind_;
-  ULONG refs_ = 1;
   kz::Ref<IWindow> window_;  // while attached
-  DWORD cookie_ = 0;
+  kz::Subscription window_events_;
   kz::Ref<kz::IDialogButtonEvents> sink_;
   std::wstring caption_, font_;
   long back_color_ = 0xFFFFFF;

@@ -1,7 +1,6 @@
 // The stand-in control module as a host loads it: the two exports, and a module object that
 // registers the label and the button and makes them.
 #include <windows.h>
-#include <new>
 
 #include "host/stand_in_controls/stand_in_control.h"
 
@@ -14,26 +13,14 @@ constexpr WCHAR kName[] = L"KZStandInControls";
 // {AC99F3A5-FC0B-4C19-8062-CCA0D8A61CE0}
 constexpr GUID kLibraryId = {0xAC99F3A5, 0xFC0B, 0x4C19, {0x80, 0x62, 0xCC, 0xA0, 0xD8, 0xA6, 0x1C, 0xE0}};
 
-class StandInModule final : public IKZModule {
+class StandInModule : public IKZModule {
  public:
+  static constexpr kz::InterfaceEntry<StandInModule> kInterfaces[] = {
+      {IID_IUnknown, kz::as<StandInModule, IKZModule>},
+      {IID_IKZModule, kz::as<StandInModule, IKZModule>},
+  };
   explicit StandInModule(HostRuntime* host) : host_(host) {}
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!result) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKZModule)) {
-      *result = static_cast<IKZModule*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
+  virtual ~StandInModule() = default;
 
   STDMETHODIMP CreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** result) override {
     if (!result) return E_POINTER;
@@ -46,11 +33,7 @@ class StandInModule final : public IKZModule {
       kind = StandInControl::Kind::Button;
     else
       return CLASS_E_CLASSNOTAVAILABLE;
-    auto* control = new (std::nothrow) StandInControl(kind);
-    if (!control) return E_OUTOFMEMORY;
-    HRESULT hr = control->QueryInterface(iid, result);
-    control->Release();
-    return hr;
+    return kz::make_queried<StandInControl>(iid, result, kind);
   }
   STDMETHODIMP GetClassObject(REFCLSID, REFIID, void** result) override {
     if (result) *result = nullptr;
@@ -69,9 +52,7 @@ class StandInModule final : public IKZModule {
   }
 
  private:
-  ~StandInModule() = default;
   HostRuntime* host_;  // not held: the run-time outlives the modules it loads
-  ULONG refs_ = 0;
 };
 
 }  // namespace
@@ -94,12 +75,7 @@ HRESULT __stdcall standin_CreateModule(HostRuntime* host, REFIID iid, void** res
   if (!result) return E_POINTER;
   *result = nullptr;
   if (!host) return E_POINTER;
-  auto* module = new (std::nothrow) kzstandin::StandInModule(host);
-  if (!module) return E_OUTOFMEMORY;
-  module->AddRef();
-  HRESULT hr = module->QueryInterface(iid, result);
-  module->Release();
-  return hr;
+  return kz::make_queried<kzstandin::StandInModule>(iid, result, host);
 }
 
 }  // extern "C"

@@ -18,9 +18,8 @@ CFrame::~CFrame() { detach(); }
 HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
                      CFrame** result) {
   *result = nullptr;
-  auto* frame = new (std::nothrow) Object<CFrame>(module);
+  Ref<CFrame> frame = make_self<CFrame>(module);
   if (!frame) return E_OUTOFMEMORY;
-  Ref<CFrame> made = Ref<CFrame>::share(frame);
   frame->hwnd_ = window;
   frame->window_dc_ = std::move(dc);
   frame->shell_ = shell;
@@ -33,17 +32,18 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowD
   Ref<IWindow> hosted;
   if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IWindow, hosted.put_void());
   if (SUCCEEDED(hr)) frame->hosted_.assign(internal_of<CWindow>(hosted.get()));
-  if (SUCCEEDED(hr)) hr = CWindow::make(module, frame->root_.put());
+  if (SUCCEEDED(hr)) frame->root_ = make_self<CWindow>(module);
+  if (SUCCEEDED(hr) && !frame->root_) hr = E_OUTOFMEMORY;
   if (FAILED(hr)) return hr;
   RECT client{};
   GetClientRect(window, &client);
   frame->root_->init_bounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
   frame->root_->init_visible(true);
-  frame->root_->set_up_in_frame(frame, 0, 0);
+  frame->root_->set_up_in_frame(frame.get(), 0, 0);
   frame->hosted_->init_visible(true);
   // Applications hear the hosted window's events through the frame, found or enumerated.
   frame->publish({&frame->point_, frame->hosted_->events_point()});
-  *result = made.detach();
+  *result = frame.detach();
   return S_OK;
 }
 

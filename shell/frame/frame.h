@@ -33,9 +33,6 @@ class CFrame : public ObjectBase,
       {IID_IClassInformation, as<CFrame, IClassInformation>},
   };
   explicit CFrame(Module* module);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CFrame() override;
 
   // A frame for window with one reference: its root window covers the client area.

@@ -38,9 +38,6 @@ class CShell : public IShellInternal,
       {IID_ISupportErrorInfo, as<CShell, ISupportErrorInfo>},
   };
   explicit CShell(Module* module);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CShell() override;
 
   // Scripts reach an object only through its default IDispatch: each of the shell's

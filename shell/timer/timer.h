@@ -39,9 +39,6 @@ class CTimer : public ITimerInternal,
       {IID_IClassInformation, as<CTimer, IClassInformation>},
   };
   CTimer(Module* module, CTimerManager* manager);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CTimer() override;
 
   static CTimer* of(ScheduleEntry& entry) { return static_cast<TimerEntry&>(entry).timer; }

@@ -32,9 +32,6 @@ class CTimerManager : public ITimerManagerInternal,
       {IID_IClassInformation, as<CTimerManager, IClassInformation>},
   };
   explicit CTimerManager(Module* module);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CTimerManager() override;
 
   // For the manager's timers, which hold the manager while they live.

@@ -25,15 +25,6 @@ CWindow::~CWindow() {
   }
 }
 
-HRESULT CWindow::make(Module* module, CWindow** result) {
-  *result = nullptr;
-  auto* window = new (std::nothrow) Object<CWindow>(module);
-  if (!window) return E_OUTOFMEMORY;
-  window->AddRef();
-  *result = window;
-  return S_OK;
-}
-
 IShellInternal* CWindow::shell() const {
   if (frame_) return frame_->shell();
   IUnknown* shell = module()->slot(ModuleSlot::Shell);
@@ -122,14 +113,13 @@ STDMETHODIMP CWindow::CreateChildWindow(short Left, short Top, short Width, shor
                                         IWindow** newChild) {
   if (!newChild) return E_POINTER;
   *newChild = nullptr;
-  CWindow* child = nullptr;
-  HRESULT hr = make(module(), &child);
-  if (FAILED(hr)) return hr;
+  Ref<CWindow> child = make_self<CWindow>(module());
+  if (!child) return E_OUTOFMEMORY;
   child->init_bounds(Left, Top, Width, Height);
   child->init_visible(visible != 0);
-  append_child(child);
+  append_child(child.get());
   child->Invalidate();
-  *newChild = child->automation();  // the reference of make
+  *newChild = child.detach()->automation();
   return S_OK;
 }
 

@@ -35,13 +35,7 @@ class CWindow : public ObjectBase,
       {IID_IClassInformation, as<CWindow, IClassInformation>},
   };
   explicit CWindow(Module* module);
-  // One reference count for all the interfaces (Object<> supplies them).
-  STDMETHODIMP_(ULONG) AddRef() override = 0;
-  STDMETHODIMP_(ULONG) Release() override = 0;
   ~CWindow() override;
-
-  // A new window with one reference (bounds 0, enabled, hidden).
-  static HRESULT make(Module* module, CWindow** result);
 
   enum StateFlag : uint32_t { kEnabled = 1, kVisible = 2 };
 

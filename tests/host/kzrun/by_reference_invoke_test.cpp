@@ -52,7 +52,7 @@ class ByReferenceInvoke : public ::testing::TestWithParam<InvokeCase> {
  protected:
   void SetUp() override {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    object_ = kzrun::make<IDispatch, kzrun::HostByRef>();
+    object_ = kz::make_as<IDispatch, kzrun::HostByRef>();
     ASSERT_TRUE(object_);
   }
   void TearDown() override {
