@@ -58,6 +58,9 @@ function(kz_component name)
     target_link_libraries(${name} PUBLIC kz_module_core kz_guids user32 gdi32 advapi32 ole32 oleaut32 uuid)
     add_dependencies(${name} kz_typelib)
     target_link_libraries(kzcore PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+    # A component that another one links reaches the module a second time without the
+    # feature; the module takes every component whole all the same.
+    set_property(TARGET kzcore APPEND PROPERTY LINK_LIBRARY_OVERRIDE_${name} WHOLE_ARCHIVE)
   endif()
   if(C_UNPARSED_ARGUMENTS)
     target_sources(${name} PRIVATE ${C_UNPARSED_ARGUMENTS})
