@@ -6,13 +6,12 @@
 #include "module/class_factory.h"
 #include "module/class_table.h"
 #include "fonts/manager/font_description.h"
+#include "module/style_variable.h"
 
 namespace kz {
 
 namespace {
 
-// The name of the environment variable that carries the display style.
-const WCHAR kStyleVariable[] = L"TesselStyle-{B7DB2790-410B-4A30-8CCD-FD0926200EBF}";
 constexpr long kDefaultStyle = 100;
 
 long style_from_environment() {

@@ -1,4 +1,4 @@
-// kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]: runs a VBScript application against the module that
+// kzrun [options] SCRIPT [ARGS...] [-- ARGS...]: runs a VBScript application against the module that
 // lies beside the program.
 #include <windows.h>
 #include <shellapi.h>
@@ -7,7 +7,9 @@
 
 #include "host/kzrun/console_output.h"
 #include "host/kzrun/error_text.h"
+#include "host/kzrun/looks.h"
 #include "host/kzrun/object_catalog.h"
+#include "host/kzrun/offered_style.h"
 #include "host/kzrun/script_command.h"
 #include "host/kzrun/script_runner.h"
 #include "host/runtime/runtime.h"
@@ -33,6 +35,15 @@ std::wstring beside_runner(const WCHAR* name) {
 std::wstring module_path() { return beside_runner(L"kzcore.dll"); }
 
 int run(const kzrun::ScriptCommand& command) {
+  // Outlives the module, which may ask for its display style at any time.
+  kzrun::OfferedStyle style;
+  if (command.style() >= 0) {
+    std::wstring why = style.offer(command.style(), beside_runner(L"kzcontext.dll"));
+    if (!why.empty()) {
+      kzrun::write_error_line(L"kzrun: --style: " + why);
+      return 1;
+    }
+  }
   kzhost::Runtime* runtime = kzhost::Runtime::Create();
   if (!runtime) return 1;
   int code = 1;
@@ -56,6 +67,11 @@ int main() {
   kzrun::ScriptCommand command;
   switch (command.parse(program_arguments())) {
     case kzrun::ScriptCommand::Request::Help: kzrun::write_output_line(kzrun::ScriptCommand::help()); return 0;
+    case kzrun::ScriptCommand::Request::Styles: {
+      std::wstring table = kzrun::look_table();
+      kzrun::write_output_line(table.substr(0, table.size() - 1));
+      return 0;
+    }
     case kzrun::ScriptCommand::Request::Mistake:
       // One line, so that it stays whole in a log.
       kzrun::write_error_line(L"kzrun: " + command.mistake() + L"; " + kzrun::ScriptCommand::usage() +

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/kzrun/looks.h"
+
 namespace kzrun {
 
 namespace {
@@ -14,10 +16,12 @@ bool ends_with(const std::wstring& text, const std::wstring& end) {
 
 }  // namespace
 
-const wchar_t* ScriptCommand::usage() { return L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]"; }
+const wchar_t* ScriptCommand::usage() {
+  return L"usage: kzrun [--capture FILE.bmp] [--style NAME] SCRIPT [ARGS...] [-- ARGS...]";
+}
 
-const wchar_t* ScriptCommand::help() {
-  return L"usage: kzrun [--capture FILE.bmp] SCRIPT [ARGS...] [-- ARGS...]\n"
+std::wstring ScriptCommand::help() {
+  return std::wstring(usage()) + L"\n"
          L"\n"
          L"Runs the VBScript application SCRIPT against the kzcore.dll beside kzrun.exe. The script\n"
          L"gets a WScript object (Echo, Quit, Sleep, Arguments, ScriptName, CreateObject,\n"
@@ -26,6 +30,10 @@ const wchar_t* ScriptCommand::help() {
          L"\n"
          L"Options, before or after SCRIPT:\n"
          L"  --capture FILE.bmp  when the script ends, write the current frame's pixels to FILE.bmp\n"
+         L"  --style NAME        run in that look: " + look_names() + L", or a display style code\n"
+         L"                      of up to three digits (the module reads it as a run-time sets it:\n"
+         L"                      an execution context and the style variable)\n"
+         L"  --styles            the looks, one a line: name, style code, the usual screen, what\n"
          L"  --help, -h, /?      this text\n"
          L"  --                  everything after it goes to the script, options included\n"
          L"\n"
@@ -36,7 +44,18 @@ const wchar_t* ScriptCommand::help() {
          L"error, or when the script or the module cannot be read; 2 for a command line kzrun\n"
          L"cannot use.\n"
          L"\n"
-         L"From the project's folder: ./kz run [--capture FILE.bmp] [--timeout SECONDS] SCRIPT [ARGS...]";
+         L"From the project's folder: ./kz run [--capture FILE.bmp] [--style NAME] [--screen WxH]\n"
+         L"[--timeout SECONDS] SCRIPT [ARGS...]";
+}
+
+bool ScriptCommand::take_value(const std::vector<std::wstring>& argv, size_t* i, const std::wstring& what,
+                               std::wstring* value) {
+  if (*i + 1 >= argv.size() || argv[*i + 1] == L"--") {
+    mistake_ = argv[*i] + L" needs " + what;
+    return false;
+  }
+  *value = argv[++*i];
+  return true;
 }
 
 ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& argv) {
@@ -49,12 +68,19 @@ ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& arg
       options = false;
     } else if (options && is_help(a)) {
       return Request::Help;
+    } else if (options && a == L"--styles") {
+      return Request::Styles;
     } else if (options && a == L"--capture") {
-      if (i + 1 >= argv.size() || argv[i + 1] == L"--") {
-        mistake_ = L"--capture needs the file name of the picture (FILE.bmp)";
+      if (!take_value(argv, &i, L"the file name of the picture (FILE.bmp)", &capture_path_)) return Request::Mistake;
+    } else if (options && a == L"--style") {
+      if (!take_value(argv, &i, L"the name of a look (" + look_names() + L") or a style code", &style_text_)) {
         return Request::Mistake;
       }
-      capture_path_ = argv[++i];
+      if (!style_of(style_text_, &style_)) {
+        mistake_ = L"unknown style " + style_text_ + L"; the styles are " + look_names() +
+                   L", or a display style code of up to three digits";
+        return Request::Mistake;
+      }
     } else if (options && path_.empty() && a.size() > 1 && a[0] == L'-') {
       mistake_ = L"unknown option " + a;
       return Request::Mistake;

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "module/module.h"
+#include "module/style_variable.h"
 #include "tests/test_host.h"
 
 namespace {
 
 using kztest::Ref;
 
-const WCHAR kStyleVariable[] = L"TesselStyle-{B7DB2790-410B-4A30-8CCD-FD0926200EBF}";
+using kz::kStyleVariable;
 
 class ExecutionContextServer {
  public:

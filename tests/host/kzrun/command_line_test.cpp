@@ -19,6 +19,7 @@ struct Case {
   std::vector<std::wstring> script_arguments;
   std::wstring capture;
   std::wstring mistake;  // a part of the message
+  long style = -1;
 };
 
 const Case kCases[] = {
@@ -62,6 +63,24 @@ const Case kCases[] = {
      {},
      L"",
      L"--capture needs the file name"},
+    {"a look by name", {L"--style", L"palm", L"app.vbs"}, Request::Run, L"app.vbs", {}, L"", L"", 300},
+    {"a look in capitals, after the script", {L"app.vbs", L"--style", L"UIQ"}, Request::Run, L"app.vbs", {}, L"", L"", 700},
+    {"the fifth look", {L"--style", L"800", L"app.vbs"}, Request::Run, L"app.vbs", {}, L"", L"", 800},
+    {"a style code", {L"--style", L"7", L"app.vbs"}, Request::Run, L"app.vbs", {}, L"", L"", 7},
+    {"an unknown style",
+     {L"--style", L"pam", L"app.vbs"},
+     Request::Mistake,
+     L"",
+     {},
+     L"",
+     L"unknown style pam; the styles are desktop, palm, series80, series60, uiq, 800, or a display style code of up "
+     L"to three digits"},
+    {"a code longer than the module reads", {L"--style", L"1000", L"app.vbs"}, Request::Mistake, L"", {}, L"",
+     L"unknown style 1000"},
+    {"a negative code", {L"--style", L"-3", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"unknown style -3"},
+    {"--style without its look", {L"app.vbs", L"--style"}, Request::Mistake, L"", {}, L"",
+     L"--style needs the name of a look"},
+    {"the looks", {L"--styles"}, Request::Styles, L"", {}, L"", L""},
     {"capture that took the script",
      {L"--capture", L"app.vbs"},
      Request::Mistake,
@@ -84,6 +103,7 @@ TEST(CommandLine, WhatTheRunnerIsAskedToDo) {
       EXPECT_EQ(c.script_arguments, command.arguments());
       EXPECT_EQ(c.capture, command.capture_path());
       EXPECT_EQ(c.script, command.name());
+      EXPECT_EQ(c.style, command.style());
     } else if (request == Request::Mistake) {
       EXPECT_NE(std::wstring::npos, command.mistake().find(c.mistake));
     }
@@ -94,7 +114,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes) {
   std::wstring help = kzrun::ScriptCommand::help();
   EXPECT_EQ(0u, help.find(kzrun::ScriptCommand::usage())) << "the help starts with the usage";
   for (const wchar_t* part :
-       {L"--capture FILE.bmp", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code", L"./kz run"})
+       {L"--capture FILE.bmp", L"--style NAME", L"--styles", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code", L"./kz run"})
     EXPECT_NE(std::wstring::npos, help.find(part));
 }
 
