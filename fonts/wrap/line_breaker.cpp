@@ -20,7 +20,8 @@ class Breaker {
     if (whole < 0) whole = 32767;
     average_ = n_ ? std::max<long>(1, whole / static_cast<long>(n_)) : 1;
     estimate_ = std::max<long>(1, width_ / average_);
-    bool any_hard = std::any_of(text_, text_ + n_, is_hard_break);
+    hard_ = static_cast<size_t>(std::find_if(text_, text_ + n_, is_hard_break) - text_);
+    bool any_hard = hard_ < n_;
     size_t p = 0;
     while (p < n_) {
       Line line;
@@ -46,9 +47,18 @@ class Breaker {
     return true;
   }
 
+  // The next hard break at or after p (n_ when there is none). Lines only move forward, so
+  // each character is looked at once however many lines lie before the break.
+  size_t hard_break_from(size_t p) {
+    if (hard_ < p) {
+      hard_ = p;
+      while (hard_ < n_ && !is_hard_break(text_[hard_])) ++hard_;
+    }
+    return hard_;
+  }
+
   bool next_line(size_t p, Line* line, size_t* next) {
-    size_t hard = p;
-    while (hard < n_ && !is_hard_break(text_[hard])) ++hard;
+    const size_t hard = hard_break_from(p);
     size_t end = std::min(hard, p + static_cast<size_t>(estimate_));
     long w = 0;
     if (!width_of(p, end, &w)) return false;
@@ -95,29 +105,34 @@ class Breaker {
   const Measure& measure_;
   long average_ = 1;
   long estimate_ = 1;
+  size_t hard_ = 0;  // the first hard break at or after the last position looked from
 };
 
 }  // namespace
 
-bool wrap_text(const char16_t* text, size_t length, int width, int height, const Measure& measure, Layout* layout) {
+bool break_lines(const char16_t* text, size_t length, int width, const Measure& measure, Layout* layout) {
   *layout = Layout();
+  if (length == 0 || Breaker(text, length, width, measure).run(layout)) return true;
+  *layout = Layout();
+  return false;
+}
+
+bool wrap_text(const char16_t* text, size_t length, int width, int height, const Measure& measure, Layout* layout) {
   size_t n = std::min(length, kMaxCharacters);
-  Layout made;
-  if (n > 0 && !Breaker(text, n, width, measure).run(&made)) return false;
-  int count = static_cast<int>(made.lines.size());
-  if (count > 0 && made.total_height > 0) {
-    int average = made.total_height / count;
-    made.visible_count = height / average + 1;
-    made.visible_height = made.visible_count * average;
+  if (!break_lines(text, n, width, measure, layout)) return false;
+  int count = static_cast<int>(layout->lines.size());
+  if (count > 0 && layout->total_height > 0) {
+    int average = layout->total_height / count;
+    layout->visible_count = height / average + 1;
+    layout->visible_height = layout->visible_count * average;
   } else {
-    made.visible_count = count;
-    made.visible_height = 0;
+    layout->visible_count = count;
+    layout->visible_height = 0;
   }
   if (n > 0 && is_hard_break(text[n - 1])) {
-    int average = count ? made.total_height / count : 0;
-    made.lines.push_back({static_cast<int>(n), 0, 0, average});
+    int average = count ? layout->total_height / count : 0;
+    layout->lines.push_back({static_cast<int>(n), 0, 0, average});
   }
-  *layout = std::move(made);
   return true;
 }
 

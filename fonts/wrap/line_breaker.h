@@ -22,6 +22,7 @@ struct Layout {
   int visible_height = 0;
 };
 
+// The longest text a wrapped string's table (16-bit starts and lengths) describes.
 constexpr size_t kMaxCharacters = 32766;
 
 // Width and height of the characters start .. start + length - 1; false on failure.
@@ -30,8 +31,14 @@ using Measure = std::function<bool(size_t start, size_t length, long* width, lon
 bool is_hard_break(char16_t c);
 bool is_soft_break(char16_t c);
 
-// Fills layout (emptied first). On a measuring failure the layout stays empty and
-// the result is false.
+// The lines of the whole text and their total height, whatever its length (layout is
+// emptied first; its visible counts stay 0). On a measuring failure the layout stays empty
+// and the result is false.
+bool break_lines(const char16_t* text, size_t length, int width, const Measure& measure, Layout* layout);
+
+// The wrapped string's table: the lines of the first kMaxCharacters characters, the visible
+// counts for height, and an empty last line after a final hard break. Fills layout (emptied
+// first). On a measuring failure the layout stays empty and the result is false.
 bool wrap_text(const char16_t* text, size_t length, int width, int height, const Measure& measure, Layout* layout);
 
 }  // namespace kz::wrap

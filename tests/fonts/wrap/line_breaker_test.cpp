@@ -115,6 +115,41 @@ TEST(LineBreaker, LongTextsAreCutAndMeasuredInFewSteps) {
   EXPECT_LT(font.calls, static_cast<int>(layout.lines.size()) * 12);
 }
 
+// The measuring work a character of text costs stays the same from 1,000 to 1,000,000
+// characters, with hard breaks far apart or none at all.
+TEST(LineBreaker, MeasuringWorkGrowsWithTheTextAlone) {
+  struct Shape {
+    const char* what;
+    std::u16string piece;  // repeated to the length
+  } shapes[] = {
+      {"words, no hard break", u"lorem ipsum dolor sit amet "},
+      {"words, a paragraph every 500 characters", std::u16string(499, u'a') + u"\n"},
+      {"one word", u"abcdefghij"},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    double per_character[2] = {};
+    const size_t lengths[2] = {1000, 1000000};
+    for (int i = 0; i < 2; ++i) {
+      FakeFont font;
+      while (font.text.size() < lengths[i]) font.text += shape.piece;
+      font.text.resize(lengths[i]);
+      size_t measured = 0;
+      Measure counting = [&, inner = font.measure()](size_t start, size_t length, long* w, long* h) {
+        measured += length;
+        return inner(start, length, w, h);
+      };
+      Layout layout;
+      ASSERT_TRUE(break_lines(font.text.data(), font.text.size(), 60, counting, &layout));
+      ASSERT_FALSE(layout.lines.empty());
+      const size_t last_break = is_hard_break(font.text.back()) ? 1 : 0;
+      EXPECT_EQ(static_cast<size_t>(layout.lines.back().start + layout.lines.back().length), lengths[i] - last_break);
+      per_character[i] = static_cast<double>(measured) / static_cast<double>(lengths[i]);
+    }
+    EXPECT_LE(per_character[1], per_character[0] * 1.05) << per_character[0] << " then " << per_character[1];
+  }
+}
+
 TEST(LineBreaker, MeasuringFailureLeavesNoLines) {
   for (long fail_after : {0L, 1L, 3L}) {
     SCOPED_TRACE(fail_after);
