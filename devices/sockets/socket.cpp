@@ -10,10 +10,10 @@ namespace kz {
 
 using namespace sockets;
 
-CSocket::CSocket(Module* module, CSocketManager* manager, uintptr_t socket, bool stream)
+CSocket::CSocket(Module* module, CSocketManager* manager, UniqueSocket socket, bool stream)
     : ObjectBase(module),
       manager_(Ref<CSocketManager>::share(manager)),
-      socket_(socket),
+      socket_(std::move(socket)),
       stream_(stream),
       point_(static_cast<IConnectionPointContainer*>(this), IID_ISocketEvents, DIID__ISocketEvents_dispatch) {
   publish({&point_});
@@ -70,7 +70,7 @@ STDMETHODIMP CSocket::Write(long buffer, short length, long timeout, short* byte
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));
   int sent = 0;
   while (sent < length) {
-    int n = send(static_cast<SOCKET>(socket_), bytes + sent, length - sent, 0);
+    int n = send(static_cast<SOCKET>(socket_.get()), bytes + sent, length - sent, 0);
     if (n == SOCKET_ERROR) {
       const int error = WSAGetLastError();
       if (error != WSAEWOULDBLOCK) {
@@ -82,10 +82,10 @@ STDMETHODIMP CSocket::Write(long buffer, short length, long timeout, short* byte
     sent += n;
     const uint32_t at = manager_->now();
     if (sent == length || deadline.passed(at)) break;
-    manager_->wait_turn(socket_, true, deadline.wait(at, CSocketManager::kWaitSlice));
+    manager_->wait_turn(socket_.get(), true, deadline.wait(at, CSocketManager::kWaitSlice));
     if (!open()) break;  // closed by a handler while waiting
   }
-  if (open()) manager_->queue_writeable(socket_);
+  if (open()) manager_->queue_writeable(socket_.get());
   *bytesWritten = static_cast<short>(sent);
   return sent < length ? S_FALSE : S_OK;
 }
@@ -108,11 +108,11 @@ STDMETHODIMP CSocket::Read(long buffer, short length, long timeout, short* bytes
     int want = length - got;
     if (!stream_) {
       u_long waiting = 0;
-      if (ioctlsocket(static_cast<SOCKET>(socket_), FIONREAD, &waiting) != 0) return fail(WSAGetLastError());
+      if (ioctlsocket(static_cast<SOCKET>(socket_.get()), FIONREAD, &waiting) != 0) return fail(WSAGetLastError());
       want = static_cast<int>(std::min<u_long>(waiting, static_cast<u_long>(want)));
     }
     if (want > 0) {
-      const int n = recv(static_cast<SOCKET>(socket_), bytes + got, want, 0);
+      const int n = recv(static_cast<SOCKET>(socket_.get()), bytes + got, want, 0);
       if (n > 0) {
         got += n;
         continue;
@@ -129,7 +129,7 @@ STDMETHODIMP CSocket::Read(long buffer, short length, long timeout, short* bytes
     }
     const uint32_t at = manager_->now();
     if (deadline.passed(at)) break;
-    manager_->wait_turn(socket_, false, deadline.wait(at, CSocketManager::kWaitSlice));
+    manager_->wait_turn(socket_.get(), false, deadline.wait(at, CSocketManager::kWaitSlice));
     if (!open()) break;
   }
   // Data that arrived during the call is news again for the next poll.
@@ -151,11 +151,11 @@ STDMETHODIMP CSocket::ReadFrom(long buffer, short length, long timeout, ISocketA
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));
   flags_.readable_reported = false;
   for (;;) {
-    if (wait_for_socket(socket_, false, 0)) {
+    if (wait_for_socket(socket_.get(), false, 0)) {
       sockaddr_in sender{};
       int size = sizeof sender;
       const int n =
-          recvfrom(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+          recvfrom(static_cast<SOCKET>(socket_.get()), bytes, length, 0, reinterpret_cast<sockaddr*>(&sender), &size);
       if (n != SOCKET_ERROR) {
         SocketEndpoint at = from->endpoint();
         at.datagram = true;
@@ -172,7 +172,7 @@ STDMETHODIMP CSocket::ReadFrom(long buffer, short length, long timeout, ISocketA
     }
     const uint32_t at = manager_->now();
     if (deadline.passed(at)) break;
-    manager_->wait_turn(socket_, false, deadline.wait(at, CSocketManager::kWaitSlice));
+    manager_->wait_turn(socket_.get(), false, deadline.wait(at, CSocketManager::kWaitSlice));
     if (!open()) break;
   }
   flags_.readable_reported = false;
@@ -191,9 +191,9 @@ STDMETHODIMP CSocket::WriteTo(long buffer, short length, long timeout, ISocketAd
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));
   for (;;) {
     const int n =
-        sendto(static_cast<SOCKET>(socket_), bytes, length, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+        sendto(static_cast<SOCKET>(socket_.get()), bytes, length, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     if (n != SOCKET_ERROR) {
-      manager_->queue_writeable(socket_);
+      manager_->queue_writeable(socket_.get());
       *bytesWritten = static_cast<short>(n);
       return n < length ? S_FALSE : S_OK;
     }
@@ -201,7 +201,7 @@ STDMETHODIMP CSocket::WriteTo(long buffer, short length, long timeout, ISocketAd
     if (error != WSAEWOULDBLOCK) return fail(error);
     const uint32_t now = manager_->now();
     if (deadline.passed(now)) break;
-    manager_->wait_turn(socket_, true, deadline.wait(now, CSocketManager::kWaitSlice));
+    manager_->wait_turn(socket_.get(), true, deadline.wait(now, CSocketManager::kWaitSlice));
     if (!open()) break;
   }
   return length > 0 ? S_FALSE : S_OK;
@@ -211,15 +211,14 @@ STDMETHODIMP CSocket::Shutdown(VARIANT_BOOL shutdownReads, VARIANT_BOOL shutdown
   if (!shutdownReads && !shutdownWrites) return S_OK;
   if (!open()) return result_of(kNotConnected);
   const int how = shutdownReads && shutdownWrites ? 2 : shutdownReads ? 0 : 1;
-  if (shutdown(static_cast<SOCKET>(socket_), how) != 0) return fail(WSAGetLastError());
+  if (shutdown(static_cast<SOCKET>(socket_.get()), how) != 0) return fail(WSAGetLastError());
   return S_OK;
 }
 
 STDMETHODIMP CSocket::Close() {
   if (!open()) return S_FALSE;
   manager_->left(this);
-  closesocket(static_cast<SOCKET>(socket_));
-  socket_ = kNoSocket;
+  socket_.reset();
   return S_OK;
 }
 

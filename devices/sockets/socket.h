@@ -7,6 +7,7 @@
 
 #include "devices/sockets/socket_address_internal.h"
 #include "devices/sockets/socket_rules.h"
+#include "devices/sockets/winsock_calls.h"
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
@@ -30,14 +31,12 @@ class CSocket : public ObjectBase,
       {IID_IConnectionPointContainer, as<CSocket, IConnectionPointContainer>},
       {IID_IClassInformation, as<CSocket, IClassInformation>},
   };
-  static constexpr uintptr_t kNoSocket = ~static_cast<uintptr_t>(0);
-
   // Takes over socket, which is open and non-blocking.
-  CSocket(Module* module, CSocketManager* manager, uintptr_t socket, bool stream);
+  CSocket(Module* module, CSocketManager* manager, UniqueSocket socket, bool stream);
   ~CSocket() override;
 
-  uintptr_t handle() const { return socket_; }
-  bool open() const { return socket_ != kNoSocket; }
+  uintptr_t handle() const { return socket_.get(); }
+  bool open() const { return static_cast<bool>(socket_); }
   bool stream() const { return stream_; }
   sockets::SocketFlags& flags() { return flags_; }
   ISocket* automation() { return static_cast<ISocket*>(this); }
@@ -64,7 +63,7 @@ class CSocket : public ObjectBase,
                               Ref<ISocketAddressInternal>* internal);
 
   Ref<CSocketManager> manager_;
-  uintptr_t socket_;
+  UniqueSocket socket_;
   bool stream_;
   sockets::SocketFlags flags_;
   ConnectionPoint point_;

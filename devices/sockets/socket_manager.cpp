@@ -59,11 +59,10 @@ void CSocketManager::wait_turn(uintptr_t socket, bool for_write, uint32_t ms) {
   if (Ref<IEventManager> loop = loop_) loop->Iterate(0);
 }
 
-HRESULT CSocketManager::make_socket(uintptr_t socket, bool stream, ISocket** result) {
-  HRESULT hr =
-      create_object<CSocket>(module(), nullptr, IID_ISocket, reinterpret_cast<void**>(result), this, socket, stream);
-  if (hr == E_OUTOFMEMORY) closesocket(static_cast<SOCKET>(socket));  // never adopted
-  return hr;
+// The socket stays the caller's until the object that takes it over is made.
+HRESULT CSocketManager::make_socket(UniqueSocket socket, bool stream, ISocket** result) {
+  return create_object<CSocket>(module(), nullptr, IID_ISocket, reinterpret_cast<void**>(result), this,
+                                std::move(socket), stream);
 }
 
 void CSocketManager::state_changed(long state) {
@@ -84,8 +83,8 @@ void CSocketManager::poll() {
   for (CSocketServer* server : servers_) {
     servers.push_back(Ref<ISocketServer>::share(server));
     for (const auto& listener : server->listeners()) {
-      listening.push_back({server, listener});
-      readable.add(listener.second);
+      listening.push_back({server, {listener.first, listener.second.get()}});
+      readable.add(listener.second.get());
     }
   }
   std::vector<Ref<ISocket>> sockets;
@@ -160,8 +159,9 @@ STDMETHODIMP CSocketManager::Connect(ISocketAddress* addr, long timeout, ISocket
   const bool has_port = at.remote_port != -1;
   if (stream && at.has_address != has_port) return result_of(kNoDestinationAddress);
 
-  SOCKET s = ::socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0);
-  if (s == INVALID_SOCKET) return meaning_of_system_error(WSAGetLastError()).result();
+  UniqueSocket made(::socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0));
+  if (!made) return meaning_of_system_error(WSAGetLastError()).result();
+  const SOCKET s = made.get();
   HRESULT hr = S_OK;
   if (!set_non_blocking(s)) hr = meaning_of_system_error(WSAGetLastError()).result();
   if (SUCCEEDED(hr) && at.local_port != -1) {
@@ -175,11 +175,8 @@ STDMETHODIMP CSocketManager::Connect(ISocketAddress* addr, long timeout, ISocket
     hr = connect_stream(s, at.address, at.remote_port, timeout);
     state_changed(KZ_SOCKET_FINISHED_CONNECT);
   }
-  if (FAILED(hr)) {
-    closesocket(s);
-    return hr;
-  }
-  return make_socket(s, stream, socket);
+  if (FAILED(hr)) return hr;
+  return make_socket(std::move(made), stream, socket);
 }
 
 HRESULT CSocketManager::connect_stream(uintptr_t socket, uint32_t address, long port, long timeout) {

@@ -10,6 +10,7 @@
 
 #include "devices/sockets/poll_timer.h"
 #include "devices/sockets/socket_rules.h"
+#include "devices/sockets/winsock_calls.h"
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
@@ -52,7 +53,7 @@ class CSocketManager : public ObjectBase,
   // of at most ms, then one turn of the event loop.
   void wait_turn(uintptr_t socket, bool for_write, uint32_t ms);
   // A new CSocket around an open socket; the socket is closed when that fails.
-  HRESULT make_socket(uintptr_t socket, bool stream, ISocket** result);
+  HRESULT make_socket(UniqueSocket socket, bool stream, ISocket** result);
   // Runs the poll now (the timer does this every kPollPeriod ms).
   void poll();
 

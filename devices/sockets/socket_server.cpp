@@ -20,10 +20,7 @@ CSocketServer::CSocketServer(Module* module, CSocketManager* manager)
   manager_->joined(this);
 }
 
-CSocketServer::~CSocketServer() {
-  manager_->left(this);
-  for (const auto& listener : listeners_) closesocket(static_cast<SOCKET>(listener.second));
-}
+CSocketServer::~CSocketServer() { manager_->left(this); }
 
 HRESULT CSocketServer::fail(int system_error) {
   const ErrorMeaning meaning = meaning_of_system_error(system_error);
@@ -34,7 +31,8 @@ HRESULT CSocketServer::fail(int system_error) {
 }
 
 bool CSocketServer::listening(long port, uintptr_t listener) const {
-  return std::find(listeners_.begin(), listeners_.end(), std::make_pair(port, listener)) != listeners_.end();
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const auto& l) { return l.first == port && l.second.get() == listener; });
 }
 
 STDMETHODIMP CSocketServer::IncludePort(long port, VARIANT_BOOL shouldInclude) {
@@ -42,21 +40,20 @@ STDMETHODIMP CSocketServer::IncludePort(long port, VARIANT_BOOL shouldInclude) {
   auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == port; });
   if (!shouldInclude) {
     if (it == listeners_.end()) return S_FALSE;
-    const SOCKET s = static_cast<SOCKET>(it->second);
-    listeners_.erase(it);
-    closesocket(s);
+    listeners_.erase(it);  // and the socket closed
     return S_OK;
   }
   if (it != listeners_.end()) return S_FALSE;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s == INVALID_SOCKET) return fail(WSAGetLastError());
+  UniqueSocket made(socket(AF_INET, SOCK_STREAM, 0));
+  if (!made) return fail(WSAGetLastError());
+  const SOCKET s = made.get();
   sockaddr_in any = inet_address(INADDR_ANY, port);
   if (!set_non_blocking(s) || bind(s, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 || listen(s, 0) != 0) {
     const int error = WSAGetLastError();
-    closesocket(s);
+    made.reset();
     return fail(error);
   }
-  listeners_.push_back({port, s});
+  listeners_.emplace_back(port, std::move(made));
   return S_OK;
 }
 
@@ -66,26 +63,21 @@ void CSocketServer::accept_pending(long port, uintptr_t listener) {
   for (int i = 0; i < kAcceptsPerPoll && listening(port, listener); ++i) {
     sockaddr_in peer{};
     int size = sizeof peer;
-    SOCKET s = accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&peer), &size);
-    if (s == INVALID_SOCKET) {
+    UniqueSocket s(accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&peer), &size));
+    if (!s) {
       const int error = WSAGetLastError();
       // A connection that the peer gave up before it was taken is no failure of the server.
       if (error != WSAEWOULDBLOCK && error != WSAECONNRESET) fail(error);
       return;
     }
     UniqueBstr requester(wide_name(format_dotted(ntohl(peer.sin_addr.s_addr)).c_str()));
-    if (!requester || !set_non_blocking(s)) {
-      closesocket(s);
-      continue;
-    }
+    if (!requester || !set_non_blocking(s.get())) continue;
     VARIANT_BOOL accepted = VARIANT_TRUE;
     ISocketServer* self = static_cast<ISocketServer*>(this);
     point_.sinks().fire(KZ_EVENT(ISocketServerEvents, CanAcceptConnection), self, port, requester.get(), &accepted);
-    if (!accepted) {
-      closesocket(s);
-    } else {
+    if (accepted) {
       Ref<ISocket> socket;
-      if (SUCCEEDED(manager_->make_socket(s, true, socket.put()))) {
+      if (SUCCEEDED(manager_->make_socket(std::move(s), true, socket.put()))) {
         point_.sinks().fire(KZ_EVENT(ISocketServerEvents, NewConnection), self, port, requester.get(), socket.get());
       }
     }

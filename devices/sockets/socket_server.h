@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/sockets/socket_rules.h"
+#include "devices/sockets/winsock_calls.h"
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
@@ -38,7 +39,7 @@ class CSocketServer : public ObjectBase,
   ~CSocketServer() override;
 
   // (port, listening socket) of every included port.
-  const std::vector<std::pair<long, uintptr_t>>& listeners() const { return listeners_; }
+  const std::vector<std::pair<long, UniqueSocket>>& listeners() const { return listeners_; }
   // Accepts what waits on a listening socket that select found readable.
   void accept_pending(long port, uintptr_t listener);
 
@@ -50,7 +51,7 @@ class CSocketServer : public ObjectBase,
   bool listening(long port, uintptr_t listener) const;
 
   Ref<CSocketManager> manager_;
-  std::vector<std::pair<long, uintptr_t>> listeners_;
+  std::vector<std::pair<long, UniqueSocket>> listeners_;
   ConnectionPoint point_;
 };
 

@@ -8,7 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "module/unique.h"
+
 namespace kz {
+
+namespace unique_traits {
+struct Socket {
+  using Type = uintptr_t;
+  static Type none() { return INVALID_SOCKET; }
+  static void free(uintptr_t socket) { closesocket(static_cast<SOCKET>(socket)); }
+};
+}  // namespace unique_traits
+using UniqueSocket = Unique<unique_traits::Socket>;
 
 // An fd_set of as many sockets as are added: Winsock reads the count and the array
 // that follows, whatever FD_SETSIZE says.
