@@ -54,11 +54,11 @@ PictureDifference compare_pictures(const Picture& first, const Picture& second, 
   return result;
 }
 
-std::wstring difference_path_of(const std::wstring& first) {
-  size_t dot = first.find_last_of(L'.');
-  size_t slash = first.find_last_of(L"\\/");
+std::wstring with_ending(const std::wstring& path, const wchar_t* ending) {
+  size_t dot = path.find_last_of(L'.');
+  size_t slash = path.find_last_of(L"\\/");
   bool has_extension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
-  return (has_extension ? first.substr(0, dot) : first) + L".diff.bmp";
+  return (has_extension ? path.substr(0, dot) : path) + ending;
 }
 
 std::wstring compare_picture_files(const std::wstring& first, const std::wstring& second, int tolerance,

@@ -17,8 +17,11 @@ struct PictureDifference {
 // tolerance: the largest difference of a colour channel (0 to 255) that still counts as equal.
 PictureDifference compare_pictures(const Picture& first, const Picture& second, int tolerance);
 
+// A picture's name with another ending in place of its extension: ("x.bmp", ".diff.bmp")
+// gives "x.diff.bmp".
+std::wstring with_ending(const std::wstring& path, const wchar_t* ending);
 // "x.bmp" -> "x.diff.bmp": where the difference picture of first goes.
-std::wstring difference_path_of(const std::wstring& first);
+inline std::wstring difference_path_of(const std::wstring& first) { return with_ending(first, L".diff.bmp"); }
 
 // Compares the two files. When they differ, the difference picture is written beside
 // the first; when they do not, an old one there is removed. Empty, or why it could not.

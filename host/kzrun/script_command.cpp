@@ -17,7 +17,7 @@ bool ends_with(const std::wstring& text, const std::wstring& end) {
 }  // namespace
 
 const wchar_t* ScriptCommand::usage() {
-  return L"usage: kzrun [--capture FILE.bmp] [--style NAME] SCRIPT [ARGS...] [-- ARGS...]";
+  return L"usage: kzrun [--capture FILE.bmp] [--expect-capture GOLDEN.bmp] [--style NAME] SCRIPT [ARGS...] [-- ARGS...]";
 }
 
 std::wstring ScriptCommand::help() {
@@ -30,6 +30,11 @@ std::wstring ScriptCommand::help() {
          L"\n"
          L"Options, before or after SCRIPT:\n"
          L"  --capture FILE.bmp  when the script ends, write the current frame's pixels to FILE.bmp\n"
+         L"  --expect-capture GOLDEN.bmp\n"
+         L"                      when the script ends, compare the current frame with GOLDEN.bmp: a\n"
+         L"                      frame that differs makes the exit code 3, and the differences go to\n"
+         L"                      NAME.diff.bmp beside the frame's picture (the --capture file, or\n"
+         L"                      GOLDEN.actual.bmp beside GOLDEN.bmp, which is removed when they match)\n"
          L"  --style NAME        run in that look: " + look_names() + L", or a display style code\n"
          L"                      of up to three digits (the module reads it as a run-time sets it:\n"
          L"                      an execution context and the style variable)\n"
@@ -42,7 +47,7 @@ std::wstring ScriptCommand::help() {
          L"\n"
          L"Exit code: the code of WScript.Quit; 0 when the script ran to its end; 1 after a script\n"
          L"error, or when the script or the module cannot be read; 2 for a command line kzrun\n"
-         L"cannot use.\n"
+         L"cannot use; 3 when the last frame is not the --expect-capture picture.\n"
          L"\n"
          L"From the project's folder: ./kz run [--capture FILE.bmp] [--style NAME] [--screen WxH]\n"
          L"[--timeout SECONDS] SCRIPT [ARGS...]";
@@ -72,6 +77,8 @@ ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& arg
       return Request::Styles;
     } else if (options && a == L"--capture") {
       if (!take_value(argv, &i, L"the file name of the picture (FILE.bmp)", &capture_path_)) return Request::Mistake;
+    } else if (options && a == L"--expect-capture") {
+      if (!take_value(argv, &i, L"the golden picture (GOLDEN.bmp)", &expected_picture_)) return Request::Mistake;
     } else if (options && a == L"--style") {
       if (!take_value(argv, &i, L"the name of a look (" + look_names() + L") or a style code", &style_text_)) {
         return Request::Mistake;

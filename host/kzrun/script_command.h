@@ -28,6 +28,8 @@ class ScriptCommand {
   // The options take their value before or after the script, not after "--".
   // --capture FILE: where the current frame's pixels go at the end.
   const std::wstring& capture_path() const { return capture_path_; }
+  // --expect-capture GOLDEN.bmp: the picture the last frame must be.
+  const std::wstring& expected_picture() const { return expected_picture_; }
   // --style NAME or CODE: the display style code the module is to read; -1 when not given.
   long style() const { return style_; }
 
@@ -39,6 +41,7 @@ class ScriptCommand {
   std::wstring full_path_;
   std::vector<std::wstring> arguments_;
   std::wstring capture_path_;
+  std::wstring expected_picture_;
   std::wstring style_text_;
   long style_ = -1;
   std::wstring mistake_;

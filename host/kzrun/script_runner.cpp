@@ -2,7 +2,7 @@
 
 #include "host/kzrun/console_output.h"
 #include "host/kzrun/error_text.h"
-#include "host/kzrun/frame_capture.h"
+#include "host/kzrun/last_picture.h"
 #include "host/kzrun/host_object.h"
 #include "host/kzrun/script_constants.h"
 #include "host/kzrun/script_file.h"
@@ -68,11 +68,11 @@ int ScriptRunner::run() {
   // until the engine closes.
   connections_.disconnect_all();
   connections_.attach(nullptr);
-  if (!command_.capture_path().empty()) {
-    std::wstring why = capture_current_frame(catalog_, command_.capture_path(), PendingEvents::delivered);
-    if (!why.empty()) {
-      write_error_line(L"kzrun: --capture: " + why);
-      outcome_.fail();
+  if (!command_.capture_path().empty() || !command_.expected_picture().empty()) {
+    switch (take_last_picture(catalog_, command_)) {
+      case LastPicture::taken: break;
+      case LastPicture::failed: outcome_.fail(); break;
+      case LastPicture::differs: outcome_.differ(); break;
     }
   }
   global_.reset();

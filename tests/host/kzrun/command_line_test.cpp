@@ -80,6 +80,8 @@ const Case kCases[] = {
     {"a negative code", {L"--style", L"-3", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"unknown style -3"},
     {"--style without its look", {L"app.vbs", L"--style"}, Request::Mistake, L"", {}, L"",
      L"--style needs the name of a look"},
+    {"--expect-capture without its picture", {L"app.vbs", L"--expect-capture"}, Request::Mistake, L"", {}, L"",
+     L"--expect-capture needs the golden picture"},
     {"the looks", {L"--styles"}, Request::Styles, L"", {}, L"", L""},
     {"capture that took the script",
      {L"--capture", L"app.vbs"},
@@ -114,7 +116,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheExitCodes) {
   std::wstring help = kzrun::ScriptCommand::help();
   EXPECT_EQ(0u, help.find(kzrun::ScriptCommand::usage())) << "the help starts with the usage";
   for (const wchar_t* part :
-       {L"--capture FILE.bmp", L"--style NAME", L"--styles", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code", L"./kz run"})
+       {L"--capture FILE.bmp", L"--expect-capture GOLDEN.bmp", L"--style NAME", L"--styles", L"--help, -h, /?", L"  --  ", L"WScript.Arguments", L"Exit code", L"./kz run"})
     EXPECT_NE(std::wstring::npos, help.find(part));
 }
 

@@ -169,3 +169,70 @@ TEST_F(SamePicture, ShowsTheDifferencesBesideTheFirst) {
 
 }  // namespace
 }  // namespace kztest
+
+namespace kztest {
+namespace {
+
+// --expect-capture: the last frame against a golden picture, exit 3 when they differ.
+class ExpectCapture : public ::testing::Test {
+ protected:
+  static constexpr const wchar_t* kBlue = L"&HFF0000";
+  static constexpr const wchar_t* kRed = L"&H0000FF";
+  void SetUp() override {
+    folder_ = scratch_folder(L"kz_expect_capture");
+    for (const wchar_t* name : {L"golden.bmp", L"golden.actual.bmp", L"golden.actual.diff.bmp", L"shot.bmp",
+                                L"shot.diff.bmp", L"missing.bmp", L"missing.actual.bmp"}) {
+      DeleteFileW(path(name).c_str());
+    }
+    ScriptResult golden = run_script(L"expect_capture.vbs", {kBlue, L"--capture", path(L"golden.bmp")});
+    ASSERT_EQ(golden.exit_code, 0u) << golden.errors;
+  }
+  std::wstring path(const wchar_t* name) const { return folder_ + L"\\" + name; }
+  ScriptResult expect(const std::vector<std::wstring>& arguments) { return run_script(L"expect_capture.vbs", arguments); }
+  std::wstring folder_;
+};
+
+TEST_F(ExpectCapture, TheSameFramePassesAndLeavesNothing) {
+  ScriptResult run = expect({kBlue, L"--expect-capture", path(L"golden.bmp")});
+  EXPECT_EQ(run.exit_code, 0u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_FALSE(exists(path(L"golden.actual.bmp")));
+}
+
+TEST_F(ExpectCapture, ADifferentFrameFailsWithTheCountAndThePictures) {
+  ScriptResult run = expect({kRed, L"--expect-capture", path(L"golden.bmp")});
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_EQ(run.errors, "kzrun: the last frame differs from " + narrow(path(L"golden.bmp")) +
+                            " in 600 pixels; the differences are in " + narrow(path(L"golden.actual.diff.bmp")) +
+                            " and the frame in " + narrow(path(L"golden.actual.bmp")) + "\n");
+  Picture actual;
+  ASSERT_EQ(kzrun::read_picture(path(L"golden.actual.bmp"), &actual), L"");
+  EXPECT_EQ(actual.at(0, 0), 0xFF0000u);
+  EXPECT_TRUE(exists(path(L"golden.actual.diff.bmp")));
+}
+
+TEST_F(ExpectCapture, WithCaptureTheFrameGoesThere) {
+  ScriptResult run = expect({kRed, L"--capture", path(L"shot.bmp"), L"--expect-capture", path(L"golden.bmp")});
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_TRUE(exists(path(L"shot.diff.bmp")));
+  EXPECT_FALSE(exists(path(L"golden.actual.bmp")));
+}
+
+TEST_F(ExpectCapture, AMissingGoldenPictureFailsAndKeepsTheFrame) {
+  ScriptResult run = expect({kBlue, L"--expect-capture", path(L"missing.bmp")});
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_NE(run.errors.find("kzrun: --expect-capture: cannot read the picture " + narrow(path(L"missing.bmp"))),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("the last frame is in " + narrow(path(L"missing.actual.bmp"))), std::string::npos);
+  EXPECT_TRUE(exists(path(L"missing.actual.bmp")));
+}
+
+// A script error is the news: the run exits 1 as any failed run does.
+TEST_F(ExpectCapture, AScriptErrorStaysTheExitCode) {
+  ScriptResult run = expect({kRed, L"fail", L"--expect-capture", path(L"golden.bmp")});
+  EXPECT_EQ(run.exit_code, 1u);
+}
+
+}  // namespace
+}  // namespace kztest
