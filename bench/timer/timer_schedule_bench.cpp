@@ -22,6 +22,9 @@ class Clock : public kz::ScheduleDriver {
     armed = true;
     deadline = clock + static_cast<uint32_t>(delay);
   }
+  void wake_within(int32_t delay) override {
+    if (!armed || static_cast<int32_t>(deadline - clock) > delay) arm(delay);
+  }
   void disarm() override { armed = false; }
   void fire(kz::ScheduleEntry&) override { ++fired; }
 };

@@ -66,6 +66,12 @@ void CTimerManager::arm(int32_t delay) {
   if (SUCCEEDED(shell->RegisterEventSource(static_cast<ITimerManagerInternal*>(this)))) shell_ = shell;
 }
 
+void CTimerManager::wake_within(int32_t delay) {
+  const uint32_t needed = schedule_.last_tick() + static_cast<uint32_t>(delay);
+  if (system_timer_ && static_cast<int32_t>(next_expiry_ - needed) <= 0) return;
+  arm(delay);
+}
+
 void CTimerManager::disarm() {
   if (system_timer_) KillTimer(nullptr, system_timer_);
   system_timer_ = 0;

@@ -52,6 +52,7 @@ class CTimerManager : public ITimerManagerInternal,
   // ScheduleDriver
   uint32_t now() override;
   void arm(int32_t delay) override;
+  void wake_within(int32_t delay) override;
   void disarm() override;
   void fire(ScheduleEntry& entry) override;
 

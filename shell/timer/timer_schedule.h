@@ -6,6 +6,13 @@
 // A timer that fell due late keeps its overshoot: it is scheduled again period plus
 // overshoot (a negative number) after the tick, so firings stay on the grid of
 // start time plus n periods however late each single tick is.
+//
+// Ticks nest: a listener that runs a loop of its own (a dialog, an Iterate) gets the
+// system timer again, and that tick fires every other timer that falls due, those that
+// fell due with the listener's own and wait behind it among them. Only a timer whose
+// listeners are running is out of the schedule until they return, so no listener is
+// entered twice.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +22,8 @@ enum class TimerState : uint32_t {
   New = 0,
   Stopped = 1,
   Scheduled = 2,
-  Expired = 3,  // fell due in the current tick and waits for (or is in) its firing
-  Pending = 4,  // started during a tick; scheduled when the tick ends
+  Expired = 3,  // fell due and waits for its firing
+  Firing = 4,   // its listeners are running; scheduled again when they return
 };
 
 // One timer as the schedule sees it, embedded in the object that owns the timer. The
@@ -26,7 +33,8 @@ struct ScheduleEntry {
   ScheduleEntry* next = nullptr;
   int32_t remaining = 0;  // ms after the entry before it; the head's: after the last tick
   int32_t period = 0;     // ms, never below 0
-  uint32_t slot = 0;      // index in the expired or pending list while in one
+  uint32_t slot = 0;      // index in the due or firing list while in one
+  uint32_t next_due = 0;  // clock value of the firing after this one, while expired or firing
 };
 
 class ScheduleDriver {
@@ -35,6 +43,9 @@ class ScheduleDriver {
   virtual uint32_t now() = 0;
   // (Re)arms the one system timer to call TimerSchedule::tick after delay ms.
   virtual void arm(int32_t delay) = 0;
+  // Makes sure TimerSchedule::tick is called within delay ms: a system timer already
+  // armed to go off sooner is left as it is.
+  virtual void wake_within(int32_t delay) = 0;
   virtual void disarm() = 0;
   // Tells the entry's listeners. They may stop, start, retime or destroy any entry.
   virtual void fire(ScheduleEntry& entry) = 0;
@@ -45,7 +56,8 @@ class ScheduleDriver {
 
 class TimerSchedule {
  public:
-  // What tick() returns when the schedule is empty, and when a tick is already running.
+  // What tick() returns when the schedule is empty, and when called while the schedule
+  // is being rearranged (from the system timer's own arming).
   static constexpr int32_t kNothingArmed = -1;
   static constexpr int32_t kAlreadyTicking = -2;
 
@@ -53,9 +65,9 @@ class TimerSchedule {
   TimerSchedule(const TimerSchedule&) = delete;
   TimerSchedule& operator=(const TimerSchedule&) = delete;
 
-  // Schedules the entry one period from now. Nothing when it is scheduled or pending
-  // already or its period is 0. Outside a tick it first runs one, so that "now" is
-  // up to date and what is due has fired.
+  // Schedules the entry one period from now. Nothing when it is scheduled already or
+  // its period is 0. Outside a tick it first runs one, so that "now" is up to date and
+  // what is due has fired; inside one (from a listener) it schedules at once.
   void start(ScheduleEntry& entry);
   // Takes the entry out of the schedule, or out of the current tick.
   void stop(ScheduleEntry& entry);
@@ -63,28 +75,37 @@ class TimerSchedule {
   void set_period(ScheduleEntry& entry, int32_t period);
   static bool running(const ScheduleEntry& entry) {
     return entry.state == TimerState::Scheduled || entry.state == TimerState::Expired ||
-           entry.state == TimerState::Pending;
+           entry.state == TimerState::Firing;
   }
 
   // Fires what is due and re-arms the system timer for the new head: returns the delay
-  // armed, kNothingArmed, or kAlreadyTicking when called from inside a tick.
+  // armed or kNothingArmed. A listener may run a tick of its own (see above).
   int32_t tick();
 
-  bool ticking() const { return ticking_; }
   const ScheduleEntry* head() const { return head_; }
   uint32_t last_tick() const { return last_; }
 
  private:
-  void insert(ScheduleEntry& entry);
+  void advance(uint32_t now);
+  void insert(ScheduleEntry& entry, int64_t due_after_last);
   void unlink(ScheduleEntry& entry);
+  void collect_due();
+  void fire_due();
+  void wake_for_waiting();
+  void rearm();
 
   ScheduleDriver& driver_;
   ScheduleEntry* head_ = nullptr;
   uint32_t last_ = 0;
-  bool ticking_ = false;
-  // Entries leaving a list leave a null behind while the tick may be walking it.
-  std::vector<ScheduleEntry*> expired_;
-  std::vector<ScheduleEntry*> pending_;
+  int depth_ = 0;
+  bool rearranging_ = false;
+  // Fell due and not fired yet, in due order, whichever tick fires them; entries leaving
+  // leave a null behind, since a tick may be walking the list.
+  std::vector<ScheduleEntry*> due_;
+  std::size_t next_due_ = 0;
+  // The entries whose listeners are running, outermost first; a nested tick adds its own
+  // above and takes them off again before it returns.
+  std::vector<ScheduleEntry*> firing_;
 };
 
 }  // namespace kz

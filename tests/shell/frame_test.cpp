@@ -1,5 +1,6 @@
 // Frames and the system object: close requests, focus moving between two frames, and
 // the application's activation as another process's window comes and goes.
+#include "tests/fault_watch.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -36,29 +37,6 @@ const bool g_foreign_process = [] {
   }
   return false;
 }();
-
-// Counts the access violations raised while it lives, also those that the system swallows:
-// a fault in a window procedure that the system called back (for a message sent by
-// ShowWindow, say) does not end the program, it only skips the rest of the procedure.
-class FaultWatch {
- public:
-  FaultWatch() : handler_(AddVectoredExceptionHandler(1, &FaultWatch::seen)) { faults_ = 0; }
-  ~FaultWatch() { RemoveVectoredExceptionHandler(handler_); }
-  LONG faults() const { return faults_; }
-  void* last_address() const { return address_; }
-
- private:
-  static LONG CALLBACK seen(EXCEPTION_POINTERS* e) {
-    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) {
-      InterlockedIncrement(&faults_);
-      address_ = e->ExceptionRecord->ExceptionAddress;
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  void* handler_;
-  static inline LONG faults_ = 0;
-  static inline void* address_ = nullptr;
-};
 
 class ForeignWindow {
  public:

@@ -15,7 +15,7 @@ constexpr DWORD kProcessTimeoutMs = 60000;
 
 struct Row {
   const char* what;
-  std::vector<std::wstring> arguments;  // answer, typed text, default text
+  std::vector<std::wstring> arguments;  // answer, typed text, default text, where it is opened from
   const char* output;
 };
 
@@ -26,6 +26,8 @@ TEST(InputBoxScript, TheAnswerDecidesWhatTheScriptGets) {
       {"Cancel returns empty", {L"cancel", L"xyz", L"Anna"}, "[] String\n"},
       {"the close box returns empty", {L"close", L"xyz", L"Anna"}, "[] String\n"},
       {"a dialog nothing answers ends by the watchdog, as Cancel", {L"none", L"", L"Anna"}, "watchdog\n[] String\n"},
+      // The dialog's loop runs inside the opening timer's handler, and the other timer still answers.
+      {"opened from a timer, answered by another", {L"ok", L"Ada 7", L"", L"timer"}, "[Ada 7] String\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -28,7 +28,9 @@ class Driver : public kz::ScheduleDriver {
   uint32_t clock = 1000;
   bool armed = false;
   uint32_t deadline = 0;  // the clock value at which the system timer falls due
+  uint32_t interval = 0;  // it repeats until set again or killed, as the thread timer does
   int disarms = 0;
+  int arms = 0;
   std::vector<Firing> fired;
   std::function<void(ScheduleEntry&)> on_fire;
 
@@ -36,25 +38,32 @@ class Driver : public kz::ScheduleDriver {
   void arm(int32_t delay) override {
     EXPECT_GE(delay, 0);
     armed = true;
+    ++arms;
     deadline = clock + static_cast<uint32_t>(delay);
+    interval = std::max<uint32_t>(static_cast<uint32_t>(delay), 1);
+  }
+  void wake_within(int32_t delay) override {
+    EXPECT_GE(delay, 0);
+    if (!armed || static_cast<int32_t>(deadline - clock) > delay) arm(delay);
   }
   void disarm() override {
     armed = false;
     ++disarms;
   }
   void fire(ScheduleEntry& entry) override {
-    EXPECT_EQ(TimerState::Expired, entry.state);  // also reads the entry, for the sanitizers
+    EXPECT_EQ(TimerState::Firing, entry.state);  // also reads the entry, for the sanitizers
     fired.push_back({&entry, clock});
     if (on_fire) on_fire(entry);
   }
 };
 
 // Delivers the system timer `late` ms after each deadline up to the clock value `until`,
-// then leaves the clock there.
+// then leaves the clock there. A listener may call it too: that is a loop of its own.
 void deliver(Driver& driver, TimerSchedule& schedule, uint32_t until, uint32_t late = 0) {
   for (int guard = 0; driver.armed && static_cast<int32_t>(until - (driver.deadline + late)) >= 0; ++guard) {
     ASSERT_LT(guard, 100000) << "the schedule keeps re-arming for the same moment";
     driver.clock = driver.deadline + late;
+    driver.deadline += driver.interval;
     schedule.tick();
   }
   driver.clock = until;
@@ -278,7 +287,7 @@ TEST_F(TimerScheduleTest, TheClockWrapsAroundWithoutAMissedFiring) {
   EXPECT_EQ((std::vector<uint32_t>{0x24, 0x88, 0xEC}), times_of(a_));
 }
 
-TEST_F(TimerScheduleTest, AStartDuringATickWaitsForItsEnd) {
+TEST_F(TimerScheduleTest, AStartInsideAListenerCountsItsPeriodFromTheStart) {
   start(a_, 100);
   b_.period = 10;
   TimerState inside = TimerState::New;
@@ -289,9 +298,10 @@ TEST_F(TimerScheduleTest, AStartDuringATickWaitsForItsEnd) {
     driver_.clock += 5;
   };
   run_until(1100);
-  EXPECT_EQ(TimerState::Pending, inside);
-  EXPECT_EQ(TimerState::Scheduled, b_.state);
-  EXPECT_EQ(1115u, driver_.deadline) << "a full period after the listener returned";
+  EXPECT_EQ(TimerState::Scheduled, inside) << "scheduled at once, for a loop the listener may run";
+  EXPECT_EQ(1110u, driver_.deadline);
+  run_until(1130);
+  EXPECT_EQ((std::vector<uint32_t>{1110, 1120, 1130}), times_of(b_));
 }
 
 TEST_F(TimerScheduleTest, AListenerOfTheTickThatAStartRunsMayStartTheSameTimer) {
@@ -307,14 +317,83 @@ TEST_F(TimerScheduleTest, AListenerOfTheTickThatAStartRunsMayStartTheSameTimer) 
   EXPECT_EQ((std::vector<uint32_t>{1100, 1200, 1300, 1400}), times_of(a_));
 }
 
-TEST_F(TimerScheduleTest, ATickFromInsideAListenerIsRefused) {
-  start(a_, 100);
-  int32_t nested = 0;
-  driver_.on_fire = [&](ScheduleEntry&) { nested = schedule_.tick(); };
-  run_until(1100);
-  EXPECT_EQ(TimerSchedule::kAlreadyTicking, nested);
-  EXPECT_EQ(1u, driver_.fired.size());
-  EXPECT_FALSE(schedule_.ticking());
+struct NestedLoop {
+  const char* what;
+  int32_t nesting_period;  // of a, whose first firing runs a loop for 250 ms
+  int32_t other_period;    // of b, started with a
+  uint32_t until;
+  std::vector<uint32_t> a_firings, b_firings;
+};
+
+TEST_F(TimerScheduleTest, ALoopInsideAListenerFiresTheOtherTimers) {
+  const NestedLoop cases[] = {
+      // b waits behind a in a's own tick and fires in a's loop at once; a, overdue when its
+      // listener returns, catches up once.
+      {"due together", 100, 100, 1600, {1100, 1350, 1350, 1450, 1550}, {1100, 1200, 1300, 1400, 1500, 1600}},
+      // b falls due in a's loop when it is due, not when a's interval comes round again.
+      {"due later", 1000, 150, 2400, {2000}, {1150, 1300, 1450, 1600, 1750, 1900, 2050, 2200, 2350}},
+      {"b shorter", 100, 30, 1600, {1100, 1350, 1350, 1450, 1550}, {1030, 1060, 1090, 1120, 1150, 1180, 1210,
+                                                                    1240, 1270, 1300, 1330, 1360, 1390, 1420,
+                                                                    1450, 1480, 1510, 1540, 1570, 1600}},
+  };
+  for (const NestedLoop& c : cases) {
+    Driver driver;
+    TimerSchedule schedule(driver);
+    ScheduleEntry a, b;
+    int depth = 0, deepest = 0, firings_of_a = 0;
+    driver.on_fire = [&](ScheduleEntry& fired) {
+      if (&fired != &a) return;
+      deepest = std::max(deepest, ++depth);
+      if (++firings_of_a == 1) deliver(driver, schedule, driver.clock + 250);
+      --depth;
+    };
+    schedule.set_period(a, c.nesting_period);
+    schedule.set_period(b, c.other_period);
+    schedule.start(a);
+    schedule.start(b);
+    deliver(driver, schedule, c.until);
+    std::vector<uint32_t> of_a, of_b;
+    for (const Firing& f : driver.fired) (f.entry == &a ? of_a : of_b).push_back(f.at);
+    EXPECT_EQ(c.a_firings, of_a) << c.what;
+    EXPECT_EQ(c.b_firings, of_b) << c.what;
+    EXPECT_EQ(1, deepest) << c.what << ": a timer's listener is never entered again from inside itself";
+    EXPECT_TRUE(TimerSchedule::running(a) && TimerSchedule::running(b)) << c.what;
+  }
+}
+
+TEST_F(TimerScheduleTest, ANestedListenerMayStopOrDestroyTheTimerWhoseLoopItRunsIn) {
+  for (bool destroy : {false, true}) {
+    Driver driver;
+    TimerSchedule schedule(driver);
+    auto* nesting = new ScheduleEntry;
+    ScheduleEntry other;
+    schedule.set_period(*nesting, 100);
+    schedule.set_period(other, 40);
+    schedule.start(*nesting);
+    schedule.start(other);
+    const ScheduleEntry* nesting_address = nesting;
+    driver.on_fire = [&](ScheduleEntry& fired) {
+      if (&fired == nesting && driver.fired.size() < 4) deliver(driver, schedule, driver.clock + 100);
+      if (&fired == &other && nesting && nesting->state == TimerState::Firing) {
+        schedule.stop(*nesting);
+        if (destroy) {
+          delete nesting;
+          nesting = nullptr;
+        }
+      }
+    };
+    deliver(driver, schedule, 1500);
+    size_t nesting_firings = 0;
+    for (const Firing& f : driver.fired) nesting_firings += f.entry == nesting_address;
+    EXPECT_EQ(1u, nesting_firings) << (destroy ? "destroyed" : "stopped") << " inside its own loop: not again";
+    EXPECT_TRUE(TimerSchedule::running(other));
+    schedule.stop(other);
+    if (nesting) {
+      EXPECT_FALSE(TimerSchedule::running(*nesting));
+      delete nesting;
+    }
+    EXPECT_FALSE(driver.armed);
+  }
 }
 
 // Owners stop their entry before it goes away, from inside a listener too; the

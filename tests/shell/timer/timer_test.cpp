@@ -6,9 +6,11 @@
 #include <ocidl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "tests/fault_watch.h"
 #include "tests/test_host.h"
 
 namespace kztest {
@@ -311,6 +313,125 @@ TEST_F(TimerTest, TheShellLoopWaitsForTimersOnlyWhileOneIsScheduled) {
     EXPECT_EQ(c.result, events_->Loop());
     EXPECT_EQ(c.firings, sink.times.size());
     timer->Stop();
+  }
+}
+
+enum class Nested { Iterate, Loop };
+enum class Other { RunningBefore, StartedInTheListener, DueInTheSameTick };
+
+struct NestedCase {
+  Nested loop;
+  Other other;
+};
+
+void CALLBACK end_nested_loop(HWND, UINT, UINT_PTR, DWORD);
+IEventManager2* g_nested_events = nullptr;
+bool g_watchdog_fired = false;
+void CALLBACK end_nested_loop(HWND, UINT, UINT_PTR, DWORD) {
+  g_watchdog_fired = true;
+  g_nested_events->Terminate();
+}
+
+TEST_F(TimerTest, ALoopRunFromTriggerRunsTheOtherTimers) {
+  // An input box opened from a timer's handler runs such a loop, and another timer may be
+  // what answers it. The loop ends after three firings of the other timer, or by a watchdog
+  // of the system's own timers that does not depend on the module's.
+  constexpr size_t kFiringsInside = 3;
+  constexpr LONG kDeadline = 8000;
+  const NestedCase cases[] = {
+      {Nested::Iterate, Other::RunningBefore},
+      {Nested::Loop, Other::RunningBefore},
+      {Nested::Iterate, Other::StartedInTheListener},
+      {Nested::Loop, Other::DueInTheSameTick},
+  };
+  for (const NestedCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.loop) << " " << static_cast<int>(c.other));
+    TriggerSink outer_sink(shell_.get()), other_sink(shell_.get());
+    Ref<ITimer> outer, other;
+    make(outer, 60, false);
+    make(other, c.other == Other::DueInTheSameTick ? 60 : 25, false);
+    listen(outer.get(), outer_sink);
+    listen(other.get(), other_sink);
+    int depth = 0, deepest = 0;
+    size_t before = 0, inside = 0;
+    g_nested_events = events_.get();
+    g_watchdog_fired = false;
+    outer_sink.on_trigger = [&](ITimer*) {
+      deepest = std::max(deepest, ++depth);
+      if (outer_sink.times.size() == 1) {
+        if (c.other == Other::StartedInTheListener) other->Start();
+        before = other_sink.times.size();
+        const LONG started = now();
+        UINT_PTR watchdog = SetTimer(nullptr, 0, kDeadline, end_nested_loop);
+        if (c.loop == Nested::Loop) {
+          events_->Loop();
+        } else {
+          while (other_sink.times.size() - before < kFiringsInside && now() - started < kDeadline) events_->Iterate(50);
+        }
+        KillTimer(nullptr, watchdog);
+        inside = other_sink.times.size() - before;
+        events_->Terminate();  // the outer loop
+      }
+      --depth;
+    };
+    other_sink.on_trigger = [&](ITimer*) {
+      if (outer_sink.times.size() == 1 && depth == 1 && other_sink.times.size() - before == kFiringsInside) {
+        events_->Terminate();  // the nested loop
+      }
+    };
+    outer->Start();
+    if (c.other != Other::StartedInTheListener) other->Start();
+    EXPECT_EQ(kLoopTerminated, events_->Loop());
+    outer->Stop();
+    other->Stop();
+    EXPECT_FALSE(g_watchdog_fired) << "the nested loop ran no timer";
+    EXPECT_GE(inside, kFiringsInside);
+    EXPECT_EQ(1, deepest) << "the timer whose handler runs the loop does not fire inside it";
+  }
+  g_nested_events = nullptr;
+}
+
+enum class ReleasedInside { TheNestingTimer, TheFiringTimer, BothAndTheManager };
+
+TEST_F(TimerTest, AHandlerInsideANestedLoopMayReleaseTheTimerWhoseHandlerRunsIt) {
+  for (ReleasedInside what :
+       {ReleasedInside::TheNestingTimer, ReleasedInside::TheFiringTimer, ReleasedInside::BothAndTheManager}) {
+    SCOPED_TRACE(static_cast<int>(what));
+    TriggerSink outer_sink(shell_.get()), inner_sink(shell_.get());
+    Ref<ITimer> outer, inner;
+    make(outer, 30, true);
+    make(inner, 20, true);
+    listen(outer.get(), outer_sink);
+    listen(inner.get(), inner_sink);
+    bool released = false;
+    inner_sink.on_trigger = [&](ITimer*) {
+      if (outer_sink.times.empty() || released) return;
+      released = true;
+      if (what != ReleasedInside::TheFiringTimer) outer.reset();
+      if (what != ReleasedInside::TheNestingTimer) inner.reset();
+      if (what == ReleasedInside::BothAndTheManager) manager_.reset();
+    };
+    outer_sink.on_trigger = [&](ITimer*) {
+      if (outer_sink.times.size() != 1) return;
+      const LONG started = now();
+      while (!released && now() - started < 8000) events_->Iterate(50);
+      for (int i = 0; i < 5; ++i) events_->Iterate(10);  // the rest of the loop, after the release
+      events_->Terminate();
+    };
+    {
+      FaultWatch watch;
+      EXPECT_EQ(kLoopTerminated, events_->Loop());
+      EXPECT_EQ(watch.faults(), 0) << "an access violation at " << watch.last_address();
+    }
+    EXPECT_TRUE(released);
+    EXPECT_EQ(1u, outer_sink.times.size());
+    // A released timer lets go of its listener; a kept one still holds it.
+    EXPECT_EQ(outer ? 2u : 1u, outer_sink.refs);
+    EXPECT_EQ(inner ? 2u : 1u, inner_sink.refs);
+    if (!manager_) ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
+    EXPECT_EQ((outer ? 1 : 0) + (inner ? 1 : 0), timer_count());
+    if (outer) outer->Stop();
+    if (inner) inner->Stop();
   }
 }
 

@@ -1,14 +1,17 @@
-' The input box as a script meets it: kzrun answer.vbs ANSWER [TEXT] [DEFAULT].
+' The input box as a script meets it: kzrun answer.vbs ANSWER [TEXT] [DEFAULT] [FROM].
+' FROM "timer" opens it from a timer's handler inside the shell's loop, else the script opens it.
 ' A timer that the dialog's own loop runs types TEXT with the Host object, then answers:
 ' "ok" and "cancel" click the buttons, "close" presses Alt+F4, "none" answers nothing. A
 ' watchdog destroys a dialog still open after about 3 seconds, which then answers Cancel.
 Option Explicit
-Dim shell, box, stepper, answer, typed, initial, turns, result
+Dim shell, box, stepper, opener, answer, typed, initial, from, turns, result
 answer = WScript.Arguments(0)
 typed = ""
 initial = ""
+from = ""
 If WScript.Arguments.Count > 1 Then typed = WScript.Arguments(1)
 If WScript.Arguments.Count > 2 Then initial = WScript.Arguments(2)
+If WScript.Arguments.Count > 3 Then from = WScript.Arguments(3)
 Set shell = WScript.CreateObject("CShell")
 Set box = WScript.CreateObject("CInputBox")
 Set stepper = WScript.CreateObject("KZCore.CTimerManager").CreateTimer(50, True)
@@ -42,6 +45,22 @@ Sub Step_Trigger(t)
   End If
 End Sub
 
-result = box.ShowInputBox("Your name?", "Script answer", initial, 100, 80, "", 0)
-stepper.Stop
-WScript.Echo "[" & result & "] " & TypeName(result)
+Sub Ask()
+  result = box.ShowInputBox("Your name?", "Script answer", initial, 100, 80, "", 0)
+  stepper.Stop
+  WScript.Echo "[" & result & "] " & TypeName(result)
+End Sub
+
+Sub Open_Trigger(t)
+  opener.Stop
+  Ask
+  shell.Terminate
+End Sub
+
+If from = "timer" Then
+  Set opener = WScript.CreateObject("KZCore.CTimerManager").CreateTimer(20, True)
+  WScript.ConnectObject opener, "Open_"
+  shell.Loop
+Else
+  Ask
+End If
