@@ -43,7 +43,9 @@ bool find_menu_item(HMENU menu, long handle, MenuItemPlace* place) {
 
 std::wstring menu_item_text(const MenuItemPlace& place) {
   MENUITEMINFOW info;
-  if (!read_item(place.menu, place.position, MIIM_STRING, &info)) return {};
+  if (!read_item(place.menu, place.position, MIIM_FTYPE | MIIM_STRING, &info)) return {};
+  // A separator keeps the text it had before; its name is the one that made it.
+  if (info.fType & MFT_SEPARATOR) return L"-";
   std::vector<WCHAR> text(info.cch + 1);
   info.dwTypeData = text.data();
   info.cch = static_cast<UINT>(text.size());

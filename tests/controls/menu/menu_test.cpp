@@ -166,7 +166,7 @@ TEST_F(MenuTest, TheNameDashMakesASeparatorAndAnyOtherTextAStringItem) {
     SCOPED_TRACE(testing::Message() << "name \"" << std::string(row.name, row.name + wcslen(row.name)) << "\"");
     set_name(line, row.name);
     EXPECT_EQ((native(popup, 1).fType & MFT_SEPARATOR) != 0, row.separator);
-    if (!row.separator) EXPECT_EQ(name_of(line), row.name);
+    EXPECT_EQ(name_of(line), row.name) << "a separator reads back the name it was given";
   }
   // Its neighbours are untouched.
   EXPECT_EQ(name_of(open), L"Open");
