@@ -63,12 +63,10 @@ HRESULT outcome(const WCHAR* source, const loaders::DecodeResult& result) {
 
 }  // namespace
 
-HRESULT load_into(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, loaders::ImageSink* sink) {
+HRESULT load_into(const uint8_t* data, size_t size, const WCHAR* source, loaders::Decoder decode,
+                  loaders::ImageSink* sink) {
   if (!sink) return E_POINTER;
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  HRESULT hr = mapped_bytes(file, source, &data, &size);
-  if (FAILED(hr)) return hr;
+  if (!data || size == 0) return report(source, E_FAIL, kNoFileBuffer);
   return outcome(source, decode(data, size, sink));
 }
 

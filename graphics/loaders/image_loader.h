@@ -8,10 +8,12 @@
 
 namespace kz {
 
-// What every loader does around its decoder: reading the mapped file and reporting a
-// failure. load_into decodes into the caller's sink; load_to_buffers into new buffers
-// that it hands out (the pixels as new uint8_t[], the palette as new uint32_t[256]).
-HRESULT load_into(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, loaders::ImageSink* sink);
+// What every loader does around its decoder: reading the file's bytes and reporting a
+// failure. load_into decodes bytes into the caller's sink; load_to_buffers a mapped file
+// into new buffers that it hands out (the pixels as new uint8_t[], the palette as new
+// uint32_t[256]).
+HRESULT load_into(const uint8_t* data, size_t size, const WCHAR* source, loaders::Decoder decode,
+                  loaders::ImageSink* sink);
 HRESULT load_to_buffers(IMemoryMappedFile* file, const WCHAR* source, loaders::Decoder decode, long* surface,
                         long* width, long* height, long* rowBytes, long* depth, long* redMask, long* greenMask,
                         long* blueMask, long* palette);
@@ -35,8 +37,8 @@ class ImageLoaderClass : public IImageLoaderInternal,
   explicit ImageLoaderClass(Module* module) : ObjectBase(module) {}
 
   // IImageLoaderInternal
-  STDMETHODIMP LoadImageInto(IMemoryMappedFile* file, loaders::ImageSink* sink) override {
-    return load_into(file, Derived::kSource, Derived::decode, sink);
+  STDMETHODIMP LoadImageInto(const uint8_t* data, size_t size, loaders::ImageSink* sink) override {
+    return load_into(data, size, Derived::kSource, Derived::decode, sink);
   }
   // IImageLoader
   STDMETHODIMP LoadImageMapped(IMemoryMappedFile* file, long* surface, long* Width, long* Height, long* rowBytes,

@@ -9,10 +9,10 @@
 namespace kz {
 
 struct IImageLoaderInternal : public IUnknown {
-  // Reads the mapped file into sink: the rows once their layout and palette are known,
-  // then the colour the file marks as not drawn, if any. A failure is reported as by
-  // IImageLoader.LoadImageMapped, and what the sink was given is to be thrown away.
-  virtual HRESULT STDMETHODCALLTYPE LoadImageInto(IMemoryMappedFile* file, loaders::ImageSink* sink) = 0;
+  // Reads a file's bytes (a view of it) into sink: the rows once their layout and palette
+  // are known, then the colour the file marks as not drawn, if any. A failure is reported
+  // as by IImageLoader.LoadImageMapped, and what the sink was given is to be thrown away.
+  virtual HRESULT STDMETHODCALLTYPE LoadImageInto(const uint8_t* data, size_t size, loaders::ImageSink* sink) = 0;
 };
 
 }  // namespace kz

@@ -3,43 +3,54 @@
 #include "graphics/image/image.h"
 #include "graphics/loaders/image_loader.h"
 #include "graphics/loaders/image_store.h"
+#include "module/module.h"
 #include "module/ref.h"
+#include "storage/files/file_internal_interfaces.h"
 
 namespace kz {
 
-namespace {
-
-enum class Format { none, bmp, rgx, png };
-
-Format format_of(const WCHAR* path) {
+PictureFormat picture_format_of(const WCHAR* path) {
   const WCHAR* dot = wcsrchr(path, L'.');
-  if (!dot || wcspbrk(dot, L"\\/")) return Format::none;
-  if (_wcsicmp(dot, L".bmp") == 0) return Format::bmp;
-  if (_wcsicmp(dot, L".rgx") == 0) return Format::rgx;
-  if (_wcsicmp(dot, L".png") == 0) return Format::png;
-  return Format::none;
+  if (!dot || wcspbrk(dot, L"\\/")) return PictureFormat::none;
+  if (_wcsicmp(dot, L".bmp") == 0) return PictureFormat::bmp;
+  if (_wcsicmp(dot, L".rgx") == 0) return PictureFormat::rgx;
+  if (_wcsicmp(dot, L".png") == 0) return PictureFormat::png;
+  return PictureFormat::none;
 }
 
-HRESULT create_loader(Module* module, Format format, IImageLoaderInternal** loader) {
+namespace {
+
+HRESULT create_loader(Module* module, PictureFormat format, IImageLoaderInternal** loader) {
   const IID& iid = __uuidof(IImageLoaderInternal);
   void** out = reinterpret_cast<void**>(loader);
   switch (format) {
-    case Format::bmp: return create_object<CBmpLoader>(module, nullptr, iid, out);
-    case Format::rgx: return create_object<CRgxLoader>(module, nullptr, iid, out);
-    case Format::png: return create_object<CPngLoader>(module, nullptr, iid, out);
+    case PictureFormat::bmp: return create_object<CBmpLoader>(module, nullptr, iid, out);
+    case PictureFormat::rgx: return create_object<CRgxLoader>(module, nullptr, iid, out);
+    case PictureFormat::png: return create_object<CPngLoader>(module, nullptr, iid, out);
     default: return E_INVALIDARG;
   }
 }
 
-HRESULT open_mapped(Module* module, const WCHAR* path, IMemoryMappedFile** file) {
-  Ref<IFileManager2> files;
-  HRESULT hr = module->CreateInstance(CLSID_CFileManager, nullptr, IID_IFileManager2, files.put_void());
+// The file mapped by the file manager, with the errors it reports, and its view.
+HRESULT open_mapped(Module* module, const WCHAR* path, Ref<IMemoryMappedFileInternal>* file, const uint8_t** data,
+                    size_t* size) {
+  Ref<IFileManagerInternal> files;
+  HRESULT hr = module->CreateInstance(CLSID_CFileManager, nullptr, __uuidof(IFileManagerInternal), files.put_void());
   if (FAILED(hr)) return hr;
-  BSTR name = SysAllocString(path);
-  if (!name) return E_OUTOFMEMORY;
-  hr = files->OpenMapped(name, file);
-  SysFreeString(name);
-  return hr;
+  Ref<HostString> name;
+  hr = module->host()->CreateStringW(path, static_cast<UINT>(wcslen(path)), name.put());
+  if (FAILED(hr)) return hr;
+  Ref<IMemoryMappedFile> mapped;
+  hr = files->OpenMapped(name.get(), mapped.put());
+  if (FAILED(hr)) return hr;
+  hr = mapped->QueryInterface(__uuidof(IMemoryMappedFileInternal), file->put_void());
+  const void* view = nullptr;
+  LONG length = 0;
+  if (SUCCEEDED(hr)) hr = (*file)->GetView(&view, &length);
+  if (FAILED(hr)) return hr;
+  *data = static_cast<const uint8_t*>(view);
+  *size = static_cast<size_t>(length);
+  return S_OK;
 }
 
 }  // namespace
@@ -49,10 +60,12 @@ HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
   *result = nullptr;
   if (!path) return E_POINTER;
   Ref<IImageLoaderInternal> loader;
-  HRESULT hr = create_loader(module, format_of(path), loader.put());
+  HRESULT hr = create_loader(module, picture_format_of(path), loader.put());
   if (FAILED(hr)) return hr;
-  Ref<IMemoryMappedFile> file;
-  hr = open_mapped(module, path, file.put());
+  Ref<IMemoryMappedFileInternal> file;  // held while the loader reads its view
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  hr = open_mapped(module, path, &file, &data, &size);
   if (FAILED(hr)) return hr;
   // The image is made first, so that the loader decodes straight into its pixel store.
   Ref<IImage> image;
@@ -61,7 +74,7 @@ HRESULT load_picture_file(Module* module, const WCHAR* path, IImage** result) {
   if (FAILED(hr)) return hr;
   if (!core) return E_FAIL;
   ImageStore store(core);
-  hr = loader->LoadImageInto(file.get(), &store);
+  hr = loader->LoadImageInto(data, size, &store);
   if (FAILED(hr)) return hr;
   if (!store.made()) return E_FAIL;  // a loader that gave no pixels
   return copy_out(image, result);

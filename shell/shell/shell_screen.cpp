@@ -149,15 +149,6 @@ HRESULT factory_image(Module* module, IImage** image, Create create) {
   return create(factory.get(), image);
 }
 
-// BMP, RGX and PNG files have loaders of their own; every other picture file goes
-// through the system's picture loader.
-bool needs_own_loader(const std::wstring& path) {
-  size_t dot = path.find_last_of(L'.');
-  if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
-  std::wstring extension = path.substr(dot);
-  return _wcsicmp(extension.c_str(), L".bmp") == 0 || _wcsicmp(extension.c_str(), L".rgx") == 0 ||
-         _wcsicmp(extension.c_str(), L".png") == 0;
-}
 }  // namespace
 
 STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
@@ -167,7 +158,9 @@ STDMETHODIMP CShell::LoadImage(BSTR name, IImage** image) {
   WCHAR full[MAX_PATH];
   DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return E_INVALIDARG;
-  if (needs_own_loader(full)) return load_picture_file(module(), full, image);
+  // BMP, RGX and PNG files have loaders of their own; every other picture file goes
+  // through the system's picture loader.
+  if (picture_format_of(full) != PictureFormat::none) return load_picture_file(module(), full, image);
   return factory_image(module(), image,
                        [&](IImageFactoryInternal* f, IImage** made) { return f->LoadPicture(full, made); });
 }

@@ -67,6 +67,8 @@ struct IFileTextWritableInternal : IFileTextReadableInternal {
 struct IMemoryMappedFileInternal : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_ptr(LONG* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Size(LONG* result) = 0;
+  // The view for the module's own readers, as a pointer (null and 0 for an empty file).
+  virtual HRESULT STDMETHODCALLTYPE GetView(const void** data, LONG* size) = 0;
 };
 
 struct IDirectoryInternal : IPathPropertiesInternal {

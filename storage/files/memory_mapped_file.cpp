@@ -19,4 +19,11 @@ STDMETHODIMP CMemoryMappedFile::get_Size(LONG* result) {
   return S_OK;
 }
 
+STDMETHODIMP CMemoryMappedFile::GetView(const void** data, LONG* size) {
+  if (!data || !size) return E_POINTER;
+  *data = mapping_.view();
+  *size = mapping_.size();
+  return S_OK;
+}
+
 }  // namespace kz

@@ -31,6 +31,7 @@ class CMemoryMappedFile : public IMemoryMappedFileInternal,
 
   STDMETHODIMP get_ptr(LONG* result) override;
   STDMETHODIMP get_Size(LONG* result) override;
+  STDMETHODIMP GetView(const void** data, LONG* size) override;
 
  private:
   FileHandle file_;
