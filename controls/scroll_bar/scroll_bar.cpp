@@ -1,5 +1,6 @@
 #include "controls/scroll_bar/scroll_bar.h"
 #include <algorithm>
+#include <utility>
 
 #include "controls/scroll_bar/scroll_painters.h"
 #include "graphics/canvas/canvas_internal.h"
@@ -29,6 +30,8 @@ CScrollBar::CScrollBar(Module* module)
 CScrollBar::~CScrollBar() {
   if (relay_) relay_->detach();
   if (timer_) timer_->Stop();
+  // A bar let go in the middle of a press must not keep the frame's pointer.
+  give_back_pointer();
 }
 
 long CScrollBar::translate(long color) {
@@ -137,6 +140,7 @@ STDMETHODIMP CScrollBar::get_window(IWindow** value) { return copy_out(window_, 
 STDMETHODIMP CScrollBar::putref_window(IWindow* value) {
   if (window_ == value) return S_OK;
   if (window_) {
+    give_back_pointer();
     window_events_.end();
     timer_events_.end();
     if (timer_) timer_->Stop();
@@ -344,6 +348,7 @@ STDMETHODIMP CScrollBar::PointerDown(IWindow*, short x, short y, LONG) {
     if (previous_capture_ == window_.get()) previous_capture_.reset();
   }
   window_->CapturePointer();
+  capturing_ = true;
   return S_OK;
 }
 
@@ -355,17 +360,22 @@ STDMETHODIMP CScrollBar::PointerMove(IWindow*, short x, short y, LONG) {
 
 STDMETHODIMP CScrollBar::PointerUp(IWindow*, short, short, LONG) {
   if (!window_) return S_OK;
-  window_->ReleasePointer();
-  if (previous_capture_) {
-    Ref<ISystemShell> shell;
-    if (SUCCEEDED(module()->create_object(CLSID_CShell, IID_ISystemShell, shell.put_void()))) {
-      shell->putref_CaptureWindow(previous_capture_.get());
-    }
-    previous_capture_.reset();
-  }
+  give_back_pointer();
   model_.release();
   invalidate();
   return S_OK;
+}
+
+// The capture goes back to the window that had it before the press, or to no one.
+void CScrollBar::give_back_pointer() {
+  Ref<IWindow> previous = std::move(previous_capture_);
+  if (!std::exchange(capturing_, false) || !window_) return;
+  window_->ReleasePointer();
+  if (!previous) return;
+  Ref<ISystemShell> shell;
+  if (SUCCEEDED(module()->create_object(CLSID_CShell, IID_ISystemShell, shell.put_void()))) {
+    shell->putref_CaptureWindow(previous.get());
+  }
 }
 
 STDMETHODIMP CScrollBar::KeyDown(IWindow*, LONG* code, LONG) {

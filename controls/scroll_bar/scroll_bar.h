@@ -116,6 +116,7 @@ class CScrollBar : public IScrollBarInternal,
   void invalidate();
   IWindow* scrolled_window() const { return owner_ ? owner_ : target_.get(); }
   long translate(long color);
+  void give_back_pointer();
 
   scroll::Model model_;
   scroll::Style style_;
@@ -135,6 +136,7 @@ class CScrollBar : public IScrollBarInternal,
   bool suppress_invalidate_ = false;
   bool styled_ = false;
   Ref<IWindow> previous_capture_;
+  bool capturing_ = false;  // between the press and its release
 };
 
 }  // namespace kz
