@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "bench/ratio.h"
+#include "shell/window/window_listener.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -24,7 +25,7 @@ void report(const char* name, int rounds, const std::function<void()>& shell, co
 }
 
 // Counts what reaches it; answers ContainsPoint (the hit test asks) with yes.
-class CountingListener : public IWindowEvents {
+class CountingListener : public kz::WindowListener {
  public:
   long pointer_downs = 0, paintings = 0;
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -37,28 +38,12 @@ class CountingListener : public IWindowEvents {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return S_OK; }
   STDMETHODIMP Painting(IWindow*, ICanvas*) override { return ++paintings, S_OK; }
-  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP FocusChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
   STDMETHODIMP PointerDown(IWindow*, short, short, LONG) override { return ++pointer_downs, S_OK; }
-  STDMETHODIMP PointerUp(IWindow*, short, short, LONG) override { return S_OK; }
-  STDMETHODIMP PointerMove(IWindow*, short, short, LONG) override { return S_OK; }
-  STDMETHODIMP CapturedPointerEnter(IWindow*) override { return S_OK; }
-  STDMETHODIMP CapturedPointerLeave(IWindow*) override { return S_OK; }
-  STDMETHODIMP KeyDown(IWindow*, LONG*, LONG) override { return S_OK; }
-  STDMETHODIMP KeyPress(IWindow*, LONG, LONG) override { return S_OK; }
-  STDMETHODIMP KeyUp(IWindow*, LONG, LONG) override { return S_OK; }
   STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL* contained) override {
     *contained = VARIANT_TRUE;
     return S_OK;
   }
-  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
 };
 
 // A script's sink: only IDispatch, reading the event's arguments as a script engine does.

@@ -10,6 +10,8 @@ HRESULT DialogEditField::create(Module* module, IWindow* window, HostString* tex
   HRESULT hr = module->create_object(CLSID_CTextEdit, __uuidof(ITextEditInternal), edit.put_void());
   if (SUCCEEDED(hr)) hr = edit->putref_window(window);
   if (SUCCEEDED(hr)) hr = edit->put_text(text ? text : module->empty_string());
+  // The caret after the default text, so that typing goes on from it and Backspace takes it back.
+  if (SUCCEEDED(hr) && text) hr = edit->put_SelStart(static_cast<long>(text->Length()));
   if (FAILED(hr)) {
     if (edit) edit->putref_window(nullptr);
     return hr;

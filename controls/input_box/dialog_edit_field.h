@@ -11,7 +11,7 @@ class Module;
 
 class DialogEditField {
  public:
-  // Places a text edit holding text in window.
+  // Places a text edit holding text in window, the caret at its end.
   HRESULT create(Module* module, IWindow* window, HostString* text);
   // The text as the user left it.
   HRESULT text(HostString** result);

@@ -94,6 +94,7 @@ HRESULT InputDialog::open(HostString* prompt, HostString* title, HostString* tex
   hr = root_->CreateChildWindow(kMargin, edit_top, static_cast<short>(client_width - 2 * kMargin), kEditHeight,
                                 VARIANT_TRUE, edit_window_.put());
   if (SUCCEEDED(hr)) hr = edit_.create(module_, edit_window_.get(), text);
+  if (SUCCEEDED(hr)) hr = paint_what_no_control_paints();
   if (FAILED(hr)) return hr;
 
   hr = shell_internal_->AddMessageFilter(this);
@@ -117,6 +118,20 @@ HRESULT InputDialog::place(const CLSID& clsid, REFIID iid, short left, short top
   made->SetFontName(UniqueBstr(SysAllocString(L"Tahoma")).get());
   hr = made->QueryInterface(iid, control);
   if (FAILED(hr)) made->Detach();
+  return hr;
+}
+
+// The background and the edit field's caret, advised after the field on its window.
+HRESULT InputDialog::paint_what_no_control_paints() {
+  Ref<ISystemShell> system_shell;
+  HRESULT hr = shell_->QueryInterface(IID_ISystemShell, system_shell.put_void());
+  if (FAILED(hr)) return hr;
+  Ref<DialogPainter> painter = make_self<DialogPainter>(system_shell.get(), root_.get(), kBackColor);
+  if (!painter) return E_OUTOFMEMORY;
+  IWindowEvents* sink = painter.get();
+  hr = background_events_.advise(root_.get(), DIID__IWindowEvents_dispatch, sink);
+  if (SUCCEEDED(hr)) hr = caret_events_.advise(edit_window_.get(), DIID__IWindowEvents_dispatch, sink);
+  if (SUCCEEDED(hr)) root_->Invalidate();
   return hr;
 }
 
@@ -151,6 +166,8 @@ void InputDialog::close() {
   prompt_.reset();
   ok_.reset();
   cancel_.reset();
+  background_events_.end();
+  caret_events_.end();
   edit_.destroy();
   edit_window_.reset();
   root_.reset();

@@ -6,7 +6,9 @@
 
 #include "controls/input_box/dialog_controls.h"
 #include "controls/input_box/dialog_edit_field.h"
+#include "controls/input_box/dialog_painter.h"
 #include "module/com_object.h"
+#include "module/subscription.h"
 #include "shell/shell/shell_internal.h"
 
 namespace kz {
@@ -39,6 +41,7 @@ class InputDialog : public IMessageFilter, public IDialogButtonEvents {
   HRESULT open(HostString* prompt, HostString* title, HostString* text, short left, short top);
   HRESULT place(const CLSID& clsid, REFIID iid, short left, short top, short width, short height, BSTR caption,
                 void** control);
+  HRESULT paint_what_no_control_paints();
   void wait();
   bool frame_alive();
   void close();
@@ -53,6 +56,7 @@ class InputDialog : public IMessageFilter, public IDialogButtonEvents {
   Ref<IDialogControl> prompt_;
   Ref<IDialogButton> ok_, cancel_;
   DialogEditField edit_;
+  Subscription background_events_, caret_events_;  // of the painter
   long result_ = kOpen;
   short left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // the dialog on the screen
   bool filtering_ = false;

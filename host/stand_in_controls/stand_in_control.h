@@ -9,10 +9,11 @@
 #include "kzcore.h"
 #include "module/com_object.h"
 #include "module/subscription.h"
+#include "shell/window/window_listener.h"
 
 namespace kzstandin {
 
-class StandInControl : public kz::IDialogButton, public IWindowEvents {
+class StandInControl : public kz::IDialogButton, public kz::WindowListener {
  public:
   enum class Kind { Label, Button };
   static constexpr kz::InterfaceEntry<StandInControl> kInterfaces[] = {
@@ -35,25 +36,9 @@ class StandInControl : public kz::IDialogButton, public IWindowEvents {
   STDMETHODIMP Unadvise() override;
 
   // IWindowEvents
-  STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return S_OK; }
   STDMETHODIMP Painting(IWindow* window, ICanvas* canvas) override;
-  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP FocusChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
   STDMETHODIMP PointerDown(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP PointerUp(IWindow* window, short x, short y, LONG state) override;
-  STDMETHODIMP PointerMove(IWindow*, short, short, LONG) override { return S_OK; }
-  STDMETHODIMP CapturedPointerEnter(IWindow*) override { return S_OK; }
-  STDMETHODIMP CapturedPointerLeave(IWindow*) override { return S_OK; }
-  STDMETHODIMP KeyDown(IWindow*, LONG*, LONG) override { return S_FALSE; }
-  STDMETHODIMP KeyPress(IWindow*, LONG, LONG) override { return S_FALSE; }
-  STDMETHODIMP KeyUp(IWindow*, LONG, LONG) override { return S_FALSE; }
-  STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
 
  private:
   bool inside(short x, short y) const;

@@ -1,4 +1,5 @@
 // CShell: focus, pointer capture, the hook-window map and the caret.
+#include "graphics/canvas/kept_drawing_tools.h"
 #include "shell/frame/frame.h"
 #include "shell/shell/shell.h"
 #include "shell/window/window.h"
@@ -143,26 +144,11 @@ STDMETHODIMP CShell::DrawCaret(ICanvas* canvas) {
   LONG rgb = 0;
   HRESULT hr = TranslateColor(caret_color_, &rgb);
   if (FAILED(hr)) return hr;
-  // The bar is the same whatever pen the painting code left set: one pixel, solid.
-  LONG pen = 0, brush = 0, pen_width = 1;
-  BrushStyleConstants style = KZ_BRUSH_FILLED;
-  PenPatternConstants pattern = KZ_PEN_PATTERN_SOLID;
-  canvas->get_PenColor(&pen);
-  canvas->get_PenWidth(&pen_width);
-  canvas->get_PenPattern(&pattern);
-  canvas->get_BrushColor(&brush);
-  canvas->get_BrushStyle(&style);
-  canvas->put_PenColor(rgb);
-  canvas->put_PenWidth(1);
-  canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
-  canvas->put_BrushColor(rgb);
-  canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+  // The bar is the same whatever pen the painting code left set, and that code's own pen
+  // and brush stay as they were.
+  KeptDrawingTools tools(canvas);
+  tools.fill_with(rgb);
   hr = canvas->DrawRectangle(caret_x_, caret_y_, 1, caret_height_);
-  canvas->put_PenColor(pen);  // the painting code's own pen and brush stay as they were
-  canvas->put_PenWidth(pen_width);
-  canvas->put_PenPattern(pattern);
-  canvas->put_BrushColor(brush);
-  canvas->put_BrushStyle(style);
   return hr;
 }
 }  // namespace kz

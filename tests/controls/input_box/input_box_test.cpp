@@ -61,6 +61,13 @@ std::function<void(HWND)> type(const WCHAR* text) {
     for (const WCHAR* c = text; *c; ++c) PostMessageW(dialog, WM_CHAR, *c, 1);
   };
 }
+// A key pressed and released, turned into its character by the dialog's loop.
+std::function<void(HWND)> press(WPARAM key) {
+  return [key](HWND dialog) {
+    PostMessageW(dialog, WM_KEYDOWN, key, 1);
+    PostMessageW(dialog, WM_KEYUP, key, 0xC0000001);
+  };
+}
 const std::function<void(HWND)> click_ok = [](HWND d) { click_at(d, ok_point(d)); };
 const std::function<void(HWND)> click_cancel = [](HWND d) { click_at(d, cancel_point(d)); };
 const std::function<void(HWND)> close_box = [](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); };
@@ -133,6 +140,11 @@ TEST_F(OpenInputBoxTest, TheAnswerDecidesTheResult) {
   } rows[] = {
       {"Ok keeps the default", L"Anna", {wait_a_tick, click_ok}, L"Anna"},
       {"Ok returns what was typed", L"", {wait_a_tick, type(L"Bob 7"), wait_a_tick, click_ok}, L"Bob 7"},
+      {"typing goes on after the default", L"abc", {wait_a_tick, type(L"xyz"), wait_a_tick, click_ok}, L"abcxyz"},
+      {"Backspace takes back the default's end",
+       L"abc",
+       {wait_a_tick, press(VK_BACK), press(VK_BACK), type(L"z"), wait_a_tick, click_ok},
+       L"az"},
       {"Cancel returns empty", L"Anna", {wait_a_tick, type(L"xyz"), click_cancel}, L""},
       {"the close box returns empty", L"Anna", {wait_a_tick, type(L"xyz"), close_box}, L""},
       {"a click pressed on Ok and released on Cancel chooses nothing; Cancel then answers",
@@ -167,6 +179,42 @@ TEST_F(OpenInputBoxTest, TheDialogStandsBelowAndRightOfThePointGiven) {
   EXPECT_EQ(where.top, 130);
   EXPECT_EQ(where.right - where.left, 200);
   EXPECT_EQ(where.bottom - where.top, 125);
+}
+
+// The pixels of the dialog's client area: the background under the controls, and the
+// edit field (white) with its caret, the only black in it while it holds no text.
+struct DialogLook {
+  COLORREF corner = CLR_INVALID, below_the_field = CLR_INVALID;
+  int black_in_field = 0, black_columns = 0;
+};
+
+DialogLook look_of(HWND dialog) {
+  DialogLook look;
+  RECT client;
+  GetClientRect(dialog, &client);
+  HDC dc = GetDC(dialog);
+  look.corner = GetPixel(dc, 1, 1);
+  look.below_the_field = GetPixel(dc, 10, client.bottom - 2);
+  const int top = client.bottom - 24, bottom = client.bottom - 4;  // the field: 20 px above a 4 px margin
+  for (int x = 4; x < client.right - 4; ++x) {
+    int in_column = 0;
+    for (int y = top; y < bottom; ++y) in_column += GetPixel(dc, x, y) == RGB(0, 0, 0);
+    look.black_in_field += in_column;
+    look.black_columns += in_column > 0;
+  }
+  ReleaseDC(dialog, dc);
+  return look;
+}
+
+TEST_F(OpenInputBoxTest, TheDialogPaintsItsBackgroundAndTheFieldsCaret) {
+  DialogLook look;
+  Answer answer =
+      show(L"Name?", L"Look test", L"", {wait_a_tick, wait_a_tick, [&](HWND d) { look = look_of(d); }, close_box});
+  ASSERT_HRESULT_SUCCEEDED(answer.hr);
+  EXPECT_EQ(look.corner, RGB(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(look.below_the_field, RGB(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(look.black_columns, 1) << "the caret is one bar";
+  EXPECT_GE(look.black_in_field, 8) << "as tall as a line";
 }
 
 TEST_F(OpenInputBoxTest, ClicksOutsideTheDialogReachNothingWhileItIsOpen) {

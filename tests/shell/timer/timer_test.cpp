@@ -428,7 +428,9 @@ TEST_F(TimerTest, AHandlerInsideANestedLoopMayReleaseTheTimerWhoseHandlerRunsIt)
     // A released timer lets go of its listener; a kept one still holds it.
     EXPECT_EQ(outer ? 2u : 1u, outer_sink.refs);
     EXPECT_EQ(inner ? 2u : 1u, inner_sink.refs);
-    if (!manager_) ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
+    if (!manager_) {
+      ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
+    }
     EXPECT_EQ((outer ? 1 : 0) + (inner ? 1 : 0), timer_count());
     if (outer) outer->Stop();
     if (inner) inner->Stop();
