@@ -1,6 +1,7 @@
 #include "fonts/foundry/cmf_library.h"
 
 #include "module/module.h"
+#include "module/runtime_key.h"
 
 namespace kz {
 
@@ -25,13 +26,7 @@ void CmfLibrary::rescan() {
 }
 
 std::wstring installation_folder() {
-  UniqueRegistryKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorvex", 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
-  WCHAR folder[MAX_PATH + 1] = {};
-  DWORD type = 0, bytes = sizeof(folder) - sizeof(WCHAR);
-  LONG status = RegQueryValueExW(key.get(), L"ROOTDIR", nullptr, &type, reinterpret_cast<BYTE*>(folder), &bytes);
-  if (status != ERROR_SUCCESS || type != REG_SZ) return {};
-  return folder;
+  return runtime_key_text(L"ROOTDIR", RegistryText::Plain, MAX_PATH * sizeof(WCHAR)).value_or(std::wstring());
 }
 
 void CmfLibrary::scan() {
