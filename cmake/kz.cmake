@@ -7,7 +7,22 @@ if(NOT WIN32)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
   endif()
+  # The native build is the fuzz build too: the engines carry libFuzzer's coverage, so that a
+  # fuzzer is guided by the code it tests and not only by its harness. The sanitizers' run-time
+  # answers the coverage calls in the programs that do not link libFuzzer.
+  if(KZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(KZ_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+  endif()
 endif()
+
+# The shared test files (Palm databases, the picture suites) beside the clone, or beside the
+# folder of worktrees; empty when they are absent.
+set(KZ_SHARED_TESTDATA "")
+foreach(up .. ../..)
+  if(NOT KZ_SHARED_TESTDATA AND IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${up}/shared/testdata)
+    get_filename_component(KZ_SHARED_TESTDATA ${CMAKE_SOURCE_DIR}/${up}/shared/testdata ABSOLUTE)
+  endif()
+endforeach()
 
 # Static runtime so the module and the programs import Windows system DLLs only.
 if(WIN32)
@@ -21,7 +36,7 @@ set(KZ_WINE_EXEC ${CMAKE_SOURCE_DIR}/tools/wine-exec)
 function(kz_engine name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
+  target_compile_options(${name} PRIVATE ${KZ_WARNINGS} ${KZ_FUZZ_COVERAGE})
 endfunction()
 
 # Every subfolder of the current folder that has a CMakeLists.txt, in name order.
@@ -168,6 +183,9 @@ function(kz_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${corpus})
+    # The folders of a long run (./kz fuzz), one a line.
+    string(REPLACE ";" "\n" lines "${corpus}")
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${lines}\n")
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
     add_test(NAME ${name} COMMAND ${name} ${corpus})
