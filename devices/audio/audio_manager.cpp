@@ -112,7 +112,10 @@ STDMETHODIMP CAudioManager::CreateAudioBuffer(long samplingRate, short bitsPerSa
                                               IAudioBuffer** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  if (samplingRate <= 0 || bitsPerSample <= 0 || bitsPerSample % 8 != 0 || channels <= 0 || bufferSize <= 0) {
+  // A plain PCM format describes one or two channels; more need a layout of speakers it has no
+  // room for, and some drivers fail on the query itself instead of refusing it.
+  if (samplingRate <= 0 || bitsPerSample <= 0 || bitsPerSample % 8 != 0 || channels < 1 || channels > 2 ||
+      bufferSize <= 0) {
     return E_INVALIDARG;
   }
   WAVEFORMATEX format = {};

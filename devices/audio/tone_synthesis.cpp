@@ -13,6 +13,16 @@ double phase(int32_t frequency, size_t i) { return 2 * kPi * frequency * static_
 
 uint8_t sample(double value) { return static_cast<uint8_t>(static_cast<int>(value)); }
 
+// The loops of a block of `block` samples that, with the fade after them, come nearest to the
+// duration. Counted for the block as it is played: the cut shortens it (440 Hz loops 200 of
+// its 250 samples), and loops counted for the uncut block would end the tone early.
+uint32_t loops_for(int32_t duration_ms, size_t block) {
+  const int64_t wanted = int64_t{duration_ms} * kToneRate / 1000 - static_cast<int64_t>(kFadeSamples);
+  if (wanted <= 0) return 0;
+  const int64_t loops = (wanted + static_cast<int64_t>(block / 2)) / static_cast<int64_t>(block);
+  return loops > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(loops);
+}
+
 }  // namespace
 
 int tone_amplitude(int volume) { return volume * 127 / 100; }
@@ -56,9 +66,9 @@ TonePlan plan_tone(int32_t frequency, int32_t duration_ms, int volume) {
   if (period < kShortestPeriodBlock) period = kShortestPeriodBlock;
   plan.looped = true;
   plan.period_samples = period;
-  plan.loops = static_cast<uint32_t>(int64_t{duration_ms} * kToneRate / (static_cast<int64_t>(period) * 1000));
   plan.block = sine_samples(frequency, period, amplitude);
   plan.block.resize(rising_crossing_length(plan.block));
+  plan.loops = loops_for(duration_ms, plan.block.size());
   plan.fade = fade_out_samples(frequency, amplitude);
   return plan;
 }

@@ -2,6 +2,7 @@
 // The samples of a tone: unsigned 8-bit, one channel, 44100 per second. A short tone is
 // one block played once; a longer one is one period of the wave, cut at its last rising
 // crossing so that it repeats without a click, played in a loop and followed by a fade-out.
+// The loops and the fade together last the tone's duration, within half a looped block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ constexpr int32_t kLongestSingleBlockMs = 10;
 struct TonePlan {
   std::vector<uint8_t> block;  // played once, or `loops` times when `looped`
   bool looped = false;
-  uint32_t loops = 0;
+  uint32_t loops = 0;  // counted for the block after the cut
   size_t period_samples = 0;  // the looped block's length before the cut (0 for a single block)
   std::vector<uint8_t> fade;  // after a looped block only
   // Every sample in the order they sound.

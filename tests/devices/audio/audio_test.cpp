@@ -276,6 +276,10 @@ TEST_F(AudioTest, AudioBufferFormatsAreChecked) {
                         {22050, 0, 1, 1024, E_INVALIDARG},
                         {22050, 12, 1, 1024, E_INVALIDARG},
                         {22050, 16, 0, 1024, E_INVALIDARG},
+                        {8000, 16, 3, 1000, E_INVALIDARG},  // more than a plain PCM format describes
+                        {8000, 16, 64, 1000, E_INVALIDARG},
+                        {8000, 16, 300, 1000, E_INVALIDARG},
+                        {8000, 16, -2, 1000, E_INVALIDARG},
                         {22050, 16, 1, 0, E_INVALIDARG},
                         {22050, 16, 1, -5, E_INVALIDARG}};
   for (const Case& c : cases) {
@@ -297,10 +301,10 @@ TEST_F(AudioTest, TonesReachTheDeviceSampleForSample) {
     size_t length;  // what the device gets
   };
   const Case cases[] = {
-      {440, 1000, 100, 176 * 200 + 441},  // the 250-sample block, cut to 200, 176 times, and the fade
-      {100, 500, 100, 50 * 441 + 441},    // one whole period looped 50 times
+      {440, 1000, 100, 218 * 200 + 441},  // the 250-sample block, cut to 200, 218 times, and the fade
+      {100, 500, 100, 49 * 441 + 441},    // one whole period looped 49 times
       {440, 5, 100, 220},                 // one block, no fade
-      {440, 1000, 0, 176 * 250 + 441},    // flat: nothing to cut
+      {440, 1000, 0, 175 * 250 + 441},    // flat: nothing to cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << c.duration << " ms, volume " << int(c.volume));

@@ -17,24 +17,25 @@ struct PlanCase {
   int32_t frequency, duration, volume;
   bool looped;
   size_t period;  // block length before the cut (looped) or the single block's length
-  uint32_t loops;
+  uint32_t loops;        // of the block after the cut, with the fade nearest the duration
   size_t played_block;  // after the cut
 };
 
 TEST(TonePlan, BlockSizesLoopsAndTheCut) {
   const PlanCase cases[] = {
-      {"440 Hz for a second: 44100/440 = 100 is raised to 250", 440, 1000, 100, true, 250, 176, 200},
-      {"100 Hz for half a second: one whole period of 441", 100, 500, 100, true, 441, 50, 441},
-      {"1000 Hz: four periods of the 250", 1000, 1000, 100, true, 250, 176, 176},
+      {"440 Hz for a second: 44100/440 = 100 is raised to 250", 440, 1000, 100, true, 250, 218, 200},
+      {"100 Hz for half a second: 49 whole periods of 441 and the fade", 100, 500, 100, true, 441, 49, 441},
+      {"1000 Hz: four periods of the 250", 1000, 1000, 100, true, 250, 248, 176},
       {"5 ms: one block played once", 440, 5, 100, false, 220, 0, 220},
       {"10 ms is still a single block", 440, 10, 100, false, 441, 0, 441},
-      {"11 ms loops once", 440, 11, 100, true, 250, 1, 200},
+      {"11 ms: the fade alone comes nearest", 440, 11, 100, true, 250, 0, 200},
+      {"16 ms loops once", 440, 16, 100, true, 250, 1, 200},
       {"no duration plays nothing", 440, 0, 100, false, 0, 0, 0},
       {"a negative duration plays nothing", 440, -20, 100, false, 0, 0, 0},
-      {"0 Hz takes the 250 and stays flat", 0, 1000, 100, true, 250, 176, 250},
-      {"a negative frequency takes the 250", -440, 1000, 100, true, 250, 176, 150},
+      {"0 Hz takes the 250 and stays flat", 0, 1000, 100, true, 250, 175, 250},
+      {"a negative frequency takes the 250", -440, 1000, 100, true, 250, 291, 150},
       {"1 Hz: a block longer than the tone loops no time", 1, 500, 100, true, 44100, 0, 44100},
-      {"the longest duration does not overflow", 44100, 2000000000, 100, true, 250, 352800000, 250},
+      {"the longest duration does not overflow", 44100, 2000000000, 100, true, 250, 352799998, 250},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,6 +45,21 @@ TEST(TonePlan, BlockSizesLoopsAndTheCut) {
     EXPECT_EQ(plan.loops, c.loops);
     EXPECT_EQ(plan.block.size(), c.played_block);
     EXPECT_EQ(plan.fade.size(), c.looped ? kz::audio::kFadeSamples : 0u);
+  }
+}
+
+// The cut shortens the looped block by up to most of it (2000 Hz keeps 88 of 250): a tone
+// lasts its duration, fade included, only when its loops are counted after the cut.
+TEST(TonePlan, AToneLastsItsDurationWithinHalfALoopedBlock) {
+  for (int32_t frequency : {0, 1, 100, 177, 300, 440, 1000, 2000, 5000, 11025, 20000}) {
+    for (int32_t duration : {11, 20, 100, 1000, 5000}) {
+      SCOPED_TRACE(testing::Message() << frequency << " Hz, " << duration << " ms");
+      TonePlan plan = plan_tone(frequency, duration, 100);
+      const long wanted = duration * 441L / 10;
+      const long sounded = static_cast<long>(plan.samples().size());
+      EXPECT_LE(std::labs(sounded - wanted), static_cast<long>(plan.block.size() / 2))
+          << sounded << " samples sounded for " << wanted << ", a looped block of " << plan.block.size();
+    }
   }
 }
 
@@ -90,8 +106,8 @@ TEST(TonePlan, TheFadeFallsToSilence) {
 TEST(TonePlan, SamplesAreTheLoopsThenTheFade) {
   TonePlan plan = plan_tone(440, 1000, 100);
   std::vector<uint8_t> all = plan.samples();
-  ASSERT_EQ(all.size(), 176u * 200 + 441);
-  for (size_t loop : {size_t{0}, size_t{100}, size_t{175}}) {
+  ASSERT_EQ(all.size(), 218u * 200 + 441);
+  for (size_t loop : {size_t{0}, size_t{100}, size_t{217}}) {
     EXPECT_TRUE(std::equal(plan.block.begin(), plan.block.end(), all.begin() + loop * 200)) << loop;
   }
   EXPECT_TRUE(std::equal(plan.fade.begin(), plan.fade.end(), all.end() - 441));
