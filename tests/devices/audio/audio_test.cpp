@@ -430,18 +430,28 @@ TEST_F(AudioTest, ABufferStreamArrivesWholeAndInOrder) {
   EXPECT_EQ(buffer->Stop(), S_FALSE) << "no longer playing";
   for (DWORD thread : threads) EXPECT_EQ(thread, GetCurrentThreadId());
   std::string got = played('\0');
-  size_t i = 0;
-  for (; i < got.size() / 2; ++i) {
-    short sample = 0;
-    memcpy(&sample, got.data() + 2 * i, 2);
-    if (sample != static_cast<short>(i * 7)) break;
+  std::vector<short> samples(got.size() / 2);
+  memcpy(samples.data(), got.data(), samples.size() * 2);
+  constexpr size_t kBlockSamples = 500, kStreamSamples = 12 * kBlockSamples;
+  size_t next = 0, at = 0;  // the stream's next sample, and where it should be played
+  while (at < samples.size() && next < kStreamSamples) {
+    if (samples[at] == static_cast<short>(next * 7)) {
+      ++next;
+      ++at;
+      continue;
+    }
+    // A handler that is late for its block (a busy machine) leaves the device nothing to play,
+    // and the driver plays silence until the block comes: silence may stand between two blocks,
+    // never inside one.
+    if (samples[at] != 0 || next % kBlockSamples != 0) break;
+    while (at < samples.size() && samples[at] == 0) ++at;
   }
-  EXPECT_EQ(i, 6000u) << "samples in order, from the first";
-  ASSERT_GE(got.size(), 12000u);
+  EXPECT_EQ(next, kStreamSamples) << "samples in order, from the first; then " << (at < samples.size() ? samples[at] : 0)
+                                  << " at " << at;
   // The driver may write its last period again after rewinding over it, which a file device
-  // cannot take back: anything after the stream must be a copy of the stream's own end.
-  std::string extra = got.substr(12000);
-  EXPECT_TRUE(extra.size() <= 2000 && got.compare(12000 - extra.size(), extra.size(), extra) == 0)
+  // cannot take back: anything after the stream must be a copy of what was played last.
+  std::string extra = got.substr(std::min(got.size(), 2 * at));
+  EXPECT_TRUE(extra.size() <= 2000 && got.compare(2 * at - extra.size(), extra.size(), extra) == 0)
       << extra.size() << " bytes after the stream that are not a copy of its end";
 }
 
