@@ -48,7 +48,8 @@ STDMETHODIMP CSocketServer::IncludePort(long port, VARIANT_BOOL shouldInclude) {
   if (!made) return fail(WSAGetLastError());
   const SOCKET s = made.get();
   sockaddr_in any = inet_address(INADDR_ANY, port);
-  if (!set_non_blocking(s) || bind(s, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 || listen(s, 0) != 0) {
+  if (!set_non_blocking(s) || bind(s, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+      listen(s, kListenBacklog) != 0) {
     const int error = WSAGetLastError();
     made.reset();
     return fail(error);

@@ -31,9 +31,13 @@ class CSocketServer : public ObjectBase,
       {IID_IConnectionPointContainer, as<CSocketServer, IConnectionPointContainer>},
       {IID_IClassInformation, as<CSocketServer, IClassInformation>},
   };
-  // Connections taken from one port in one poll; the rest wait for the next (a flood of
-  // requests cannot hold the poll).
-  static constexpr int kAcceptsPerPoll = 16;
+  // Connections taken from one port in one poll; the rest wait in the system's queue for the
+  // next (a flood of requests cannot hold the poll).
+  static constexpr int kAcceptsPerPoll = 64;
+  // The longest queue of connections the system keeps for a listening socket: requests that
+  // come together wait there for the next poll instead of being dropped, which would leave
+  // each client to its own retries, seconds apart.
+  static constexpr int kListenBacklog = 0x7FFFFFFF;
 
   CSocketServer(Module* module, CSocketManager* manager);
   ~CSocketServer() override;

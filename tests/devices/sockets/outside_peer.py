@@ -2,7 +2,7 @@
 """Peers of the module's sockets on 127.0.0.1, made of Python's own socketserver and
 socket modules and run as native processes beside the test.
 
-Usage: outside_peer.py CONTROL_PORT MODE [ARGUMENT]
+Usage: outside_peer.py CONTROL_PORT MODE [ARGUMENT...]
 
 The peer connects to the test's control port on 127.0.0.1 and writes "ready PORT"
 there (the port it serves, 0 for a client). It runs until the control connection ends
@@ -14,6 +14,9 @@ Modes:
   tcp-client PORT   connects to PORT, sends a greeting, sends back what it receives until
                     the other side ends its sending, then closes and writes "echoed N"
                     on the control connection ("failed ERROR" when the connection broke)
+  tcp-crowd PORT N  N clients that connect to PORT together, each reading until the other
+                    side closes; writes "served K of N in S s" when all are done, K counting
+                    those that read the server's welcome (a client gives up after 20 s)
   udp-echo          a UDP server that sends each datagram back to its sender
 """
 import os
@@ -21,10 +24,13 @@ import socket
 import socketserver
 import sys
 import threading
+import time
 
 LOOPBACK = "127.0.0.1"
 LIFETIME_SECONDS = 60
 GREETING = b"hello from outside"
+WELCOME = b"welcome"
+CROWD_PATIENCE_SECONDS = 20
 
 
 class Echo(socketserver.BaseRequestHandler):
@@ -85,6 +91,35 @@ def client(port, control):
     control.sendall(report.encode() + b"\n")
 
 
+def crowd(port, count, control):
+    start = threading.Barrier(count + 1)
+    welcomed = []
+
+    def one():
+        start.wait()
+        try:
+            with socket.create_connection((LOOPBACK, port), timeout=CROWD_PATIENCE_SECONDS) as s:
+                got = b""
+                while True:
+                    data = s.recv(256)
+                    if not data:
+                        break
+                    got += data
+            welcomed.append(got == WELCOME)
+        except OSError:
+            welcomed.append(False)
+
+    clients = [threading.Thread(target=one, daemon=True) for _ in range(count)]
+    for client in clients:
+        client.start()
+    start.wait()
+    began = time.monotonic()
+    for client in clients:
+        client.join()
+    report = "served %d of %d in %.1f s" % (sum(welcomed), count, time.monotonic() - began)
+    control.sendall(report.encode() + b"\n")
+
+
 def main():
     # Whatever of the test's process came along through the fork (its sockets among
     # them) would keep those connections open after the test closes them.
@@ -93,7 +128,7 @@ def main():
     argument = sys.argv[3] if len(sys.argv) > 3 else ""
     control = socket.create_connection((LOOPBACK, control_port), timeout=10)
     control.settimeout(None)
-    if mode == "tcp-client":
+    if mode in ("tcp-client", "tcp-crowd"):
         port = 0
     elif mode in SERVERS:
         port = serve(SERVERS[mode](argument))
@@ -102,6 +137,9 @@ def main():
     control.sendall(b"ready %d\n" % port)
     if mode == "tcp-client":
         threading.Thread(target=client, args=(int(argument), control), daemon=True).start()
+    elif mode == "tcp-crowd":
+        crowd_args = (int(argument), int(sys.argv[4]), control)
+        threading.Thread(target=crowd, args=crowd_args, daemon=True).start()
     control.settimeout(LIFETIME_SECONDS)
     try:
         while control.recv(1024):

@@ -103,6 +103,36 @@ TEST_F(OutsidePeerTest, AClientIsAcceptedOrRefusedAsTheSinkAnswers) {
   }
 }
 
+// Clients that come together wait in the system's queue of the listening socket until a poll
+// takes them; a queue too short drops the rest, which then wait for their own retries.
+TEST_F(OutsidePeerTest, AServerTakesAHundredAndFiftyClientsThatComeTogether) {
+  constexpr size_t kClients = 150;
+  EventRecorder& sink = server_events();
+  long port = 0;
+  Ref<ISocketServer> server = listening_server(sink, &port);
+  ASSERT_TRUE(server);
+  OutsidePeer crowd("tcp-crowd", std::to_string(port) + " " + std::to_string(kClients));
+  ASSERT_EQ("", crowd.problem());
+  const std::string welcome = "welcome";
+  size_t answered = 0;
+  std::string report;
+  // Each client is welcomed and let go as soon as a poll has taken it.
+  pump(40000, [&] {
+    for (; answered < sink.kept.size(); ++answered) {
+      Ref<ISocket> socket;
+      EXPECT_EQ(S_OK, sink.kept[answered]->QueryInterface(IID_ISocket, socket.put_void()));
+      short written = 0;
+      EXPECT_EQ(S_OK, socket->Write(address_of(welcome), static_cast<short>(welcome.size()), 1000, &written));
+      EXPECT_EQ(S_OK, socket->Close());
+    }
+    report = crowd.next_line(1);
+    return !report.empty();
+  });
+  EXPECT_EQ(0u, report.rfind("served 150 of 150 in ", 0)) << report;
+  EXPECT_EQ(kClients, answered);
+  EXPECT_EQ(0u, sink.count("SocketError"));
+}
+
 TEST_F(OutsidePeerTest, APeerThatClosesMidPacketGivesWhatCameAndOneClosing) {
   // Whether the poll runs before the read of the data, and before the read that meets the
   // close: either the poll or the call may be the first to see the end.

@@ -163,6 +163,17 @@ class SocketTest : public ModuleTest {
     return bytes;
   }
 
+  // A server of the module listening on a free port of its own, its events going to sink.
+  Ref<ISocketServer> listening_server(EventRecorder& sink, long* port) {
+    Ref<ISocketServer> server;
+    EXPECT_EQ(S_OK, manager_->CreateSocketServer(server.put()));
+    if (!server) return server;
+    advise(server.get(), DIID__ISocketServerEvents_dispatch, &sink);
+    *port = free_port();
+    EXPECT_EQ(S_OK, server->IncludePort(*port, VARIANT_TRUE));
+    return server;
+  }
+
   // A recorder that outlives every object of the test that may still hold it.
   EventRecorder& recorder(const IID& events, std::vector<std::string> names) {
     return recorders_.emplace_back(events, std::move(names));

@@ -312,12 +312,10 @@ TEST_F(SocketTest, AddressesTakeOnlyDottedTextAndPorts) {
 }
 
 TEST_F(SocketTest, AServerAcceptsOrRefusesAsItsSinkAnswers) {
-  Ref<ISocketServer> server;
-  ASSERT_EQ(S_OK, manager_->CreateSocketServer(server.put()));
   EventRecorder& sink = server_events();
-  advise(server.get(), DIID__ISocketServerEvents_dispatch, &sink);
-  const long port = free_port();
-  ASSERT_EQ(S_OK, server->IncludePort(port, VARIANT_TRUE));
+  long port = 0;
+  Ref<ISocketServer> server = listening_server(sink, &port);
+  ASSERT_TRUE(server);
   EXPECT_EQ(S_FALSE, server->IncludePort(port, VARIANT_TRUE));
   EXPECT_EQ(E_INVALIDARG, server->IncludePort(0, VARIANT_TRUE));
   EXPECT_EQ(E_INVALIDARG, server->IncludePort(65536, VARIANT_TRUE));
