@@ -187,15 +187,24 @@ STDMETHODIMP CSerialPort::GetSettings(long* baudrate, long* databits, long* stop
 }
 
 STDMETHODIMP CSerialPort::SetSettings(long baudrate, long databits, long stopbits, long parity, long handshaking) {
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle_.get(), &dcb)) return E_FAIL;
+  if (baudrate <= 0) return E_INVALIDARG;
+  DCB before{};
+  before.DCBlength = sizeof before;
+  if (!GetCommState(handle_.get(), &before)) return E_FAIL;
+  DCB dcb = before;
   LineControl line = line_of(dcb);
   apply_settings(
       line, Settings{static_cast<int32_t>(baudrate), static_cast<int32_t>(databits), static_cast<int32_t>(stopbits),
                      static_cast<int32_t>(parity), static_cast<int32_t>(handshaking)});
   store_line(line, &dcb);
-  return SetCommState(handle_.get(), &dcb) ? S_OK : E_FAIL;
+  if (!SetCommState(handle_.get(), &dcb)) return E_FAIL;
+  // A driver may take a rate it cannot run and run another one instead (Wine: 38400): the
+  // line keeps its old settings, and the caller learns that the rate was not taken.
+  DCB now{};
+  now.DCBlength = sizeof now;
+  if (GetCommState(handle_.get(), &now) && now.BaudRate == dcb.BaudRate) return S_OK;
+  SetCommState(handle_.get(), &before);
+  return E_FAIL;
 }
 
 }  // namespace kz

@@ -65,6 +65,8 @@ STDMETHODIMP CSocket::Write(long buffer, short length, long timeout, short* byte
   *bytesWritten = 0;
   HRESULT hr = check_call(buffer, length, timeout);
   if (hr != S_OK) return hr;
+  // A datagram socket is never connected to a peer: its datagrams go where WriteTo says.
+  if (!stream_) return fail(kNoDestinationAddress);
   Ref<ISocket> keep = Ref<ISocket>::share(this);  // the waits run handlers
   const char* bytes = reinterpret_cast<const char*>(static_cast<INT_PTR>(buffer));
   const Deadline deadline(manager_->now(), static_cast<int32_t>(timeout));

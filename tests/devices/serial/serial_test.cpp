@@ -211,6 +211,24 @@ TEST_F(SerialPairTest, SettingsComeBackAsSet) {
   EXPECT_EQ(E_POINTER, port_->GetSettings(&value, &value, nullptr, &value, &value));
 }
 
+// A rate that is refused, or that the line cannot run, leaves every setting as it was.
+TEST_F(SerialPairTest, ARateTheLineCannotTakeChangesNothing) {
+  ASSERT_EQ(S_OK, port_->SetSettings(9600, 8, 256, 16, 1024));
+  struct Case {
+    long baud;
+    HRESULT result;
+  } cases[] = {{-1, E_INVALIDARG}, {0, E_INVALIDARG}, {-9600, E_INVALIDARG}, {123457, E_FAIL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    EXPECT_EQ(c.result, port_->SetSettings(c.baud, 8, 128, 16, 511));
+    long baud = 0, data = 0, stop = 0, parity = 0, handshake = 0;
+    ASSERT_EQ(S_OK, port_->GetSettings(&baud, &data, &stop, &parity, &handshake));
+    EXPECT_EQ(9600, baud);
+    EXPECT_EQ(256, stop);
+    EXPECT_EQ(1024, handshake);
+  }
+}
+
 TEST_F(SerialPairTest, QueuesAndLinesAnswer) {
   long size = -1;
   EXPECT_EQ(S_OK, port_->GetOutputLen(&size));

@@ -407,7 +407,17 @@ TEST_F(SocketTest, DatagramsGoBothWaysWithTheirSenders) {
 
   EXPECT_EQ(S_FALSE, socket->ReadFrom(address_of(in), 64, 0, from.get(), &n)) << "nothing waits";
   EXPECT_EQ(0, n);
-  EXPECT_EQ(socket_failure(3004), socket->WriteTo(address_of(out), 3, 0, datagram_address(L"", -1).get(), &n));
+  // A datagram needs a destination: WriteTo's address, as Write has none.
+  for (const bool plain_write : {false, true}) {
+    SCOPED_TRACE(plain_write ? "Write" : "WriteTo without an address");
+    const size_t errors = sink.count("SocketError");
+    EXPECT_EQ(socket_failure(3004), plain_write
+                                        ? socket->Write(address_of(out), 3, 0, &n)
+                                        : socket->WriteTo(address_of(out), 3, 0, datagram_address(L"", -1).get(), &n));
+    EXPECT_EQ(0, n);
+    ASSERT_EQ(errors + 1, sink.count("SocketError"));
+    EXPECT_EQ(std::vector<long>{3004}, sink.events.back().numbers);
+  }
   closesocket(peer);
 }
 
