@@ -1,5 +1,7 @@
 #include "fonts/wrap/wrapped_string.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "fonts/manager/font_services.h"
@@ -51,29 +53,27 @@ HRESULT CWrappedString::rewrap() {
   return S_OK;
 }
 
-STDMETHODIMP CWrappedString::get_TotalLineCount(short* result) {
+// The counts and heights are 16-bit for scripts: a text taller than that (4682 lines of 7
+// pixels) reads as the largest height, never as a negative one.
+template <class Value>
+HRESULT CWrappedString::layout_value(short* result, Value value) {
   if (!result) return E_POINTER;
   HRESULT hr = rewrapped();
-  *result = static_cast<short>(layout_.lines.size());
+  *result = static_cast<short>(std::min<long>(static_cast<long>(value(layout_)), SHRT_MAX));
   return hr;
+}
+
+STDMETHODIMP CWrappedString::get_TotalLineCount(short* result) {
+  return layout_value(result, [](const wrap::Layout& l) { return l.lines.size(); });
 }
 STDMETHODIMP CWrappedString::get_TotalLineHeight(short* result) {
-  if (!result) return E_POINTER;
-  HRESULT hr = rewrapped();
-  *result = static_cast<short>(layout_.total_height);
-  return hr;
+  return layout_value(result, [](const wrap::Layout& l) { return l.total_height; });
 }
 STDMETHODIMP CWrappedString::get_VisibleLineCount(short* result) {
-  if (!result) return E_POINTER;
-  HRESULT hr = rewrapped();
-  *result = static_cast<short>(layout_.visible_count);
-  return hr;
+  return layout_value(result, [](const wrap::Layout& l) { return l.visible_count; });
 }
 STDMETHODIMP CWrappedString::get_VisibleLineHeight(short* result) {
-  if (!result) return E_POINTER;
-  HRESULT hr = rewrapped();
-  *result = static_cast<short>(layout_.visible_height);
-  return hr;
+  return layout_value(result, [](const wrap::Layout& l) { return l.visible_height; });
 }
 
 STDMETHODIMP CWrappedString::GetBounds(short* width, short* height) {

@@ -54,6 +54,9 @@ class CWrappedString : public IWrappedStringInternal,
  private:
   HRESULT rewrap();
   HRESULT rewrapped() { return dirty_ ? rewrap() : S_OK; }
+  // A count or height of the layout after any rewrap, as the interface's 16 bits hold it.
+  template <class Value>
+  HRESULT layout_value(short* result, Value value);
 
   Ref<IFontManagerInternal> fonts_;
   Ref<HostString> text_;

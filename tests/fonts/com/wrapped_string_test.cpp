@@ -87,6 +87,17 @@ TEST_F(WrappedStrings, VisibleLinesAndBounds) {
   EXPECT_EQ(get(w.get(), &IWrappedString::get_VisibleLineCount), 3);
 }
 
+// 3001 lines of 11 pixels: the heights pass what 16 bits hold and read as the largest.
+TEST_F(WrappedStrings, HeightsPastSixteenBitsReadAsTheLargest) {
+  std::wstring text;
+  for (int i = 0; i < 3000; ++i) text += L"a\n";
+  Ref<IWrappedString> w(wrapped(text.c_str(), 50, 32767));
+  EXPECT_EQ(get(w.get(), &IWrappedString::get_TotalLineCount), 3001);
+  EXPECT_EQ(get(w.get(), &IWrappedString::get_TotalLineHeight), 32767);
+  EXPECT_EQ(get(w.get(), &IWrappedString::get_VisibleLineCount), 32767 / 11 + 1);
+  EXPECT_EQ(get(w.get(), &IWrappedString::get_VisibleLineHeight), 32767);
+}
+
 TEST_F(WrappedStrings, RewrapsOnlyWhenSomethingChanged) {
   Ref<IWrappedString> w(wrapped(L"one two", 30, 30));
   auto* self = internal_of_wrapped(w.get());
