@@ -14,9 +14,15 @@ namespace kz {
 namespace {
 
 // Zero masks mean the usual layout of the depth.
+// A script's &HF800 or &HFF00 is a 16-bit Integer, -2048 or -256, which reaches a long as
+// 0xFFFFF800 or 0xFFFFFF00: a mask of -32768 to -1 is the 16-bit value the script wrote.
+uint32_t mask_as_written(long mask) {
+  return mask >= -32768 && mask < 0 ? static_cast<uint32_t>(mask) & 0xFFFF : static_cast<uint32_t>(mask);
+}
+
 PixelFormat format_of(short depth, long red, long green, long blue) {
-  PixelFormat format = {static_cast<uint8_t>(depth), static_cast<uint32_t>(red), static_cast<uint32_t>(green),
-                        static_cast<uint32_t>(blue)};
+  PixelFormat format = {static_cast<uint8_t>(depth), mask_as_written(red), mask_as_written(green),
+                        mask_as_written(blue)};
   if (red || green || blue) return format;
   if (depth == 16) return {16, 0xF800, 0x07E0, 0x001F};
   if (depth == 24 || depth == 32) return {static_cast<uint8_t>(depth), 0xFF0000, 0x00FF00, 0x0000FF};

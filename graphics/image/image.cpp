@@ -52,6 +52,9 @@ CImage::~CImage() {
 HRESULT CImage::initialize(long kind, std::unique_ptr<uint8_t[]> pixels, short width, short height,
                            const PixelFormat& format, std::unique_ptr<uint32_t[]> palette) {
   if (width < 1 || height < 1 || !is_image_depth(format.depth)) return E_INVALIDARG;
+  // The masks split packed pixels only; lower depths are grey or indexed whatever they say.
+  if (format.depth >= 16 && !masks_fit_pixel(format.depth, format.red_mask, format.green_mask, format.blue_mask))
+    return E_INVALIDARG;
   uint64_t bytes = uint64_t(row_length(width, format.depth)) * uint64_t(height);
   if (bytes > kLargestImage) return E_OUTOFMEMORY;
   kind_ = kind;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/image/pixel_format.h"
 #include "graphics/loaders/byte_reader.h"
 
 namespace kz::loaders {
@@ -24,8 +25,9 @@ struct Info {
 // One channel of a packed pixel: where it sits and how many bits it has.
 struct Channel {
   uint32_t shift = 0, bits = 0;
-  bool set(uint32_t mask) {
-    if (!mask) return true;
+  // mask: one run of bits, or none.
+  void set(uint32_t mask) {
+    if (!mask) return;
     while (!(mask & 1)) {
       mask >>= 1;
       ++shift;
@@ -34,7 +36,6 @@ struct Channel {
       mask >>= 1;
       ++bits;
     }
-    return mask == 0;  // one run of bits
   }
   // The channel scaled to 8 bits.
   uint32_t level(uint32_t pixel) const {
@@ -150,12 +151,11 @@ DecodeResult read_packed(const ByteReader& bytes, const Info& info, uint64_t str
   } else {
     red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
   }
+  if (!masks_fit_pixel(info.bits, red, green, blue)) return malformed();
   Channel r, g, b;
-  const uint64_t limit = info.bits == 32 ? 0xFFFFFFFFull : (1ull << info.bits) - 1;
-  if (!r.set(red) || !g.set(green) || !b.set(blue) || red > limit || green > limit || blue > limit || (red & green) ||
-      (red & blue) || (green & blue)) {
-    return malformed();
-  }
+  r.set(red);
+  g.set(green);
+  b.set(blue);
   // The common layout of 24-bit files (and of 32-bit ones without masks) needs no channel arithmetic.
   const bool plain_bytes = info.bits != 16 && red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF;
   for (uint32_t row = 0; row < info.height; ++row) {
@@ -253,6 +253,11 @@ DecodeResult decode_bmp(const uint8_t* data, size_t size, ImageSink* sink) {
     return {DecodeStatus::out_of_memory, "Out of memory (image too big)"};
   const uint64_t stride = ((uint64_t(info.width) * bits + 31) / 32) * 4;
   if (!run_length && !bytes.has(info.pixel_offset, stride * info.height)) return malformed();
+  // Run-length files may skip rows and end early, so a few bytes can claim any size.
+  if (run_length && too_little_data(uint64_t(row_bytes) * info.height,
+                                    size > info.pixel_offset ? size - info.pixel_offset : 0)) {
+    return malformed();
+  }
 
   std::unique_ptr<uint32_t[]> palette;
   uint32_t colours = 0;

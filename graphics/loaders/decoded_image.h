@@ -15,6 +15,13 @@ namespace kz::loaders {
 constexpr uint32_t kMaxSide = 0x7FFF;
 constexpr uint64_t kMaxPixelBytes = 128u << 20;
 
+// Whether coded data of data_bytes is too little for an image of image_bytes: deflate expands
+// at most about 1032 times, and a picture stored any other way leaves far less unsaid. Such a
+// file is damaged (or made to take memory), and the pixel store is not even asked for.
+constexpr bool too_little_data(uint64_t image_bytes, uint64_t data_bytes) {
+  return image_bytes > data_bytes * 1032 + 1024;
+}
+
 // Zero-filled storage (left as it comes when the caller writes every byte itself).
 enum class Fill { zeros, none };
 

@@ -436,9 +436,7 @@ DecodeResult PngReader::finish(ImageSink* sink) {
   if (!have_header_) return fail(msg::kNoHeader);
   if (header_.colour_type == 3 && !have_palette_) return fail(msg::kPaletteMissing);
   if (!have_data_) return fail(msg::kNoImageData);
-  // Deflate expands at most about 1032 times: less data cannot fill the image, so the
-  // pixel store is not even asked for.
-  if (inflated_size(header_) > span_bytes_ * 1032 + 1024) return fail(msg::kCorruptData);
+  if (too_little_data(inflated_size(header_), span_bytes_)) return fail(msg::kCorruptData);
 
   ImageLayout layout;
   layout.width = header_.width;

@@ -42,6 +42,45 @@ TEST_F(Images, BadSizesAndDepthsAreRefused) {
   }
 }
 
+// The masks an image keeps are those its pixels can hold, as the BMP reader takes them; a
+// script's &HF800 is the Integer -2048 and stands for 0xF800.
+TEST_F(Images, MasksAreTakenAsWrittenAndRefusedOutsideThePixel) {
+  struct {
+    const char* name;
+    short depth;
+    long red, green, blue;
+    HRESULT result;
+    long kept_red, kept_green;  // when made
+  } cases[] = {
+      {"5-6-5", 16, 0xF800, 0x07E0, 0x001F, S_OK, 0xF800, 0x07E0},
+      {"5-5-5", 16, 0x7C00, 0x03E0, 0x001F, S_OK, 0x7C00, 0x03E0},
+      {"the default of 16 bits", 16, 0, 0, 0, S_OK, 0xF800, 0x07E0},
+      {"a script's &HF800", 16, -2048, 0x07E0, 0x001F, S_OK, 0xF800, 0x07E0},
+      {"a script's &HFF00 in 24 bits", 24, 0xFF0000, -256, 0xFF, S_OK, 0xFF0000, 0xFF00},
+      {"8-8-8 in 32 bits, red highest", 32, static_cast<long>(0xFF000000), 0x00FF00, 0x0000FF, S_OK,
+       static_cast<long>(0xFF000000), 0xFF00},
+      {"a blue mask past 16 bits", 16, 0xF800, 0x07E0, 0x1F0000, E_INVALIDARG, 0, 0},
+      {"a mask past 24 bits", 24, static_cast<long>(0xFF000000), 0x00FF00, 0x0000FF, E_INVALIDARG, 0, 0},
+      {"a red mask of 17 bits", 16, static_cast<long>(0xFFFF0000), 0x07E0, 0x001F, E_INVALIDARG, 0, 0},
+      {"masks that share bits", 16, 0xF800, 0x0FE0, 0x001F, E_INVALIDARG, 0, 0},
+      {"a mask in two runs", 16, 0xF001, 0x07E0, 0x001E, E_INVALIDARG, 0, 0},
+      {"masks mean nothing to indexed pixels", 8, static_cast<long>(0xFFFF0000), 7, 7, S_OK, 0, 0},
+  };
+  for (auto t : cases) {
+    SCOPED_TRACE(t.name);
+    Ref<IImage> i;
+    EXPECT_EQ(t.result, factory_->CreateImage(4, 4, t.depth, 0, t.red, t.green, t.blue, i.put()));
+    ASSERT_EQ(t.result == S_OK, bool(i));
+    if (!i || t.depth < 16) continue;
+    Ref<ICanvas> c(canvas_of(i.get()));
+    long red = 0, green = 0;
+    c->get_SurfaceRedMask(&red);
+    c->get_SurfaceGreenMask(&green);
+    EXPECT_EQ(t.kept_red, red);
+    EXPECT_EQ(t.kept_green, green);
+  }
+}
+
 // The grey levels an indexed image draws for its pixel values, via a 24-bit canvas.
 std::vector<long> drawn_levels(GraphicsTest& test, IImage* source, short count) {
   Ref<ICanvas2> target(test.canvas(count, 1));

@@ -226,6 +226,12 @@ TEST(BmpDecoding, FaultsAreRefused) {
               f.compression = 1, f.pixels = {2, 1};
             }),
        DecodeStatus::malformed},
+      {"a run-length image of 128 MB from a few bytes",
+       with(base,
+            [](BmpFile& f) {
+              f.width = 32000, f.height = 4000, f.compression = 1, f.pixels = {0, 1};
+            }),
+       DecodeStatus::malformed},
       {"run-length file stored top down",
        with(base,
             [](BmpFile& f) {
