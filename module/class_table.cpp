@@ -40,7 +40,7 @@ const ClassEntry kClasses[] = {
     {CLSID_CTextEdit, L"CTextEdit", create<CTextEdit>},
     {CLSID_CGridBase, L"CGridBase", create<CGridBase>},
     {CLSID_CPopupKeyboard, L"CPopupKeyboard", create<CPopupKeyboard>},
-    {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // no such launcher on the desktop
+    {CLSID_CSymbianLauncher, L"CSymbianLauncher", nullptr},  // GAP: no such launcher on the desktop
     {CLSID_CPersistenceManager, L"CPersistenceManager", create<CPersistenceManager>},
     {CLSID_CWin32Persistence, L"CWin32Persistence", create<CWin32Persistence>},
     {CLSID_CNativeFormatter, L"CNativeFormatter", create<CNativeFormatter>},

@@ -159,8 +159,8 @@ STDMETHODIMP CGridBase::put_OwnerDraw(VARIANT_BOOL value) {
 STDMETHODIMP CGridBase::get_SuppressScrollIndicator(VARIANT_BOOL* result) {
   return bool_out(result, suppress_indicator_);
 }
-// GAP: the shared scroll indicator of the Series 60 look is an outside device
-// component; the desktop shows scroll bars, so the flag is kept and changes nothing.
+// GAP: the grid does not take the shared scroll indicator of appearance 3 over (the text
+// edit does); it shows its scroll bars in every look, so the flag is kept and changes nothing.
 STDMETHODIMP CGridBase::put_SuppressScrollIndicator(VARIANT_BOOL value) {
   suppress_indicator_ = value != VARIANT_FALSE;
   return S_OK;

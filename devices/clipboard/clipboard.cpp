@@ -142,7 +142,7 @@ STDMETHODIMP CClipboard::GetFormat(KZClipboardFormatConstants format, VARIANT_BO
   return hr;
 }
 
-// Only text moves through the clipboard.
+// GAP: only text moves through the clipboard; data of other kinds answers E_NOTIMPL.
 STDMETHODIMP CClipboard::SetData(VARIANT, KZClipboardFormatConstants) { return E_NOTIMPL; }
 
 STDMETHODIMP CClipboard::GetData(KZClipboardFormatConstants, VARIANT* result) {

@@ -113,7 +113,11 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
   if (!file || !is_data_database(file->header)) return nullptr;
   if (!matches(type, file->header.type) || !matches(creator, file->header.creator)) return nullptr;
   if (file->header.name_text() != database_base_name(path)) return nullptr;
-  return TableCursor::adopt(std::move(file), std::move(opened.stream), opened.path, mode);
+  try {
+    return TableCursor::adopt(std::move(file), std::move(opened.stream), opened.path, mode);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {

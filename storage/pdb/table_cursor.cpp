@@ -33,6 +33,7 @@ TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStre
 
 std::unique_ptr<TableCursor> TableCursor::adopt(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
                                                 std::string path, uint32_t mode) {
+  // Made directly: the constructor is private. A failed allocation throws to pdb::open.
   std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(file), std::move(stream), std::move(path), mode));
   if (!cursor->adopt_schema()) return nullptr;
   cursor->move_first();
@@ -183,7 +184,11 @@ bool TableCursor::create_record(int64_t size) {
   size = std::max<int64_t>(size, minimum);
   if (size > kMaxRecordSize) return fail(KZ_PDB_ERR_MEM);
   release_record();
-  working_ = std::make_unique<Chunk>(static_cast<size_t>(size));
+  try {
+    working_ = std::make_unique<Chunk>(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return fail(KZ_PDB_ERR_MEM);
+  }
   state_ = RecordState::New;
   return succeed();
 }
@@ -197,7 +202,11 @@ bool TableCursor::create_record_by_schema() {
 bool TableCursor::edit_record() {
   if (state_ == RecordState::None) return fail(KZ_PDB_ERR_NO_RECORD_SELECTED);
   if (state_ == RecordState::Selected) {
-    working_ = std::make_unique<Chunk>(*record_data());
+    try {
+      working_ = std::make_unique<Chunk>(*record_data());
+    } catch (const std::bad_alloc&) {
+      return fail(KZ_PDB_ERR_MEM);
+    }
     state_ = RecordState::Editing;
   }
   return succeed();
@@ -418,7 +427,11 @@ bool TableCursor::set_category_name(int32_t index, const std::string& name) {
     return fail(KZ_PDB_ERR_INVALID_CATEGORY_BLOCK);
   std::string text = name.substr(0, name.find('\0'));
   if (text.size() >= kCategoryNameSize) return fail(KZ_PDB_ERR_CATEGORY_NAME_TOO_LONG);
-  if (!file_->app_info) file_->app_info = std::make_unique<Chunk>(Schema::kCategoryBlockSize);
+  try {
+    if (!file_->app_info) file_->app_info = std::make_unique<Chunk>(Schema::kCategoryBlockSize);
+  } catch (const std::bad_alloc&) {
+    return fail(KZ_PDB_ERR_MEM);
+  }
   file_->app_info->write(kCategoryNamesAt + kCategoryNameSize * static_cast<size_t>(index), text.c_str(),
                          text.size() + 1);
   return succeed();

@@ -62,11 +62,19 @@ TEST_F(ModuleTest, RegistersTheLibraryThenTwentyFourClassesInOrder) {
 
 TEST_F(ModuleTest, ClassesThatCannotBeMadeFailWithClassNotAvailable) {
   const GUID unknown = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
-  const CLSID* ids[] = {&CLSID_CSymbianLauncher, &unknown};
-  for (const CLSID* id : ids) {
+  const struct {
+    const char* name;
+    const CLSID* id;
+  } cases[] = {
+      {"GAP: the launcher, not built on the desktop (fails once it is)", &CLSID_CSymbianLauncher},
+      {"a class of no table", &unknown},
+  };
+  for (const auto& c : cases) {
     Ref<IUnknown> object;
-    EXPECT_EQ(host_.module()->CreateInstance(*id, nullptr, IID_IUnknown, object.put_void()), CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_FALSE(object);
+    EXPECT_EQ(host_.module()->CreateInstance(*c.id, nullptr, IID_IUnknown, object.put_void()),
+              CLASS_E_CLASSNOTAVAILABLE)
+        << c.name;
+    EXPECT_FALSE(object) << c.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/scroll_indicator/scroll_indicator_standin.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -818,6 +819,23 @@ TEST_F(Grid, RenderedGridMatchesTheReference) {
     }
   }
   EXPECT_EQ(differing, 0) << "first at x " << first % 132 << " y " << first / 132;
+}
+
+// A gap: the grid leaves the shared scroll indicator of appearance 3 alone, where the text
+// edit takes it over while it has the focus. This fails once the grid drives it.
+TEST_F(Grid, GapAFocusedGridOfTheSharedIndicatorLookLeavesTheIndicatorAlone) {
+  kzhost::IndicatorRegistration registration;
+  ASSERT_HRESULT_SUCCEEDED(registration.status());
+  kzhost::IndicatorState& state = kzhost::indicator_state();
+  state = {0, 3, 7, 5, 9};
+  make_grid(1);
+  ASSERT_HRESULT_SUCCEEDED(grid_->put_Appearance(3));
+  for (const char* item : {"a", "b", "c", "d", "e", "f", "g", "h"}) add(item);
+  focus_grid();
+  key(VK_DOWN);
+  EXPECT_EQ(state.shown, 0);
+  EXPECT_EQ(state.mode, 9);
+  EXPECT_EQ(state.position, 5);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 using MessageBoxTest = kztest::ModuleTest;
 
-TEST_F(MessageBoxTest, ARequestFailsAsNotImplementedAndShowsNothing) {
+// A gap: the desktop has no device message box. This fails once it has one.
+TEST_F(MessageBoxTest, GapARequestFailsAsNotImplementedAndShowsNothing) {
   kz::Ref<IMessageBox> box;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CMessageBox", box.put()));
   BSTR prompt = SysAllocString(L"Delete the record?");

@@ -124,10 +124,20 @@ TEST_F(ClipboardTest, OtherFormatsAreRefusedAndLeaveTheClipboardClosed) {
   EXPECT_EQ(clipboard_->GetText(other, out.put()), E_INVALIDARG);
   EXPECT_EQ(clipboard_->SetText(Text(L"lost"), other), E_INVALIDARG);
   EXPECT_EQ(clipboard_->GetFormat(other, &available), E_INVALIDARG);
+  EXPECT_TRUE(clipboard_is_closed());
+  EXPECT_EQ(text(), L"kept");
+}
+
+// A gap: only text moves through the clipboard. This fails once data of other kinds does.
+TEST_F(ClipboardTest, GapDataIsNotImplementedAndLeavesTheClipboardAlone) {
+  ASSERT_EQ(clipboard_->SetText(Text(L"kept"), kzClipboardText), S_OK);
   VARIANT data;
   VariantInit(&data);
+  data.vt = VT_I4;
+  data.lVal = 7;
   EXPECT_EQ(clipboard_->SetData(data, kzClipboardText), E_NOTIMPL);
   EXPECT_EQ(clipboard_->GetData(kzClipboardText, &data), E_NOTIMPL);
+  EXPECT_EQ(data.vt, VT_EMPTY) << "the result is cleared first";
   EXPECT_TRUE(clipboard_is_closed());
   EXPECT_EQ(text(), L"kept");
 }
