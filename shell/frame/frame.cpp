@@ -135,12 +135,12 @@ STDMETHODIMP CFrame::get_Title(BSTR* value) {
 STDMETHODIMP CFrame::put_Title(BSTR value) {
   if (!hwnd_) return E_FAIL;
   title_.reset(value ? SysAllocString(value) : nullptr);
-  LONG style = GetWindowLongA(hwnd_, GWL_STYLE);
+  LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
   if (value) {
     SetWindowTextW(hwnd_, value);
   } else {
     // No title: no title bar either.
-    SetWindowLongA(hwnd_, GWL_STYLE, style & ~WS_CAPTION);
+    SetWindowLongW(hwnd_, GWL_STYLE, style & ~WS_CAPTION);
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   }
   return S_OK;

@@ -49,7 +49,7 @@ STDMETHODIMP CShell::CreateFrame(short Left, short Top, short Width, short Heigh
   *frame = nullptr;
   if (FAILED(started_)) return started_;
   DWORD style = (borderStyle == KZ_BORDERSTYLE_THIN || borderStyle == KZ_BORDERSTYLE_THICK) ? WS_SYSMENU : WS_POPUP;
-  UniqueWindow made(CreateWindowExA(0, class_.name(), nullptr, style, Left, Top, Width, Height, nullptr, nullptr,
+  UniqueWindow made(CreateWindowExW(0, class_.name(), nullptr, style, Left, Top, Width, Height, nullptr, nullptr,
                                     module_instance(), nullptr));
   if (!made) return E_FAIL;
   HRESULT hr = adopt_window(made.get(), nullptr, frame);
@@ -73,8 +73,8 @@ HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
   auto* record = new (std::nothrow) WindowRecord{this, frame.get(), 0, previous};
   if (!record) return E_OUTOFMEMORY;
   frames_.push_back(frame);
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
-  if (previous) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure));
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+  if (previous) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure));
   return copy_out(frame->automation(), result);
 }
 
@@ -88,7 +88,7 @@ STDMETHODIMP CShell::CreateFrameFromWindow(LONG window, IFrame** frame) {
   for (const Ref<CFrame>& f : frames_) {
     if (f->hwnd() == hwnd) return E_INVALIDARG;
   }
-  auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+  auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   return adopt_window(hwnd, previous == window_procedure ? nullptr : previous, frame);
 }
 
@@ -110,12 +110,12 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
   HWND hwnd = f->hwnd();
   f->detach();  // while its system window still exists
   if (hwnd) {
-    auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     bool was_active = record && record->active;
     if (was_active) --active_frames_;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (record && record->previous) {
-      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record->previous));
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record->previous));
       delete record;  // the adopted window lives on with its own procedure
     } else {
       delete record;
@@ -208,7 +208,7 @@ STDMETHODIMP CShell::SetWindowVisible(LONG window, VARIANT_BOOL visible) {
   BringWindowToTop(hwnd);
   // A WM_PAINT already waiting is handled now, so the window is painted on return.
   MSG msg;
-  if (PeekMessageA(&msg, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) DispatchMessageA(&msg);
+  if (PeekMessageW(&msg, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE)) DispatchMessageW(&msg);
   return S_OK;
 }
 }  // namespace kz

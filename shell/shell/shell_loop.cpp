@@ -84,7 +84,7 @@ HRESULT CShell::ProcessEvents(LONG timeoutMs, bool runLoop) {
 
     MSG msg;
     if (timeoutMs == -1) {
-      BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == -1) {
         result = E_FAIL;
         break;
@@ -102,7 +102,7 @@ HRESULT CShell::ProcessEvents(LONG timeoutMs, bool runLoop) {
         result = S_FALSE;
         break;
       }
-      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         result = S_FALSE;
         break;
       }
@@ -110,7 +110,7 @@ HRESULT CShell::ProcessEvents(LONG timeoutMs, bool runLoop) {
     }
     if (!offer_to_filters(msg.hwnd, msg.message, msg.wParam, msg.lParam)) {
       TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      DispatchMessageW(&msg);
     }
     if (runLoop && loop_) run_deferred(loop_->deferred);
     if (!(runLoop && timeoutMs == -1)) break;
@@ -152,7 +152,7 @@ STDMETHODIMP CShell::Terminated(VARIANT_BOOL* hasTerminated) {
 
 STDMETHODIMP CShell::EnqueKey(LONG keyCode) {
   if (!current_ || !current_->hwnd()) return S_FALSE;
-  PostMessageA(current_->hwnd(), WM_CHAR, static_cast<WPARAM>(keyCode), 0);
+  PostMessageW(current_->hwnd(), WM_CHAR, static_cast<WPARAM>(keyCode), 0);
   return S_OK;
 }
 

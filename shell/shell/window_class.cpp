@@ -4,6 +4,19 @@
 
 namespace kz {
 
+namespace {
+
+std::wstring wide_of(const char* text) {
+  int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 1) return L"KZWND";
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
+  wide.resize(static_cast<size_t>(length - 1));
+  return wide;
+}
+
+}  // namespace
+
 HRESULT WindowClass::start(HINSTANCE instance, WNDPROC procedure) {
   instance_ = instance;
   char block_name[32];
@@ -13,17 +26,18 @@ HRESULT WindowClass::start(HINSTANCE instance, WNDPROC procedure) {
   if (block_) view_.reset(MapViewOfFile(block_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 4));
   if (existed && view_) {
     DWORD published = *static_cast<volatile DWORD*>(view_.get());
-    if (published) name_ = reinterpret_cast<const char*>(static_cast<UINT_PTR>(published));
+    // The published name is the 8-bit text of the component that published it.
+    if (published) name_ = wide_of(reinterpret_cast<const char*>(static_cast<UINT_PTR>(published)));
   }
 
-  WNDCLASSA wc{};
+  WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = procedure;
   wc.cbWndExtra = 4;
   wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.lpszClassName = name_;
-  if (RegisterClassA(&wc)) {
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name_.c_str();
+  if (RegisterClassW(&wc)) {
     registered_ = true;
     return S_OK;
   }
@@ -32,7 +46,7 @@ HRESULT WindowClass::start(HINSTANCE instance, WNDPROC procedure) {
 }
 
 WindowClass::~WindowClass() {
-  if (registered_) UnregisterClassA(name_, instance_);
+  if (registered_) UnregisterClassW(name_.c_str(), instance_);
 }
 
 }  // namespace kz

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop window class that every frame of a process shares: its
 // name comes from the shared block "%08X_KZ_WINDOWCLASS" when another component of
-// the process published one there, and is "KZWND" otherwise.
+// the process published one there, and is "KZWND" otherwise. It is a wide-character
+// class, so typed characters reach the frames as UTF-16, also outside the code page.
 #include <windows.h>
+#include <string>
 
 #include "module/unique.h"
 
@@ -17,12 +19,12 @@ class WindowClass {
 
   // Opens the shared block and registers the class; E_FAIL when registration fails.
   HRESULT start(HINSTANCE instance, WNDPROC procedure);
-  const char* name() const { return name_; }
+  const WCHAR* name() const { return name_.c_str(); }
 
  private:
   UniqueHandle block_;
   UniqueView view_;
-  const char* name_ = "KZWND";
+  std::wstring name_ = L"KZWND";
   HINSTANCE instance_ = nullptr;
   bool registered_ = false;
 };

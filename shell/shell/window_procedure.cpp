@@ -10,14 +10,23 @@ namespace kz {
 
 namespace {
 
+// What the window's own procedure does with a message (an adopted window's), or the system.
+LRESULT pass_on(WNDPROC previous, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return previous ? CallWindowProcW(previous, hwnd, message, wParam, lParam)
+                  : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // The ALT context bit is the only key state a desktop key message carries.
 LONG key_state(LPARAM lParam) { return (lParam & (1 << 29)) ? KZ_KEYSTATE_ALT : 0; }
+
+// A key that carries a character (VK_PACKET) holds the character where the flags would be.
+LONG key_state_of_key(WPARAM key, LPARAM lParam) { return key == VK_PACKET ? 0 : key_state(lParam); }
 
 }  // namespace
 
 LRESULT CALLBACK CShell::window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!record || !record->shell || !record->frame) return DefWindowProcA(hwnd, message, wParam, lParam);
+  auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!record || !record->shell || !record->frame) return DefWindowProcW(hwnd, message, wParam, lParam);
   return record->shell->handle_message(*record, hwnd, message, wParam, lParam);
 }
 
@@ -43,7 +52,7 @@ void CShell::set_active(WindowRecord& record, bool active) {
 
 // The timer runs on the frame's window, or on another frame's when a handler destroyed it.
 void CShell::start_activation_timer(HWND hwnd) {
-  if (!IsWindow(hwnd) || !GetWindowLongPtrA(hwnd, GWLP_USERDATA)) {
+  if (!IsWindow(hwnd) || !GetWindowLongPtrW(hwnd, GWLP_USERDATA)) {
     hwnd = nullptr;
     for (const Ref<CFrame>& f : frames_) {
       if (f->hwnd()) hwnd = f->hwnd();
@@ -88,8 +97,7 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       if (wParam == SIZE_MINIMIZED) {
         if (ISystemInternal* system = CSystem::existing(module())) system->OnMinimized();
       }
-      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
-                        : DefWindowProcA(hwnd, message, wParam, lParam);
+      result = pass_on(previous, hwnd, message, wParam, lParam);
       break;
     case WM_ACTIVATE:
       set_active(record, LOWORD(wParam) != 0);
@@ -101,7 +109,7 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
         set_active(record, (pos->flags & SWP_SHOWWINDOW) != 0);
         start_activation_timer(hwnd);
       }
-      result = DefWindowProcA(hwnd, message, wParam, lParam);
+      result = DefWindowProcW(hwnd, message, wParam, lParam);
       break;
     }
     case WM_TIMER:
@@ -109,7 +117,7 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
         KillTimer(hwnd, kActivationTimer);
         settle_activation();
       } else {
-        result = DefWindowProcA(hwnd, message, wParam, lParam);
+        result = DefWindowProcW(hwnd, message, wParam, lParam);
       }
       break;
     case WM_PAINT: {
@@ -130,15 +138,14 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
     case WM_DISPLAYCHANGE:
       // Canvases keep the depth of their device contexts; a new mode makes them ask again.
       note_display_change();
-      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
-                        : DefWindowProcA(hwnd, message, wParam, lParam);
+      result = pass_on(previous, hwnd, message, wParam, lParam);
       break;
     case WM_CLOSE: frame->OnClose(); break;
     case WM_ERASEBKGND:
       result = 1;  // the frame paints every pixel itself
       break;
-    case WM_KEYDOWN: frame->OnKeyDown(static_cast<LONG>(wParam), key_state(lParam)); break;
-    case WM_KEYUP: frame->OnKeyUp(static_cast<LONG>(wParam), key_state(lParam)); break;
+    case WM_KEYDOWN: frame->OnKeyDown(static_cast<LONG>(wParam), key_state_of_key(wParam, lParam)); break;
+    case WM_KEYUP: frame->OnKeyUp(static_cast<LONG>(wParam), key_state_of_key(wParam, lParam)); break;
     case WM_CHAR: frame->OnChar(static_cast<LONG>(wParam), key_state(lParam)); break;
     case WM_COMMAND:
       // The frame's menu bar; a child control's notification (lParam: its window) is no menu choice.
@@ -161,8 +168,7 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
       frame->OnPenUp(static_cast<short>(GET_X_LPARAM(lParam)), static_cast<short>(GET_Y_LPARAM(lParam)));
       break;
     default:
-      result = previous ? CallWindowProcA(previous, hwnd, message, wParam, lParam)
-                        : DefWindowProcA(hwnd, message, wParam, lParam);
+      result = pass_on(previous, hwnd, message, wParam, lParam);
       break;
   }
   return result;

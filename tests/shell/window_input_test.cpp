@@ -304,6 +304,42 @@ TEST_F(WindowInput, ScrolledParentAgreesInPaintingHitTestAndCoordinates) {
 }
 
 // Keys typed in one frame reach the focus window only when it belongs to that frame.
+// Characters reach the focus window as UTF-16 code units whatever the code page holds:
+// posted as wide characters, made by the loop's key translation from a key that carries a
+// character (as input of any character arrives), or queued by EnqueKey.
+TEST_F(WindowInput, TypedCharactersArriveAsUtf16) {
+  IWindow* box = child(root_.get(), 0, 0, 50, 50);
+  listen(box, "box");
+  ASSERT_HRESULT_SUCCEEDED(box->GrabFocus());
+  enum class Way { Posted, Translated, Enqueued };
+  const struct {
+    const char* what;
+    Way way;
+    WCHAR character;
+  } rows[] = {
+      {"euro sign, posted", Way::Posted, 0x20AC},  {"CJK, posted", Way::Posted, 0x4E2D},
+      {"e acute, posted", Way::Posted, 0xE9},      {"euro sign, translated", Way::Translated, 0x20AC},
+      {"CJK, translated", Way::Translated, 0x4E2D}, {"euro sign, enqueued", Way::Enqueued, 0x20AC},
+      {"CJK, enqueued", Way::Enqueued, 0x4E2D},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    switch (row.way) {
+      case Way::Posted: ASSERT_TRUE(PostMessageW(hwnd_, WM_CHAR, row.character, 1)); break;
+      case Way::Translated:
+        // A key of no layout: its character travels in the high word of lParam.
+        ASSERT_TRUE(PostMessageW(hwnd_, WM_KEYDOWN, VK_PACKET, MAKELPARAM(1, row.character)));
+        break;
+      case Way::Enqueued: ASSERT_EQ(events_->EnqueKey(row.character), S_OK); break;
+    }
+    flush();
+    std::vector<Expected> expected = {{"box", "KeyPress", Args::Check, row.character, 0}};
+    if (row.way == Way::Translated) expected.insert(expected.begin(), {"box", "KeyDown", Args::Check, VK_PACKET, 0});
+    ok_sequence(log_, expected);
+  }
+}
+
 TEST_F(WindowInput, KeysReachOnlyTheFocusWindowOfTheirFrame) {
   IFrame* other = nullptr;
   ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(300, 100, 100, 80, VARIANT_FALSE, KZ_BORDERSTYLE_NONE, &other));

@@ -60,11 +60,15 @@ const char kRecords[] =
     "missing 0\n"
     "done\n";
 
+const char kTyping[] = "typed 8364 20013 233 97\ndone\n";
+
 const ScriptCase kScripts[] = {
     {L"drawing.vbs", false, kDrawing},
     {L"drawing.js", false, kDrawing},
     {L"records.vbs", true, kRecords},
     {L"records.js", true, kRecords},
+    // JScript alone: this script host's VBScript reads characters back only through the code page.
+    {L"typing.js", false, kTyping},
     {L"unavailable.vbs", false, "refused 1AD: ActiveX component can't create object\nthen an image 3 high\ndone\n"},
     {L"unavailable.js", false, "refused 1AD: Automation server can't create object\nthen an image 3 high\ndone\n"},
 };

@@ -117,7 +117,7 @@ const ScriptCase kCases[] = {
     {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n70 4\n", {}},
     {L"constants_declared.vbs", {}, 0, "7 8 9 2\n", {}},  // the script's own names come first
     // Input through the Host object, by the system's messages.
-    {L"input.vbs", {}, 0, "down 5 5\nmove 10 10\nup 10 10\nkeydown 37\nkeyup 37\nkeypress 97\nend\n", {}},
+    {L"input.vbs", {}, 0, "down 5 5\nmove 10 10\nup 10 10\nkeydown 37\nkeyup 37\nkeypress 97\nkeypress 8364\nkeypress 20013\nend\n", {}},
     {L"input_menu.vbs", {}, 0, "chosen &Open True\nkeydown 37\nend\n", {}},
     {L"input_refusals.vbs",
      {},

@@ -40,6 +40,8 @@ Host.PointerUp 60, 50
 shell.Flush
 Host.PressKey 37
 Host.TypeText "a"
+' Characters outside the code page arrive as they were typed.
+Host.TypeText "€中"
 shell.Flush
 ' A move without the button held is no drag.
 Host.PointerMove 70, 60
