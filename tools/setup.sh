@@ -11,6 +11,9 @@ packages=(cmake make g++ gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw
           python3 pcf2bdf xfonts-75dpi
           libasound2:i386)  # the audio tests play through Wine's ALSA driver to a file
 packages+=(socat)  # pseudo-terminal pairs that stand in for serial ports in the tests
+# One query answers the usual case, everything there, at once (./kz run asks every time).
+installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
+[ "$installed" -eq ${#packages[@]} ] && exit 0
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 

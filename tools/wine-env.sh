@@ -6,10 +6,15 @@ export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-kz_xvfb_pid=""
-
 # Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
 kz_prefix_marker="$WINEPREFIX/.kz-ready-2"
+
+# A prefix has one wineserver, so every wrapper that runs programs in it at the same time
+# (a ./kz run beside ./kz test, a server script beside its client) is a member of one
+# session: the first member starts the wineserver and, when it has no DISPLAY, a virtual
+# display; the last one to leave stops them. No member ever ends what another is using.
+kz_session="$KZ_BUILD_DIR/wine-session"
+kz_member=""
 
 kz_wine_prefix() {
   [ -f "$kz_prefix_marker" ] && return 0
@@ -29,24 +34,100 @@ kz_wine_prefix() {
   touch "$kz_prefix_marker"
 }
 
-kz_wine_start() {
-  if [ -z "${DISPLAY:-}" ]; then
-    # Xvfb picks a free display itself, so sessions started side by side never share one.
-    local fifo n=""
+# A process as "pid.start-time", which a later process of the same id does not match;
+# fails when the process is gone (or ended, waiting to be reaped).
+kz_process_tag() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -ra fields <<<"${stat##*) }"
+  [ "${fields[0]}" != Z ] || return 1
+  echo "$1.${fields[19]}"
+}
+
+kz_alive() { [ -n "$1" ] && [ "$(kz_process_tag "${1%%.*}" 2>/dev/null)" = "$1" ]; }
+
+# Runs "$@" holding the session's lock; the programs it starts do not inherit the lock.
+kz_session_locked() {
+  local fd status=0
+  mkdir -p "$kz_session/members"
+  exec {fd}>>"$kz_session/lock"
+  flock "$fd"
+  "$@" {fd}>&- || status=$?
+  flock -u "$fd"
+  exec {fd}>&-
+  return $status
+}
+
+# Forgets members that ended without leaving (killed, or their machine's shell gone).
+kz_session_prune() {
+  local member
+  for member in "$kz_session"/members/*; do
+    [ -e "$member" ] || continue
+    kz_alive "$(basename "$member")" || rm -f "$member"
+  done
+}
+
+kz_session_empty() { ! compgen -G "$kz_session/members/*" >/dev/null; }
+
+# Stops what the session started: every Wine process of the prefix and the virtual display.
+kz_session_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  local xvfb
+  xvfb=$(cat "$kz_session/xvfb" 2>/dev/null) || true
+  if kz_alive "$xvfb"; then
+    kill "${xvfb%%.*}" 2>/dev/null
+    # Not our child (its starter may have left long ago): wait until it is gone.
+    for _ in $(seq 50); do kz_alive "$xvfb" || break; sleep 0.1; done
+  fi
+  rm -f "$kz_session/xvfb" "$kz_session/display"
+}
+
+# The session's virtual display, started when it has none. Xvfb picks a free display
+# itself, so sessions of other checkouts never share one; it runs in a session of its own,
+# so that stopping the member that started it (a time-out ending a process group) leaves it.
+kz_session_display() {
+  local xvfb
+  xvfb=$(cat "$kz_session/xvfb" 2>/dev/null) || true
+  if ! kz_alive "$xvfb"; then
+    local fifo n="" pid
     fifo=$(mktemp -u); mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    kz_xvfb_pid=$!
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+    pid=$!
     read -r -t 10 n <"$fifo" || true
     rm -f "$fifo"
     [ -n "$n" ] || { echo "wine-env: the virtual display did not start" >&2; return 1; }
-    export DISPLAY=":$n"
+    kz_process_tag "$pid" >"$kz_session/xvfb"
+    echo ":$n" >"$kz_session/display"
+  fi
+  cat "$kz_session/display"
+}
+
+kz_session_enter() {
+  kz_session_prune
+  # Members that died without leaving may have left their session behind.
+  kz_session_empty && kz_session_stop
+  kz_member=$(kz_process_tag $$)
+  touch "$kz_session/members/$kz_member"
+  if [ -z "${DISPLAY:-}" ]; then
+    DISPLAY=$(kz_session_display) || { rm -f "$kz_session/members/$kz_member"; kz_member=""; return 1; }
+    export DISPLAY
   fi
   kz_wine_prefix
   wineserver -p >/dev/null 2>&1 || true   # kept alive so each program starts quickly
 }
 
+kz_session_leave() {
+  rm -f "$kz_session/members/$kz_member"
+  kz_session_prune
+  kz_session_empty && kz_session_stop
+  return 0
+}
+
+kz_wine_start() { kz_session_locked kz_session_enter; }
+
 kz_wine_stop() {
-  wineserver -k >/dev/null 2>&1 || true
-  if [ -n "$kz_xvfb_pid" ]; then kill "$kz_xvfb_pid" 2>/dev/null; wait "$kz_xvfb_pid" 2>/dev/null; fi
-  kz_xvfb_pid=""
+  [ -n "$kz_member" ] || return 0
+  kz_session_locked kz_session_leave
+  kz_member=""
 }

@@ -43,6 +43,10 @@ std::wstring capture_current_frame(ObjectCatalog& catalog, const std::wstring& p
   }
   HWND window = current_frame_window(shell.get());
   if (!window) return L"there is no current frame to capture (show and activate a frame first)";
+  return capture_window(window, path);
+}
+
+std::wstring capture_window(HWND window, const std::wstring& path) {
   Picture picture;
   if (!read_pixels(window, &picture)) return L"cannot read the frame's pixels";
   return write_picture(path, picture);

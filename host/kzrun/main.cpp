@@ -10,6 +10,8 @@
 #include "host/kzrun/looks.h"
 #include "host/kzrun/object_catalog.h"
 #include "host/kzrun/offered_style.h"
+#include "host/kzrun/run_deadline.h"
+#include "host/kzrun/run_verdict.h"
 #include "host/kzrun/script_command.h"
 #include "host/kzrun/script_runner.h"
 #include "host/runtime/runtime.h"
@@ -44,6 +46,7 @@ int run(const kzrun::ScriptCommand& command) {
       return 1;
     }
   }
+  kzrun::RunDeadline deadline(command);
   kzhost::Runtime* runtime = kzhost::Runtime::Create();
   if (!runtime) return 1;
   int code = 1;
@@ -55,15 +58,13 @@ int run(const kzrun::ScriptCommand& command) {
     // without them only the classes that need them fail.
     runtime->load_module(beside_runner(L"kzstandincontrols.dll").c_str());
     kzrun::ObjectCatalog catalog(*runtime);
-    code = kzrun::ScriptRunner(command, catalog, *runtime).run();
+    code = kzrun::ScriptRunner(command, catalog, *runtime, deadline).run();
   }
   runtime->Release();
   return code;
 }
 
-}  // namespace
-
-int main() {
+int run_command() {
   kzrun::ScriptCommand command;
   switch (command.parse(program_arguments())) {
     case kzrun::ScriptCommand::Request::Help: kzrun::write_output_line(kzrun::ScriptCommand::help()); return 0;
@@ -82,5 +83,13 @@ int main() {
   if (FAILED(OleInitialize(nullptr))) return 1;
   int code = run(command);
   OleUninitialize();
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  int code = run_command();
+  kzrun::report_verdict(code);
   return code;
 }

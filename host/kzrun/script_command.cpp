@@ -14,10 +14,23 @@ bool ends_with(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && _wcsicmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
 }
 
+// Whole seconds, six digits at most (eleven days), so that their milliseconds fit a wait.
+bool read_seconds(const std::wstring& text, unsigned long* seconds) {
+  if (text.empty() || text.size() > 6) return false;
+  unsigned long value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    value = value * 10 + static_cast<unsigned long>(c - L'0');
+  }
+  *seconds = value;
+  return true;
+}
+
 }  // namespace
 
 const wchar_t* ScriptCommand::usage() {
-  return L"usage: kzrun [--capture FILE.bmp] [--expect-capture GOLDEN.bmp] [--style NAME] SCRIPT [ARGS...] [-- ARGS...]";
+  return L"usage: kzrun [--capture FILE.bmp] [--expect-capture GOLDEN.bmp] [--style NAME] [--timeout SECONDS] SCRIPT "
+         L"[ARGS...] [-- ARGS...]";
 }
 
 std::wstring ScriptCommand::help() {
@@ -39,6 +52,9 @@ std::wstring ScriptCommand::help() {
          L"                      of up to three digits (the module reads it as a run-time sets it:\n"
          L"                      an execution context and the style variable)\n"
          L"  --styles            the looks, one a line: name, style code, the usual screen, what\n"
+         L"  --timeout SECONDS   stop a run that has not ended after SECONDS (exit code 124), with\n"
+         L"                      the picture of the window active then when --capture asks for one;\n"
+         L"                      0, the default, for none\n"
          L"  --help, -h, /?      this text\n"
          L"  --                  everything after it goes to the script, options included\n"
          L"\n"
@@ -47,7 +63,8 @@ std::wstring ScriptCommand::help() {
          L"\n"
          L"Exit code: the code of WScript.Quit; 0 when the script ran to its end; 1 after a script\n"
          L"error, or when the script or the module cannot be read; 2 for a command line kzrun\n"
-         L"cannot use; 3 when the last frame is not the --expect-capture picture.\n"
+         L"cannot use; 3 when the last frame is not the --expect-capture picture; 124 when --timeout\n"
+         L"stopped the run.\n"
          L"\n"
          L"From the project's folder: ./kz run [--capture FILE.bmp] [--style NAME] [--screen WxH]\n"
          L"[--timeout SECONDS] SCRIPT [ARGS...]";
@@ -86,6 +103,13 @@ ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& arg
       if (!style_of(style_text_, &style_)) {
         mistake_ = L"unknown style " + style_text_ + L"; the styles are " + look_names() +
                    L", or a display style code of up to three digits";
+        return Request::Mistake;
+      }
+    } else if (options && a == L"--timeout") {
+      std::wstring seconds;
+      if (!take_value(argv, &i, L"a number of seconds (0: none)", &seconds)) return Request::Mistake;
+      if (!read_seconds(seconds, &timeout_seconds_)) {
+        mistake_ = L"--timeout needs a number of seconds (0: none), not " + seconds;
         return Request::Mistake;
       }
     } else if (options && path_.empty() && a.size() > 1 && a[0] == L'-') {

@@ -11,8 +11,10 @@ class ScriptCommand {
   enum class Request { Run, Help, Styles, Mistake };
 
   // From the program's own argument list (argv[0] is the program). Mistake: no
-  // script, an option without its value, an unknown style, or an option the runner
-  // does not know before the script; mistake() says which.
+  // From the program's own argument list (argv[0] is the program). Mistake: no
+  // script, an option without its value, an unknown style, a time-out that is no number
+  // of seconds, or an option the runner does not know before the script; mistake() says
+  // which.
   Request parse(const std::vector<std::wstring>& argv);
   const std::wstring& mistake() const { return mistake_; }
 
@@ -32,6 +34,8 @@ class ScriptCommand {
   const std::wstring& expected_picture() const { return expected_picture_; }
   // --style NAME or CODE: the display style code the module is to read; -1 when not given.
   long style() const { return style_; }
+  // --timeout SECONDS: when the run is stopped; 0 for never.
+  unsigned long timeout_seconds() const { return timeout_seconds_; }
 
  private:
   // Takes the value of an option; false (with the mistake) when there is none.
@@ -44,6 +48,7 @@ class ScriptCommand {
   std::wstring expected_picture_;
   std::wstring style_text_;
   long style_ = -1;
+  unsigned long timeout_seconds_ = 0;
   std::wstring mistake_;
 };
 

@@ -63,6 +63,7 @@ int ScriptRunner::run() {
     return 1;
   }
   hr = execute(engine.get(), text);
+  deadline_.end_run();
   // The body has ended: events still queued (a held key, a late paint) reach no handler,
   // whether or not a picture is taken. The script's objects (and so its frames) live
   // until the engine closes.

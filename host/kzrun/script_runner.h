@@ -4,6 +4,7 @@
 // and the blocks it allocates.
 #include "host/kzrun/event_connections.h"
 #include "host/kzrun/object_catalog.h"
+#include "host/kzrun/run_deadline.h"
 #include "host/kzrun/run_outcome.h"
 #include "host/kzrun/script_blocks.h"
 #include "host/kzrun/script_command.h"
@@ -14,8 +15,8 @@ namespace kzrun {
 
 class ScriptRunner {
  public:
-  ScriptRunner(const ScriptCommand& command, ObjectCatalog& catalog, HostRuntime& runtime)
-      : command_(command), catalog_(catalog), connections_(outcome_), blocks_(runtime) {}
+  ScriptRunner(const ScriptCommand& command, ObjectCatalog& catalog, HostRuntime& runtime, RunDeadline& deadline)
+      : command_(command), catalog_(catalog), deadline_(deadline), connections_(outcome_), blocks_(runtime) {}
 
   // The process exit code: Quit's code, 0 when the script ran to its end, 1 otherwise.
   int run();
@@ -30,6 +31,7 @@ class ScriptRunner {
 
   const ScriptCommand& command_;
   ObjectCatalog& catalog_;
+  RunDeadline& deadline_;
   RunOutcome outcome_;
   EventConnections connections_;
   ScriptBlocks blocks_;

@@ -20,6 +20,7 @@ struct Case {
   std::wstring capture;
   std::wstring mistake;  // a part of the message
   long style = -1;
+  unsigned long timeout = 0;
 };
 
 const Case kCases[] = {
@@ -90,6 +91,18 @@ const Case kCases[] = {
      {},
      L"",
      L"--capture took app.vbs for the picture's file name"},
+    {"time-out before", {L"--timeout", L"5", L"app.vbs"}, Request::Run, L"app.vbs", {}, L"", L"", -1, 5},
+    {"time-out after, six digits", {L"app.vbs", L"--timeout", L"999999"}, Request::Run, L"app.vbs", {}, L"", L"", -1,
+     999999},
+    {"time-out of none", {L"app.vbs", L"--timeout", L"0"}, Request::Run, L"app.vbs", {}, L"", L"", -1, 0},
+    {"time-out after --", {L"app.vbs", L"--", L"--timeout", L"5"}, Request::Run, L"app.vbs", {L"--timeout", L"5"},
+     L"", L""},
+    {"time-out without its number", {L"app.vbs", L"--timeout"}, Request::Mistake, L"", {}, L"", L"--timeout needs"},
+    {"time-out that is no number", {L"--timeout", L"soon", L"app.vbs"}, Request::Mistake, L"", {}, L"",
+     L"--timeout needs a number of seconds"},
+    {"negative time-out", {L"--timeout", L"-3", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"--timeout needs"},
+    // Milliseconds of seven digits' seconds would not fit a wait.
+    {"time-out too long", {L"--timeout", L"1000000", L"app.vbs"}, Request::Mistake, L"", {}, L"", L"--timeout needs"},
 };
 
 TEST(CommandLine, WhatTheRunnerIsAskedToDo) {
@@ -104,6 +117,7 @@ TEST(CommandLine, WhatTheRunnerIsAskedToDo) {
       EXPECT_EQ(c.script, command.path());
       EXPECT_EQ(c.script_arguments, command.arguments());
       EXPECT_EQ(c.capture, command.capture_path());
+      EXPECT_EQ(c.timeout, command.timeout_seconds());
       EXPECT_EQ(c.script, command.name());
       EXPECT_EQ(c.style, command.style());
     } else if (request == Request::Mistake) {

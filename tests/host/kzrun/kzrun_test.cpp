@@ -128,6 +128,8 @@ const ScriptCase kCases[] = {
     // The runner's options after the script; "--" passes them to the script instead.
     {L"echo_arguments.vbs", {L"a", L"--", L"--capture", L"b"}, 0, "[a]\n[--capture]\n[b]\n", {}},
     {L"echo_arguments.vbs", {L"a", L"--capture"}, 2, "", {"usage: kzrun", "--capture needs the file name"}},
+    // A loop nothing ends, stopped by the runner itself.
+    {L"loop_unended.vbs", {L"--timeout", L"1"}, 124, "shown\n", {"loop_unended.vbs did not finish within 1s: stopped"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
@@ -145,6 +147,34 @@ TEST(ScriptEnd, NoHandlerRunsAfterTheBody) {
   EXPECT_EQ("end\n", result.output);
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(picture.c_str())) << "no picture written";
   DeleteFileW(picture.c_str());
+}
+
+// The moment one most wants to see the screen: --capture also writes when the time-out
+// stops the run, and says where.
+TEST(ScriptEnd, TimeOutTakesThePicture) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring picture = std::wstring(folder) + L"kz_timed_out.bmp";
+  DeleteFileW(picture.c_str());
+  ScriptResult result = run_script(L"loop_unended.vbs", {L"--timeout", L"1", L"--capture", picture});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(124u, result.exit_code) << result.errors;
+  EXPECT_EQ("shown\n", result.output);
+  EXPECT_NE(std::string::npos, result.errors.find("did not finish within 1s: stopped; the picture of that moment is in "))
+      << result.errors;
+  HANDLE file = CreateFileW(picture.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file) << "no picture written";
+  BITMAPFILEHEADER header{};
+  BITMAPINFOHEADER info{};
+  DWORD read = 0;
+  ReadFile(file, &header, sizeof header, &read, nullptr);
+  ReadFile(file, &info, sizeof info, &read, nullptr);
+  CloseHandle(file);
+  DeleteFileW(picture.c_str());
+  EXPECT_EQ(0x4D42, header.bfType);
+  // The frame's client area: the whole frame, which has no border.
+  EXPECT_EQ(90, info.biWidth);
+  EXPECT_EQ(70, info.biHeight);
 }
 
 }  // namespace

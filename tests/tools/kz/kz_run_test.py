@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """./kz run as a user types it: its own mistakes, a Windows path, a script that is no
-script, and a run that outlives its --timeout. It runs the real ./kz, which builds the
-cross tree it runs from, so it runs only when that tree is the one under test."""
+script, a run that outlives its --timeout, runs side by side, and a run killed from
+outside. It runs the real ./kz, which builds the cross tree it runs from, so it runs only
+when that tree is the one under test."""
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -21,18 +23,131 @@ class Run:
         self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
 
 
+class Started:
+    """./kz run under way, with its output in files: Wine's helper processes outlive the run
+    and would hold a pipe open."""
+
+    def __init__(self, command, scratch, name, environment=None):
+        self.paths = [os.path.join(scratch, name + suffix) for suffix in (".out", ".err")]
+        self.files = [open(path, "w") for path in self.paths]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.files[0],
+                                        stderr=self.files[1], env=environment)
+
+    def output(self):
+        with open(self.paths[0], errors="replace") as text:
+            return text.read().replace("\r\n", "\n")
+
+    def wait_for_output(self, words, seconds=240):
+        deadline = time.monotonic() + seconds
+        while words not in self.output():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                return False
+            time.sleep(0.2)
+        return True
+
+    def finish(self, seconds=300):
+        status = self.process.wait(timeout=seconds)
+        for f in self.files:
+            f.close()
+        with open(self.paths[1], errors="replace") as text:
+            return Run(status, self.output(), text.read())
+
+
 def run_kz(kz, arguments, scratch):
-    """./kz run with its output in files: Wine's helper processes outlive the run and would
-    hold a pipe open."""
-    paths = [os.path.join(scratch, name) for name in ("out.txt", "err.txt")]
-    with open(paths[0], "w") as out, open(paths[1], "w") as err:
-        status = subprocess.call([kz, "run"] + arguments, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                 timeout=300)
-    texts = []
-    for path in paths:
-        with open(path, errors="replace") as text:
-            texts.append(text.read())
-    return Run(status, texts[0], texts[1])
+    return Started([kz, "run"] + arguments, scratch, "run").finish()
+
+
+def write_script(scratch, name, lines):
+    path = os.path.join(scratch, name)
+    with open(path, "w") as out:
+        out.write("\r\n".join(lines) + "\r\n")
+    return path
+
+
+def waiting_script(scratch, flag):
+    """Says "started", then waits (at most two minutes) for the flag file, then says "woke":
+    it lasts as long as the test needs, however loaded the machine."""
+    return write_script(scratch, "waits.vbs", [
+        "Set fso = CreateObject(\"Scripting.FileSystemObject\")",
+        "WScript.Echo \"started\"",
+        "n = 0",
+        "Do Until fso.FileExists(\"%s\") Or n > 1200" % windows_path(flag),
+        "  WScript.Sleep 100",
+        "  n = n + 1",
+        "Loop",
+        "WScript.Echo \"woke\""])
+
+
+def runner_processes(script):
+    """The Unix processes of kzrun.exe running script."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+        except (OSError, ValueError):
+            continue
+        if words and words[0].endswith(b"kzrun.exe") and windows_path(script).encode() in words:
+            found.append(int(entry))
+    return found
+
+
+def side_by_side(kz, scratch):
+    """A long run and several short ones started together, the short ones as from another
+    terminal: every run ends as its script does, and the long one outlives the short ones."""
+    flag = os.path.join(scratch, "wake")
+    if os.path.exists(flag):
+        os.remove(flag)
+    long_run = Started([kz, "run", waiting_script(scratch, flag)], scratch, "long")
+    if not long_run.wait_for_output("started\n"):
+        return ["the long run did not start: %r" % (long_run.finish().stderr[-400:],)]
+    short = write_script(scratch, "short.vbs", ["WScript.Echo \"short \" & WScript.Arguments(0)"])
+    # Another terminal's environment: none of this session's display, prefix or settings.
+    elsewhere = {k: v for k, v in os.environ.items() if k in ("PATH", "HOME", "LANG", "USER")}
+    runs = [Started([kz, "run", short, str(n)], scratch, "short%d" % n, elsewhere) for n in range(6)]
+    problems = []
+    for n, started in enumerate(runs):
+        run = started.finish()
+        if run.returncode != 0 or run.stdout != "short %d\n" % n:
+            problems.append("short run %d: exit status %d, output %r, errors %r" %
+                            (n, run.returncode, run.stdout, run.stderr[-400:]))
+    open(flag, "w").close()
+    run = long_run.finish()
+    if run.returncode != 0 or run.stdout != "started\nwoke\n":
+        problems.append("the long run: exit status %d, output %r, errors %r" %
+                        (run.returncode, run.stdout, run.stderr[-400:]))
+    return problems
+
+
+def killed_from_outside(kz, scratch):
+    """The runner's process killed: the run says so and fails, whatever status Wine gives."""
+    flag = os.path.join(scratch, "never")
+    script = waiting_script(scratch, flag)
+    started = Started([kz, "run", script], scratch, "killed")
+    if not started.wait_for_output("started\n"):
+        return ["the run to kill did not start: %r" % (started.finish().stderr[-400:],)]
+    for pid in runner_processes(script):
+        os.kill(pid, signal.SIGKILL)
+    run = started.finish()
+    problems = []
+    if run.returncode == 0:
+        problems.append("a killed run exited 0")
+    if "ended without finishing its run" not in run.stderr:
+        problems.append("a killed run does not say so: %r" % run.stderr[-400:])
+    if "woke" in run.stdout:
+        problems.append("the run was not killed: %r" % run.stdout)
+    return problems
+
+
+def silent_death(wine_exec, scratch):
+    """A program that ends with status 0 and no verdict (as a Wine process does whose
+    wineserver goes away) is no success."""
+    run = Started([wine_exec, "--verdict", "cmd", "/c", "exit 0"], scratch, "silent").finish()
+    problems = []
+    if run.returncode == 0 or "ended without finishing its run" not in run.stderr:
+        problems.append("a program that wrote no verdict: exit status %d, errors %r" %
+                        (run.returncode, run.stderr[-400:]))
+    return problems
 
 
 def main():
@@ -81,6 +196,14 @@ def main():
             problems.append("standard error lacks %r: %r" % (errors, run.stderr[-400:]))
         if status is None and took > 60:
             problems.append("took %.0f s to stop" % took)
+        for problem in problems:
+            print("%s: %s" % (what, problem))
+        failures += bool(problems)
+    wine_exec = os.path.join(source, "tools", "wine-exec")
+    for what, check in [("runs side by side", lambda: side_by_side(args.kz, args.scratch)),
+                        ("a run killed from outside", lambda: killed_from_outside(args.kz, args.scratch)),
+                        ("a program that dies silently", lambda: silent_death(wine_exec, args.scratch))]:
+        problems = check()
         for problem in problems:
             print("%s: %s" % (what, problem))
         failures += bool(problems)
