@@ -25,7 +25,62 @@ bool extended_key(long keyCode) {
 
 bool fits_coordinate(long value) { return value >= -32768 && value <= 32767; }
 
+UINT marker_message() {
+  static const UINT marker = RegisterWindowMessageW(L"KZRun.InputTaken");
+  return marker;
+}
+
+// The thread's input, for its message hook (the runner has one script thread).
+FrameInput* hooked_input = nullptr;
+
 }  // namespace
+
+FrameInput::~FrameInput() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (hooked_input == this) hooked_input = nullptr;
+}
+
+LRESULT CALLBACK FrameInput::on_get_message(int code, WPARAM removal, LPARAM message) {
+  auto* msg = reinterpret_cast<MSG*>(message);
+  if (code == HC_ACTION && removal == PM_REMOVE && msg->message == marker_message() && hooked_input) {
+    // The marker is ours alone: no filter or window procedure sees more than WM_NULL.
+    msg->message = WM_NULL;
+    hooked_input->post_next();
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
+}
+
+HRESULT FrameInput::post(const Message& m) {
+  if (!PostMessageW(m.window, m.message, m.wparam, m.lparam)) return HRESULT_FROM_WIN32(GetLastError());
+  if (!PostMessageW(m.window, marker_message(), 0, 0)) return HRESULT_FROM_WIN32(GetLastError());
+  queued_to_ = m.window;
+  return S_OK;
+}
+
+HRESULT FrameInput::send(const Message& message) {
+  if (!hook_) {
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &FrameInput::on_get_message, nullptr, GetCurrentThreadId());
+    if (!hook_) return HRESULT_FROM_WIN32(GetLastError());
+    hooked_input = this;
+  }
+  // A window destroyed meanwhile took our marker with it.
+  if (queued_to_ && !IsWindow(queued_to_)) queued_to_ = nullptr;
+  if (queued_to_) {
+    waiting_.push_back(message);
+    return S_OK;
+  }
+  return post(message);
+}
+
+void FrameInput::post_next() {
+  queued_to_ = nullptr;
+  // What was meant for a window that is gone is dropped with it.
+  while (!waiting_.empty()) {
+    Message next = waiting_.front();
+    waiting_.pop_front();
+    if (SUCCEEDED(post(next))) return;
+  }
+}
 
 HWND FrameInput::frame_window(std::wstring* why) {
   kz::Ref<IDispatch> object;
@@ -61,9 +116,9 @@ HRESULT FrameInput::pointer(PointerAction action, long x, long y, std::wstring* 
     down = false;
   }
   LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-  if (!PostMessageW(window, message, down ? MK_LBUTTON : 0, at)) return HRESULT_FROM_WIN32(GetLastError());
-  button_down_ = down;
-  return S_OK;
+  HRESULT hr = send({window, message, static_cast<WPARAM>(down ? MK_LBUTTON : 0), at});
+  if (SUCCEEDED(hr)) button_down_ = down;
+  return hr;
 }
 
 HRESULT FrameInput::key(KeyAction action, long keyCode, std::wstring* why) {
@@ -85,16 +140,17 @@ HRESULT FrameInput::key(KeyAction action, long keyCode, std::wstring* why) {
   // default window procedure turns into the menu's keyboard interface.
   bool system = alt || keyCode == VK_MENU || keyCode == VK_F10;
   UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  if (!PostMessageW(window, message, static_cast<WPARAM>(keyCode), flags)) return HRESULT_FROM_WIN32(GetLastError());
-  if (keyCode == VK_MENU) alt_down_ = down;
-  return S_OK;
+  HRESULT hr = send({window, message, static_cast<WPARAM>(keyCode), flags});
+  if (SUCCEEDED(hr) && keyCode == VK_MENU) alt_down_ = down;
+  return hr;
 }
 
 HRESULT FrameInput::characters(const std::wstring& text, std::wstring* why) {
   HWND window = frame_window(why);
   if (!window) return E_FAIL;
   for (wchar_t c : text) {
-    if (!PostMessageW(window, WM_CHAR, c, 1)) return HRESULT_FROM_WIN32(GetLastError());
+    HRESULT hr = send({window, WM_CHAR, c, 1});
+    if (FAILED(hr)) return hr;
   }
   return S_OK;
 }

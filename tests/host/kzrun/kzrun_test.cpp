@@ -119,6 +119,11 @@ const ScriptCase kCases[] = {
     // Input through the Host object, by the system's messages.
     {L"input.vbs", {}, 0, "down 5 5\nmove 10 10\nup 10 10\nkeydown 37\nkeyup 37\nkeypress 97\nkeypress 8364\nkeypress 20013\nend\n", {}},
     {L"input_menu.vbs", {}, 0, "chosen &Open True\nkeydown 37\nend\n", {}},
+    // Input arrives in the order posted, the characters a key press makes among it.
+    {L"input_order.vbs", {L"T:ab P:9 T:cd P:13"}, 0, "a b down:9 #9 up:9 c d down:13 #13 up:13\n", {}},
+    {L"input_order.vbs", {L"P:49 P:50 T:3"}, 0, "down:49 1 up:49 down:50 2 up:50 3\n", {}},
+    {L"input_order.vbs", {L"D:16 P:65 U:16 T:z"}, 0, "down:16 down:65 a up:65 up:16 z\n", {}},
+    {L"input_order.vbs", {L"pd:5,6 T:x pm:7,8 P:37 pu:9,10"}, 0, "pd:5,6 x pm:7,8 down:37 up:37 pu:9,10\n", {}},
     {L"input_refusals.vbs",
      {},
      0,
