@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "module/interface_description.h"
@@ -85,18 +86,75 @@ class ByReferenceArguments {
   DISPPARAMS adapted_{};
 };
 
+constexpr UINT kNoArgument = ~0u;
+
+const wchar_t* refusal_words(HRESULT hr) {
+  switch (hr) {
+    case DISP_E_TYPEMISMATCH: return L"Type mismatch";
+    case DISP_E_OVERFLOW: return L"Overflow";
+    default: return nullptr;
+  }
+}
+
+// The type information refuses an argument without saying which (Wine's leaves the
+// index unset): the first positional one that does not convert to its parameter's type.
+UINT find_refused_argument(const MemberDescription& declared, const DISPPARAMS* params) {
+  UINT positional = params->cArgs - params->cNamedArgs;
+  for (UINT p = 0; p < positional && p < declared.parameters.size(); ++p) {
+    VARTYPE target = declared.parameters[p].variant_type;
+    if (target == VT_VARIANT || (target & (VT_BYREF | VT_ARRAY)) || target == VT_EMPTY) continue;
+    UINT slot = params->cArgs - 1 - p;
+    VARIANT converted;
+    VariantInit(&converted);
+    HRESULT hr = VariantChangeType(&converted, &params->rgvarg[slot], 0, target);
+    VariantClear(&converted);
+    if (FAILED(hr)) return slot;
+  }
+  return kNoArgument;
+}
+
+BSTR bstr_of(const std::wstring& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+// A script engine shows only the code of a refused argument ("Type mismatch"), naming
+// neither the member nor the argument; as an exception, the refusal's source is the member
+// and its description the argument: "IShell.CreateFrame: Type mismatch in argument 2 (Top)".
+HRESULT describe_refusal(const MemberDescription* declared, HRESULT hr, const DISPPARAMS* params, UINT* refused,
+                         EXCEPINFO* exception) {
+  const wchar_t* words = refusal_words(hr);
+  if (!words || !declared || !params) return hr;
+  if (*refused == kNoArgument) *refused = find_refused_argument(*declared, params);
+  if (!exception || *refused >= params->cArgs) return hr;
+  // rgvarg lists the positional arguments last to first, after the named ones.
+  DISPID parameter = *refused < params->cNamedArgs ? params->rgdispidNamedArgs[*refused]
+                                                   : static_cast<DISPID>(params->cArgs - 1 - *refused);
+  std::wstring description = std::wstring(words) + L" in argument " + std::to_wstring(parameter + 1);
+  if (parameter >= 0 && static_cast<size_t>(parameter) < declared->parameters.size()) {
+    description += L" (" + declared->parameters[parameter].name + L")";
+  }
+  *exception = EXCEPINFO{};
+  exception->scode = hr;
+  exception->bstrSource = bstr_of(declared->interface_name + L"." + declared->name);
+  exception->bstrDescription = bstr_of(description);
+  return DISP_E_EXCEPTION;
+}
+
 }  // namespace
 
 HRESULT dispatch_invoke(ITypeInfo* info, const InterfaceDescription* description, void* self, DISPID member, WORD flags,
                         DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
   // Null when the interface has no such member of that kind: ITypeInfo::Invoke reports it.
   const MemberDescription* declared = description ? description->find(member, flags) : nullptr;
+  UINT refused = kNoArgument;
   ByReferenceArguments byReference;
-  HRESULT hr = byReference.prepare(declared, params, argError);
-  if (FAILED(hr)) return hr;
-  hr = info->Invoke(self, member, flags, byReference.params(params), result, exception, argError);
-  if (SUCCEEDED(hr)) byReference.write_back();
-  return hr;
+  HRESULT hr = byReference.prepare(declared, params, &refused);
+  if (SUCCEEDED(hr)) hr = info->Invoke(self, member, flags, byReference.params(params), result, exception, &refused);
+  if (SUCCEEDED(hr)) {
+    byReference.write_back();
+    return hr;
+  }
+  HRESULT answer = describe_refusal(declared, hr, params, &refused, exception);
+  if (argError && refused != kNoArgument) *argError = refused;
+  return answer;
 }
 
 }  // namespace kz

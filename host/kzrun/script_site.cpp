@@ -77,46 +77,53 @@ bool ScriptSite::constant_named(const std::wstring& name) const {
   return false;
 }
 
-kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
+bool ScriptSite::read_name(const std::wstring& name, VARIANT* value) const {
+  VariantInit(value);
   for (const NamedItem& named : items_) {
-    if (_wcsicmp(name.c_str(), named.name) == 0) return named.object;
+    if (_wcsicmp(name.c_str(), named.name) != 0) continue;
+    value->vt = VT_DISPATCH;
+    value->pdispVal = named.object.get();
+    value->pdispVal->AddRef();
+    return true;
   }
-  // Only a variable the script fills with Set: reading a Function's name would run it.
-  if (!global_ || !text_.sets_variable(name)) return kz::Ref<IDispatch>();
+  // Never a procedure: reading a Function's name would run it.
+  if (!global_ || text_.names_procedure(name)) return false;
   DISPID id = DISPID_UNKNOWN;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
-  if (FAILED(global_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return kz::Ref<IDispatch>();
+  if (FAILED(global_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return false;
   DISPPARAMS none{};
+  return SUCCEEDED(
+      global_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value, nullptr, nullptr));
+}
+
+kz::Ref<IDispatch> ScriptSite::object_named(const std::wstring& name) const {
   VARIANT value;
-  VariantInit(&value);
-  if (FAILED(
-          global_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr))) {
-    return kz::Ref<IDispatch>();
-  }
+  if (!read_name(name, &value)) return kz::Ref<IDispatch>();
   if (value.vt == VT_DISPATCH) return kz::Ref<IDispatch>(value.pdispVal);  // takes the value's reference
   VariantClear(&value);
   return kz::Ref<IDispatch>();
 }
 
-std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring description, unsigned line,
-                                  bool past_end) const {
-  if (description.empty() && compiling && code == E_FAIL) {
-    // The engine names no compilation error; the two it finds most often show in the text.
-    if (past_end) {
-      return L"Expected 'End': a block (If, For, Do, While, Select, With, Sub, Function, Class) is not closed";
-    }
-    if (ScriptText::opens_string(text_.line(line))) return L"Unterminated string constant";
+std::wstring ScriptSite::no_object_named(unsigned line) const {
+  for (const MemberUse& use : ScriptText::member_uses(text_.line(line))) {
+    VARIANT value;
+    if (!read_name(use.object, &value)) continue;
+    bool object = (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && value.punkVal;
+    VariantClear(&value);
+    if (!object) return use.object;
   }
-  if (description.empty()) description = engine_error_description(code, compiling, text_.explicit_names());
-  if (code == E_FAIL && !compiling && text_.explicit_names()) {
-    // The engine does not say which name; the statement's only name that nothing declares is it.
-    std::vector<std::wstring> known;
-    for (const NamedItem& named : items_) known.push_back(named.name);
-    std::vector<std::wstring> names = text_.undeclared_names(text_.line(line), known);
-    if (names.size() == 1 && !constant_named(names[0])) return description + L": " + names[0];
-    return description;
-  }
-  if (compiling || !(is_missing_member(code) || is_unbuilt_member(code))) return description;
+  return std::wstring();
+}
+
+std::wstring ScriptSite::undeclared_name(unsigned line) const {
+  if (!text_.explicit_names()) return std::wstring();
+  std::vector<std::wstring> known;
+  for (const NamedItem& named : items_) known.push_back(named.name);
+  std::vector<std::wstring> names = text_.undeclared_names(text_.line(line), known);
+  return names.size() == 1 && !constant_named(names[0]) ? names[0] : std::wstring();
+}
+
+std::wstring ScriptSite::describe_member(HRESULT code, const std::wstring& description, unsigned line) const {
   std::vector<std::wstring> known;
   bool uncertain = false;  // a call the runner cannot see (further down a chain) may be the one
   for (const MemberUse& use : ScriptText::member_uses(text_.line(line))) {
@@ -133,7 +140,43 @@ std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring des
     return known.size() == 1 && !uncertain ? known[0] + L" is not available in this build"
                                            : L"A member used here is not available in this build";
   }
+  // Every member the statement shows is there: what lacks one is the value that an
+  // assignment without Set asks an object for.
+  std::wstring target = ScriptText::assigned_name(text_.line(line));
+  if (!target.empty() && !uncertain) {
+    return description + L": without Set, " + target +
+           L" = asks the object for its default value, which it has none of (Set " + target +
+           L" = ... keeps the object itself)";
+  }
   return description;
+}
+
+std::wstring ScriptSite::describe(HRESULT code, bool compiling, std::wstring description, unsigned line,
+                                  bool past_end) const {
+  if (description.empty() && compiling && code == E_FAIL) {
+    // The engine names no compilation error; the two it finds most often show in the text.
+    if (past_end) {
+      return L"Expected 'End': a block (If, For, Do, While, Select, With, Sub, Function, Class) is not closed";
+    }
+    if (ScriptText::opens_string(text_.line(line))) return L"Unterminated string constant";
+  }
+  if (compiling) return description.empty() ? engine_error_description(code, true, false) : description;
+  if (code == E_FAIL && description.empty()) {
+    // The engine gives a bare failure for an undeclared name under Option Explicit and for
+    // a member of a variable that holds no object, and says which in neither case.
+    std::wstring name = undeclared_name(line);
+    if (!name.empty()) return L"Variable is undefined: " + name;
+    name = no_object_named(line);
+    if (!name.empty()) return L"Object required: " + name;
+  }
+  if (description.empty()) description = engine_error_description(code, false, text_.explicit_names());
+  if (!is_missing_member(code) && !is_unbuilt_member(code)) return description;
+  // Reading a name nothing declares under Option Explicit is also "not supported".
+  if (is_missing_member(code)) {
+    std::wstring name = undeclared_name(line);
+    if (!name.empty()) return L"Variable is undefined: " + name;
+  }
+  return describe_member(code, description, line);
 }
 
 HRESULT ScriptSite::OnScriptError(IActiveScriptError* error) {

@@ -54,8 +54,17 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
   std::wstring describe(HRESULT code, bool compiling, std::wstring description, unsigned line, bool past_end) const;
   // Whether a global-members item (the type libraries' constants) knows name.
   bool constant_named(const std::wstring& name) const;
-  // The object a plain name of the statement stands for, when reading it runs no script code.
+  // The value of a plain name of the statement, when reading it runs no script code (a
+  // named item, or a global variable); false when it cannot be read.
+  bool read_name(const std::wstring& name, VARIANT* value) const;
+  // The object a plain name of the statement stands for, when it can be read.
   kz::Ref<IDispatch> object_named(const std::wstring& name) const;
+  // The first object of the statement's member uses that holds no object, or empty.
+  std::wstring no_object_named(unsigned line) const;
+  // Under Option Explicit, the statement's one name that nothing declares, or empty.
+  std::wstring undeclared_name(unsigned line) const;
+  // Words for a missing member (438) or one that is not built, with the member's name.
+  std::wstring describe_member(HRESULT code, const std::wstring& description, unsigned line) const;
 
   const ScriptCommand& command_;
   NamedItems items_;

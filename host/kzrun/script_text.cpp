@@ -75,21 +75,38 @@ std::wstring ScriptText::line(unsigned index) const {
   return text_.substr(start, end - start);
 }
 
-bool ScriptText::sets_variable(const std::wstring& name) const {
+namespace {
+
+// The words a line starts with, up to the first character that is no part of a name
+// (nor the blank between names), which *end is left at.
+std::vector<std::wstring> leading_words(const std::wstring& line, size_t* end = nullptr) {
+  std::vector<std::wstring> words;
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && iswblank(line[i])) ++i;
+    if (i >= line.size() || !name_start(line[i])) break;
+    words.push_back(name_at(line, &i));
+  }
+  if (end) *end = i;
+  return words;
+}
+
+}  // namespace
+
+bool ScriptText::names_procedure(const std::wstring& name) const {
   for (unsigned n = 0; n < line_starts_.size(); ++n) {
-    std::wstring code = line(n);
-    bool found = false;
-    walk_code(code, [&](size_t i) {
-      if (!name_start(code[i]) || (i > 0 && (name_part(code[i - 1]) || code[i - 1] == L'.'))) return true;
-      size_t end = i;
-      if (!same_name(name_at(code, &end), L"set")) return true;
-      while (end < code.size() && iswspace(code[end])) ++end;
-      std::wstring target = name_at(code, &end);
-      while (end < code.size() && iswspace(code[end])) ++end;
-      found = same_name(target, name) && end < code.size() && code[end] == L'=';
-      return !found;
-    });
-    if (found) return true;
+    std::vector<std::wstring> words = leading_words(line(n));
+    size_t at = 0;
+    while (at < words.size() &&
+           (same_name(words[at], L"public") || same_name(words[at], L"private") || same_name(words[at], L"default"))) {
+      ++at;
+    }
+    if (at < words.size() && same_name(words[at], L"property")) ++at;  // then Get, Let or Set
+    if (at + 1 >= words.size()) continue;
+    const std::wstring& kind = words[at];
+    bool declaring = same_name(kind, L"sub") || same_name(kind, L"function") || same_name(kind, L"class") ||
+                     (at > 0 && same_name(words[at - 1], L"property"));
+    if (declaring && same_name(words[at + 1], name)) return true;
   }
   return false;
 }
@@ -373,6 +390,15 @@ std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
     return true;
   });
   return names;
+}
+
+std::wstring ScriptText::assigned_name(const std::wstring& line) {
+  size_t end = 0;
+  std::vector<std::wstring> words = leading_words(line, &end);
+  // Let is the only word that may stand before the variable.
+  size_t at = !words.empty() && same_name(words[0], L"let") ? 1 : 0;
+  if (words.size() != at + 1 || language_word(words[at])) return std::wstring();
+  return end < line.size() && line[end] == L'=' ? words[at] : std::wstring();
 }
 
 bool ScriptText::opens_string(const std::wstring& line) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the runner reads in a script's own text, where the engine says too little: the
-// statement at an error's line, the objects named in it, names the script declares with
-// Set, whether it asks for Option Explicit, and a '#' the engine would silently stop at.
+// statement at an error's line, the objects named in it, the names the script declares and
+// its procedures, whether it asks for Option Explicit, and a '#' the engine would silently
+// stop at.
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ class ScriptText {
   std::wstring line(unsigned index) const;
   unsigned line_count() const { return static_cast<unsigned>(line_starts_.size()); }
   bool explicit_names() const { return explicit_names_; }
-  // True when the script assigns an object to name with Set somewhere (so reading
-  // name runs no code of the script).
-  bool sets_variable(const std::wstring& name) const;
+  // True when the script declares name as a Sub, Function, Property or Class: reading
+  // such a name runs the script's code, or is no value at all.
+  bool names_procedure(const std::wstring& name) const;
 
   // The names the script declares itself (Const, Dim, ReDim, Private, Public, Sub,
   // Function, Class, Property), which take the place of a type library's constant.
@@ -40,6 +41,9 @@ class ScriptText {
   std::vector<std::wstring> undeclared_names(const std::wstring& line, const std::vector<std::wstring>& known) const;
   // Whether a string literal of the line is never closed.
   static bool opens_string(const std::wstring& line);
+  // The variable that the line's statement assigns to without Set ("name = ...", "Let name
+  // = ..."); empty for any other statement.
+  static std::wstring assigned_name(const std::wstring& line);
   // The "object.member" uses of a line, outside strings and comments, first to last;
   // only the first member of a chain, whose object is a plain name.
   static std::vector<MemberUse> member_uses(const std::wstring& line);

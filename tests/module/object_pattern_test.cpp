@@ -120,24 +120,38 @@ TEST_F(ModuleTest, OnlyTheNewestAutomationInterfaceSupportsErrorInfo) {
   EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
 }
 
+// The newest interface of a new image's canvas, which inherits most of its members.
+Ref<ICanvas2> new_canvas(kztest::ModuleHost& host, Ref<IImage>* image) {
+  Ref<kz::IImageFactoryInternal> factory;
+  Ref<ICanvas> canvas;
+  Ref<ICanvas2> newest;
+  if (SUCCEEDED(host.create(L"CImageFactory", factory.put())) &&
+      SUCCEEDED(factory->CreateImage(7, 5, 24, 0, 0, 0, 0, image->put())) &&
+      SUCCEEDED((*image)->GetCanvas(canvas.put()))) {
+    canvas->QueryInterface(IID_ICanvas2, newest.put_void());
+  }
+  return newest;
+}
+
+DISPID member_id(IDispatch* object, const wchar_t* member) {
+  LPOLESTR name[] = {const_cast<LPOLESTR>(member)};
+  DISPID id = DISPID_UNKNOWN;
+  object->GetIDsOfNames(IID_NULL, name, 1, 0, &id);
+  return id;
+}
+
 // Script engines pass every variable by reference as a variant; a member that an
 // interface inherits (ICanvas2's GetClipRect is ICanvas's) takes them like its own.
 TEST_F(ModuleTest, AnInheritedMemberTakesVariablesByReference) {
-  Ref<kz::IImageFactoryInternal> factory;
-  ASSERT_HRESULT_SUCCEEDED(host_.create(L"CImageFactory", factory.put()));
   Ref<IImage> image;
-  ASSERT_HRESULT_SUCCEEDED(factory->CreateImage(7, 5, 24, 0, 0, 0, 0, image.put()));
-  Ref<ICanvas> canvas;
-  ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
-  Ref<ICanvas2> newest;
-  ASSERT_HRESULT_SUCCEEDED(canvas->QueryInterface(IID_ICanvas2, newest.put_void()));
+  Ref<ICanvas2> newest = new_canvas(host_, &image);
+  ASSERT_TRUE(newest);
   short width = 0, height = 0;
   ASSERT_HRESULT_SUCCEEDED(image->get_Width(&width));
   ASSERT_HRESULT_SUCCEEDED(image->get_Height(&height));
 
-  LPOLESTR name[] = {const_cast<LPOLESTR>(L"GetClipRect")};
-  DISPID id = DISPID_UNKNOWN;
-  ASSERT_HRESULT_SUCCEEDED(newest->GetIDsOfNames(IID_NULL, name, 1, 0, &id));
+  DISPID id = member_id(newest.get(), L"GetClipRect");
+  ASSERT_NE(DISPID_UNKNOWN, id);
   VARIANT variables[4];
   VARIANT references[4];
   for (int i = 0; i < 4; ++i) {
@@ -154,6 +168,57 @@ TEST_F(ModuleTest, AnInheritedMemberTakesVariablesByReference) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(variables[i].vt, VT_I2) << "slot " << i;
     EXPECT_EQ(variables[i].iVal, expected[i]) << "slot " << i;
+  }
+}
+
+// An argument the member's types refuse: a caller with an EXCEPINFO (a script engine,
+// whose error line shows only words) learns the member and the argument; one without it
+// gets the plain code and the argument's index, which the system's Invoke leaves unset.
+TEST_F(ModuleTest, ARefusedArgumentIsNamed) {
+  Ref<IImage> image;
+  Ref<ICanvas2> canvas = new_canvas(host_, &image);
+  ASSERT_TRUE(canvas);
+  DISPID id = member_id(canvas.get(), L"DrawRectangle");
+  ASSERT_NE(DISPID_UNKNOWN, id);
+  const struct {
+    const char* label;
+    LONG y;
+    const wchar_t* w;  // as a text
+    HRESULT code;
+    UINT slot;  // last to first: x, y, w, h are 3, 2, 1, 0
+    const wchar_t* description;
+  } cases[] = {
+      {"a text that is no number", 2, L"wide", DISP_E_TYPEMISMATCH, 1, L"Type mismatch in argument 3 (w)"},
+      {"a number too large for a short", 100000, L"3", DISP_E_OVERFLOW, 2, L"Overflow in argument 2 (y)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    VARIANT args[4];
+    for (VARIANT& arg : args) {
+      VariantInit(&arg);
+      arg.vt = VT_I4;
+      arg.lVal = 1;
+    }
+    args[2].lVal = c.y;
+    args[1].vt = VT_BSTR;
+    args[1].bstrVal = SysAllocString(c.w);
+    DISPPARAMS params{args, nullptr, 4, 0};
+    UINT argError = 99;
+    EXPECT_EQ(c.code, canvas->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, &argError));
+    EXPECT_EQ(c.slot, argError);
+
+    EXCEPINFO exception{};
+    argError = 99;
+    EXPECT_EQ(DISP_E_EXCEPTION,
+              canvas->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, &argError));
+    EXPECT_EQ(c.slot, argError);
+    EXPECT_EQ(c.code, exception.scode);
+    EXPECT_STREQ(L"ICanvas.DrawRectangle", exception.bstrSource);
+    EXPECT_STREQ(c.description, exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    VariantClear(&args[1]);
   }
 }
 

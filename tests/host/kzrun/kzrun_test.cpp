@@ -139,6 +139,52 @@ const ScriptCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRun, ::testing::ValuesIn(kCases));
 
+// The whole error line of the mistakes that cost a new user most, each naming what
+// went wrong where the engine names nothing (or the wrong thing).
+struct ErrorLineCase {
+  const wchar_t* script;
+  const char* line;  // after the scripts' folder
+};
+
+void PrintTo(const ErrorLineCase& c, std::ostream* out) {
+  for (const wchar_t* p = c.script; *p; ++p) *out << static_cast<char>(*p);
+}
+
+std::string utf8(const std::wstring& text) {
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
+class ErrorLine : public ::testing::TestWithParam<ErrorLineCase> {};
+
+TEST_P(ErrorLine, NamesWhatWentWrong) {
+  const ErrorLineCase& c = GetParam();
+  ScriptResult result = run_script(c.script);
+  ASSERT_TRUE(result.finished) << "the script did not finish";
+  EXPECT_EQ(1u, result.exit_code);
+  EXPECT_EQ(utf8(source_path(L"tests/host/kzrun/scripts/")) + c.line + "\n", result.errors);
+}
+
+const ErrorLineCase kErrorLines[] = {
+    {L"nothing_member.vbs", "nothing_member.vbs(6, 1) runtime error: Object required: f"},
+    {L"empty_member.vbs", "empty_member.vbs(3, 1) runtime error: Object required: frame"},
+    {L"argument_type.vbs", "argument_type.vbs(3, 1) IShell.CreateFrame: Type mismatch in argument 1 (Left)"},
+    {L"argument_overflow.vbs", "argument_overflow.vbs(3, 1) IShell.CreateFrame: Overflow in argument 2 (Top)"},
+    {L"argument_currency.vbs",
+     "argument_currency.vbs(3, 1) IPDBManager.WriteFieldAsCurrency: Type mismatch in argument 3 (Var)"},
+    {L"set_forgotten.vbs",
+     "set_forgotten.vbs(4, 1) Microsoft VBScript runtime error: Object doesn't support this property or method: "
+     "without Set, grid = asks the object for its default value, which it has none of (Set grid = ... keeps the "
+     "object itself)"},
+    {L"misspelt_constant.vbs",
+     "misspelt_constant.vbs(3, 1) Microsoft VBScript runtime error: Variable is undefined: KZ_BORDER_THIN"},
+    {L"misspelt_read.vbs", "misspelt_read.vbs(4, 1) Microsoft VBScript runtime error: Variable is undefined: totl"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, ErrorLine, ::testing::ValuesIn(kErrorLines));
+
 // Input still queued when the body ends reaches no handler, also while --capture, given
 // after the script, flushes the loop to take its picture.
 TEST(ScriptEnd, NoHandlerRunsAfterTheBody) {

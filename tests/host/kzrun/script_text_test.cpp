@@ -96,12 +96,39 @@ TEST(ScriptText, ExplicitNamesOnlyWithTheOption) {
   EXPECT_TRUE(ScriptText(L"\n  option   explicit\n").explicit_names());
 }
 
-TEST(ScriptText, SetVariablesAreTheAssignedOnes) {
-  ScriptText text(L"Set shell = WScript.CreateObject(\"CShell\")\nx = \"Set fake = 1\"\nSet a.b = c\n");
-  EXPECT_TRUE(text.sets_variable(L"SHELL"));
-  EXPECT_FALSE(text.sets_variable(L"fake"));
-  EXPECT_FALSE(text.sets_variable(L"a"));
-  EXPECT_FALSE(text.sets_variable(L"x"));
+std::string narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// Reading a procedure's name runs it: only declarations of Sub, Function, Property and
+// Class count, not their ends, calls or exits.
+TEST(ScriptText, ProceduresAreTheDeclaredOnes) {
+  ScriptText text(
+      L"Sub Paint(w)\nEnd Sub\nPrivate Function Total()\n  Exit Function\nEnd Function\n"
+      L"Public Default Property Get Value\nClass Shape\nCall Helper\nsub_count = 1\nx = \"Sub Fake\"\n");
+  for (const wchar_t* name : {L"paint", L"Total", L"Value", L"Shape"}) {
+    EXPECT_TRUE(text.names_procedure(name)) << narrow(name);
+  }
+  for (const wchar_t* name : {L"Helper", L"sub_count", L"x", L"Fake", L"Function", L"Get"}) {
+    EXPECT_FALSE(text.names_procedure(name)) << narrow(name);
+  }
+}
+
+TEST(ScriptText, AssignmentsWithoutSet) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* name;
+  } cases[] = {
+      {L"grid = WScript.CreateObject(\"CGridBase\")", L"grid"},
+      {L"  Let total=1", L"total"},
+      {L"Set grid = x", L""},
+      {L"If a = b Then", L""},
+      {L"a(1) = 2", L""},
+      {L"a.b = 2", L""},
+      {L"Dim a", L""},
+      {L"Call f", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.name, ScriptText::assigned_name(c.line)) << narrow(c.line);
+  }
 }
 
 TEST(ScriptText, LinesWithoutTheirBreaks) {

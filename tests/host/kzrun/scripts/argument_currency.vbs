@@ -1,0 +1,3 @@
+Dim pdb
+Set pdb = WScript.CreateObject("CPDBManager")
+pdb.WriteFieldAsCurrency 0, 0, "twelve"

@@ -1,0 +1,3 @@
+' A member of a variable that was never Set.
+Dim frame, bar
+Set bar = frame.Menu

@@ -1,0 +1,3 @@
+Option Explicit
+Dim border
+border = KZ_BORDER_THIN

@@ -1,0 +1,4 @@
+Option Explicit
+Dim total
+total = 1
+WScript.Echo totl + 1
