@@ -18,10 +18,13 @@ for (var i = 0; i < names.length; i++) {
     available++;
     WScript.Echo("  " + names[i] + ": created");
   } catch (e) {
-    WScript.Echo("  " + names[i] + ": not available");
+    // 0x80004002: made, but no IDispatch to hand a script.
+    var note = e.number == -2147467262 ? "created, with no automation interface (it serves the module's other classes)"
+                                       : "not available";
+    WScript.Echo("  " + names[i] + ": " + note);
   }
 }
-WScript.Echo(available + " of " + names.length + " classes can be created");
+WScript.Echo(available + " of " + names.length + " classes can be used by scripts");
 
 function hex(value) { return value.toString(16).toUpperCase(); }
 

@@ -19,13 +19,13 @@ For Each name In names
     available = available + 1
     WScript.Echo "  " & name & ": " & TypeName(made)
   Else
-    WScript.Echo "  " & name & ": not available (" & Hex(Err.Number) & ")"
+    WScript.Echo "  " & name & ": " & Err.Description
   End If
   Err.Clear
   On Error GoTo 0
   Set made = Nothing
 Next
-WScript.Echo available & " of " & (UBound(names) + 1) & " classes can be created"
+WScript.Echo available & " of " & (UBound(names) + 1) & " classes can be used by scripts"
 
 ' Events arrive in Subs named after the prefix; the handler may change the answer.
 Dim greeter

@@ -20,6 +20,8 @@ For Each name In names
   If Err.Number = 0 Then
     available = available + 1
     WScript.Echo "  " & name & ": created"
+  ElseIf Err.Number = 430 Then  ' "Class doesn't support Automation": made, but no IDispatch
+    WScript.Echo "  " & name & ": created, with no automation interface (it serves the module's other classes)"
   Else
     WScript.Echo "  " & name & ": not available"
   End If
@@ -27,7 +29,7 @@ For Each name In names
   On Error GoTo 0
   Set made = Nothing
 Next
-WScript.Echo available & " of " & (UBound(names) + 1) & " classes can be created"
+WScript.Echo available & " of " & (UBound(names) + 1) & " classes can be used by scripts"
 
 Dim shell, image, canvas
 Set shell = WScript.CreateObject("KZCore.CShell")

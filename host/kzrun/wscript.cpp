@@ -91,6 +91,10 @@ HRESULT WScript::CreateObject(BSTR name, BSTR prefix, IDispatch** object) {
   HRESULT hr = catalog_.create(shown.c_str(), created.put());
   if (hr == CLASS_E_CLASSNOTAVAILABLE) return refuse(hr, shown + L" is not available in this build");
   if (hr == REGDB_E_CLASSNOTREG || hr == CO_E_CLASSSTRING) return refuse(hr, L"There is no class named " + shown);
+  // Made, and then no IDispatch to hand a script.
+  if (hr == E_NOINTERFACE) {
+    return refuse(hr, shown + L" has no automation interface: it serves the module's other classes, not scripts");
+  }
   if (FAILED(hr)) return refuse(hr, L"Cannot create " + shown + L": " + error_description(hr));
   if (SysStringLen(prefix) > 0) {
     hr = connections_.connect(created.get(), prefix);

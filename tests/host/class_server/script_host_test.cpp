@@ -88,7 +88,8 @@ TEST_F(ScriptHost, ScriptsUseTheRegisteredClasses) {
   }
 }
 
-// Lines "  Name: created" or "  Name: not available", one per class of the table.
+// Lines "  Name: created", "  Name: not available" or, for a class made with no IDispatch,
+// "  Name: created, with no automation interface ...", one per class of the table.
 void expect_class_lines(const std::string& output) {
   const char* classes[] = {"CSystem",           "CShell",           "KZClipboard",      "KZSysInfo",
                            "CHostedWindow",     "CScrollBar",       "CWrappedString",   "CTextEdit",
@@ -99,15 +100,18 @@ void expect_class_lines(const std::string& output) {
   int created = 0;
   for (const char* name : classes) {
     std::string line = std::string("\n  ") + name + ": ";
-    bool made = output.find(line + "created\n") != std::string::npos;
-    bool refused = output.find(line + "not available\n") != std::string::npos;
-    EXPECT_NE(made, refused) << name << " in\n" << output;
-    created += made ? 1 : 0;
+    int kinds = 0;
+    for (const char* kind : {"created\n", "not available\n", "created, with no automation interface"}) {
+      kinds += output.find(line + kind) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(1, kinds) << name << " in\n" << output;
+    created += output.find(line + "created\n") != std::string::npos ? 1 : 0;
   }
   EXPECT_NE(output.find("\n  CShell: created\n"), std::string::npos);
   EXPECT_NE(output.find("\n  CPDBManager: created\n"), std::string::npos);
   EXPECT_NE(output.find("\n  CSymbianLauncher: not available\n"), std::string::npos);
-  EXPECT_NE(output.find("\n" + std::to_string(created) + " of 24 classes can be created\n"), std::string::npos)
+  EXPECT_NE(output.find("\n  CWin32Persistence: created, with no automation interface"), std::string::npos);
+  EXPECT_NE(output.find("\n" + std::to_string(created) + " of 24 classes can be used by scripts\n"), std::string::npos)
       << output;
 }
 

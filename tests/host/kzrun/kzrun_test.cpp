@@ -181,6 +181,9 @@ const ErrorLineCase kErrorLines[] = {
     {L"misspelt_constant.vbs",
      "misspelt_constant.vbs(3, 1) Microsoft VBScript runtime error: Variable is undefined: KZ_BORDER_THIN"},
     {L"misspelt_read.vbs", "misspelt_read.vbs(4, 1) Microsoft VBScript runtime error: Variable is undefined: totl"},
+    {L"no_automation.vbs",
+     "no_automation.vbs(1, 1) WScript: CWin32Persistence has no automation interface: it serves the module's other "
+     "classes, not scripts"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ErrorLine, ::testing::ValuesIn(kErrorLines));

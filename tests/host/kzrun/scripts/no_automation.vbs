@@ -1,0 +1,1 @@
+Set p = WScript.CreateObject("CWin32Persistence")
