@@ -7,6 +7,7 @@
 
 #include "module/ref.h"
 #include "module/type_info.h"
+#include "module/unique.h"
 
 namespace kz {
 
@@ -61,11 +62,9 @@ VARTYPE variant_type_of(ITypeInfo* declaring, const TYPEDESC& type) {
 }
 
 std::wstring name_of(ITypeInfo* info, MEMBERID id) {
-  BSTR name = nullptr;
-  if (FAILED(info->GetDocumentation(id, &name, nullptr, nullptr, nullptr)) || !name) return {};
-  std::wstring text(name, SysStringLen(name));
-  SysFreeString(name);
-  return text;
+  UniqueBstr name;
+  if (FAILED(info->GetDocumentation(id, name.put(), nullptr, nullptr, nullptr)) || !name) return {};
+  return std::wstring(name.get(), SysStringLen(name.get()));
 }
 
 // The member and its parameters as the declaring interface describes them.
@@ -79,8 +78,8 @@ MemberDescription describe(ITypeInfo* declaring, const std::wstring& interface_n
   // The names are those of the member's first kind; a put's assigned value has none of its own.
   const UINT named = desc.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF) ? wanted - 1 : wanted;
   for (UINT i = 0; i < got; ++i) {
-    std::wstring text = names[i] ? std::wstring(names[i], SysStringLen(names[i])) : std::wstring();
-    SysFreeString(names[i]);
+    UniqueBstr owned(names[i]);
+    std::wstring text = owned ? std::wstring(owned.get(), SysStringLen(owned.get())) : std::wstring();
     if (i == 0) {
       member.name = std::move(text);
     } else if (i < named) {
