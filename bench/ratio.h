@@ -60,9 +60,9 @@ inline Ratio report_ratio(const char* name, int rounds, const char* ours_name, c
 }
 
 // For work that times itself because its set-up must not count (a peer to connect to):
-// each side returns the milliseconds of one run.
+// each side returns the time of one run in unit (milliseconds unless told).
 inline Ratio report_timed_ratio(const char* name, const char* ours_name, const std::function<double()>& ours,
-                                const char* bare_name, const std::function<double()>& bare) {
+                                const char* bare_name, const std::function<double()>& bare, const char* unit = "ms") {
   double ratios[kRuns], ours_total = 0, bare_total = 0;
   for (int run = 0; run < kRuns; ++run) {
     double a = ours(), b = bare();
@@ -70,7 +70,7 @@ inline Ratio report_timed_ratio(const char* name, const char* ours_name, const s
     ours_total += a;
     bare_total += b;
   }
-  return print_row(name, ours_name, ours_total / kRuns, bare_name, bare_total / kRuns, "ms", ratios);
+  return print_row(name, ours_name, ours_total / kRuns, bare_name, bare_total / kRuns, unit, ratios);
 }
 
 }  // namespace kzbench

@@ -1,8 +1,9 @@
 // Grid speed as ratios in the same run (bench/ratio.h: five runs of each row, the two sides
 // interleaved, the median ratio and its range): AddItem of 10,000 rows into a sorted list box,
 // through the module and through the table engine alone, against a plain sorted-array insert
-// of the same texts and of indices to them; a full repaint of a grid against filling the same
-// cells and drawing their texts with plain GDI (FillRect and ExtTextOutW).
+// of the same texts and of indices to them; the time a row of sorted AddItem from 4,000 to
+// 65,535 rows against that at 1,000; a full repaint of a grid against filling the same cells
+// and drawing their texts with plain GDI (FillRect and ExtTextOutW).
 #include <windows.h>
 
 #include <algorithm>
@@ -16,9 +17,9 @@
 
 namespace {
 
-std::wstring item(int i) {
+std::wstring item(int i, int spread = 10000) {
   wchar_t text[16];
-  swprintf(text, 16, L"%05d", (i * 7919) % 10000);
+  swprintf(text, 16, L"%05d", static_cast<int>((i * 7919LL) % spread));
   return text;
 }
 
@@ -82,6 +83,28 @@ int main() {
     kzbench::report_ratio("table engine / sorted array of texts", 1, "engine", engine, "array", texts_array);
     kzbench::report_ratio("table engine / sorted array of indices", 1, "engine", engine, "array", indices_array);
     for (BSTR t : texts) SysFreeString(t);
+
+    // Growth: microseconds a row of filling an empty sorted list with count rows, the fill
+    // repeated until about 65,535 rows were added, so that small lists are timed as long.
+    auto per_row = [&](int rows) {
+      std::vector<BSTR> added;
+      for (int i = 0; i < rows; ++i) added.push_back(SysAllocString(item(i, 100000).c_str()));
+      const int repeats = std::max(1, 65535 / rows);
+      double seconds = kzbench::seconds(repeats, [&] {
+        list->put_Rows(0);
+        for (BSTR t : added) list->AddItem(t, -1);
+      });
+      list->put_Rows(0);
+      for (BSTR t : added) SysFreeString(t);
+      return seconds * 1e6 / repeats / rows;
+    };
+    std::printf("Sorted AddItem, the time a row against that of 1,000 rows\n");
+    for (int rows : {4000, 16000, 32000, 65535}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "AddItem sorted, %d rows / 1,000 rows", rows);
+      kzbench::report_timed_ratio(
+          name, "a row", [&] { return per_row(rows); }, "at 1,000", [&] { return per_row(1000); }, "us");
+    }
 
     // A full repaint.
     const short width = kCols * kCellWidth + 2, height = kRows * kCellHeight + 2;

@@ -54,7 +54,7 @@ STDMETHODIMP CGridBase::get_TextMatrix(short Row, short Col, BSTR* result) {
 
 STDMETHODIMP CGridBase::put_TextMatrix(short Row, short Col, BSTR value) {
   if (!model_.has_store() || !model_.store().contains(Row, Col)) return S_FALSE;
-  model_.store().cell(Row, Col).text = text_of(value);
+  model_.store().set_text(Row, Col, text_of(value));
   invalidate_cell(Row, Col);
   return S_OK;
 }
@@ -72,7 +72,7 @@ STDMETHODIMP CGridBase::get_ItemData(short Row, short Col, long* result) {
 
 STDMETHODIMP CGridBase::put_ItemData(short Row, short Col, long value) {
   if (!model_.has_store() || !model_.store().contains(Row, Col)) return S_FALSE;
-  model_.store().cell(Row, Col).data = value;
+  model_.store().set_data(Row, Col, value);
   return S_OK;
 }
 

@@ -7,6 +7,22 @@ namespace kz::grid {
 
 bool text_less(const Text& a, const Text& b) { return a.compare(b) < 0; }
 
+namespace {
+
+// A text's first eight code units as one number, a missing unit counting as 0: where the
+// numbers of two texts differ, they are in the order of the texts (a shorter text that
+// is a prefix sorts first, and no unit is below 0).
+RowKey sort_key(const Text& text) {
+  RowKey key;
+  for (size_t i = 0; i < 8; ++i) {
+    uint64_t& half = i < 4 ? key.high : key.low;
+    half = (half << 16) | (i < text.size() ? text[i] : 0u);
+  }
+  return key;
+}
+
+}  // namespace
+
 std::vector<Text> split_fields(const Text& item, int cols) {
   std::vector<Text> fields;
   if (cols <= 0) return fields;
@@ -42,11 +58,11 @@ void CellStore::clear_selection() {
 
 int CellStore::selected_count() const {
   int n = 0;
-  for (uint32_t id : order_) n += slab_[id].selected ? 1 : 0;
+  order_.for_each([&](uint32_t id) { n += slab_[id].selected ? 1 : 0; });
   return n;
 }
 
-void CellStore::insert_row(int index) {
+void CellStore::insert_row(int index, std::vector<Text> texts) {
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -55,38 +71,52 @@ void CellStore::insert_row(int index) {
     id = static_cast<uint32_t>(slab_.size());
     slab_.emplace_back();
   }
-  slab_[id].cells.assign(cols_, Cell{});
-  slab_[id].selected = false;
-  order_.insert(order_.begin() + index, id);
+  Row& row = slab_[id];
+  row.cells.assign(cols_, Cell{});
+  row.selected = false;
+  for (size_t i = 0; i < texts.size() && i < row.cells.size(); ++i) row.cells[i].text = std::move(texts[i]);
+  order_.insert(index, id, sort_key(key(id)));
+}
+
+void CellStore::set_text(int row, int col, Text text) {
+  at(row).cells[col].text = std::move(text);
+  if (col == 0) order_.set_key(row, sort_key(at(row).cells[0].text));
 }
 
 int CellStore::sorted_place(const Text& first) const {
-  auto place = std::upper_bound(order_.begin(), order_.end(), first,
-                                [this](const Text& k, uint32_t id) { return text_less(k, key(id)); });
-  return static_cast<int>(place - order_.begin());
+  return order_.upper_bound(sort_key(first), [&](uint32_t id) { return text_less(first, key(id)); });
+}
+
+void CellStore::arrange(const std::vector<uint32_t>& ids) {
+  std::vector<RowKey> keys;
+  keys.reserve(ids.size());
+  for (uint32_t id : ids) keys.push_back(sort_key(key(id)));
+  order_.assign(ids, keys);
 }
 
 void CellStore::remove_row(int index) {
   uint32_t id = order_[index];
   slab_[id] = Row{};
   free_.push_back(id);
-  order_.erase(order_.begin() + index);
+  order_.erase(index);
 }
 
 void CellStore::clear_texts() {
-  for (uint32_t id : order_) {
+  order_.for_each([&](uint32_t id) {
     for (Cell& c : slab_[id].cells) c = Cell{};
-  }
+  });
+  arrange(order_.ids());
 }
 
 std::vector<int> CellStore::sort() {
-  std::vector<int> order(order_.size());
+  const std::vector<uint32_t> before = order_.ids();
+  std::vector<int> order(before.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return text_less(key(order_[a]), key(order_[b])); });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return text_less(key(before[a]), key(before[b])); });
   std::vector<uint32_t> ids;
   ids.reserve(order.size());
-  for (int i : order) ids.push_back(order_[i]);
-  order_ = std::move(ids);
+  for (int i : order) ids.push_back(before[i]);
+  arrange(ids);
   return order;
 }
 
@@ -94,8 +124,9 @@ void CellStore::resize(int rows, int cols) {
   cols = std::max(cols, 0);
   rows = std::max(rows, 0);
   if (cols != cols_) {
-    for (uint32_t id : order_) slab_[id].cells.resize(cols);
+    order_.for_each([&](uint32_t id) { slab_[id].cells.resize(cols); });
     cols_ = cols;
+    if (cols == 0) arrange(order_.ids());  // no first column: every key is the empty text's
   }
   while (this->rows() > rows) remove_row(this->rows() - 1);
   while (this->rows() < rows) insert_row(this->rows());
@@ -191,8 +222,7 @@ int GridModel::add_item(const Text& item, int index) {
   std::vector<Text> fields = split_fields(item, cols());
   if (has_store()) {
     if (flavour_.list_box && sorted) index = store_.sorted_place(fields[0]);
-    store_.insert_row(index);
-    for (size_t i = 0; i < fields.size(); ++i) store_.cell(index, static_cast<int>(i)).text = std::move(fields[i]);
+    store_.insert_row(index, std::move(fields));
   }
   rows_.insert(index, default_height_);
   new_row = index;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/grid/row_order.h"
+
 namespace kz::grid {
 
 using Text = std::u16string;
@@ -45,17 +47,19 @@ std::vector<Text> split_fields(const Text& item, int cols);
 class CellStore {
  public:
   void reset(int rows, int cols);
-  int rows() const { return static_cast<int>(order_.size()); }
+  int rows() const { return order_.size(); }
   int cols() const { return cols_; }
   bool contains(int row, int col) const { return row >= 0 && row < rows() && col >= 0 && col < cols_; }
-  Cell& cell(int row, int col) { return at(row).cells[col]; }
   const Cell& cell(int row, int col) const { return at(row).cells[col]; }
+  // Texts change here, so that a row's sort key stays that of its first column.
+  void set_text(int row, int col, Text text);
+  void set_data(int row, int col, int32_t data) { at(row).cells[col].data = data; }
   bool selected(int row) const { return at(row).selected; }
   void set_selected(int row, bool on) { at(row).selected = on; }
   void clear_selection();
   int selected_count() const;
-  // A row of empty cells at index (0 .. rows()).
-  void insert_row(int index);
+  // A row at index (0 .. rows()) with texts in its first cells, the others empty.
+  void insert_row(int index, std::vector<Text> texts = {});
   // The row's place in a store sorted by column 0 (after equal texts).
   int sorted_place(const Text& first) const;
   void remove_row(int index);
@@ -74,10 +78,12 @@ class CellStore {
   Row& at(int row) { return slab_[order_[row]]; }
   const Row& at(int row) const { return slab_[order_[row]]; }
   const Text& key(uint32_t id) const;
+  // The rows in the order of ids, each with the sort key of its first text.
+  void arrange(const std::vector<uint32_t>& ids);
   // Rows live in a slab and the table order is a list of slab indices, so that a row
-  // inserted in the middle moves four bytes per later row, not the row itself.
+  // inserted in the middle moves indices, not rows.
   std::vector<Row> slab_;
-  std::vector<uint32_t> order_;
+  RowOrder order_;
   std::vector<uint32_t> free_;
   int cols_ = 0;
 };

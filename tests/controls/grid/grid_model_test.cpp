@@ -121,10 +121,49 @@ TEST(GridStore, SortedListBoxIgnoresTheIndexAndKeepsEqualItemsInOrder) {
   ASSERT_TRUE(m.set_sorted(true));
   for (const char* t : {"pear", "apple", "fig", "apple", "Zed", ""}) m.add_item(u(t), 0);
   EXPECT_EQ(column(m, 0), ",Zed,apple,apple,fig,pear");  // ordinal: upper case first
-  m.store().cell(2, 0).data = 1;
-  m.store().cell(3, 0).data = 2;
+  m.store().set_data(2, 0, 1);
+  m.store().set_data(3, 0, 2);
   EXPECT_EQ(m.add_item(u("apple"), 0), 4);
   EXPECT_EQ(m.new_row, 4);
+}
+
+// A sorted insert compares rows by a number made of their first eight code units before it
+// compares texts: texts alike that far, prefixes of each other and zero units still sort by
+// the whole text, and a first-column text changed later moves where new rows go.
+TEST(GridStore, SortedPlacesFollowWholeTextsAndChangedFirstColumns) {
+  struct Case {
+    const char* what;
+    std::vector<Text> added;
+    std::vector<Text> sorted;
+  } cases[] = {
+      {"alike in the first eight units",
+       {u("customer 20"), u("customer 1"), u("customer 100"), u("customer 2")},
+       {u("customer 1"), u("customer 100"), u("customer 2"), u("customer 20")}},
+      {"prefixes of each other",
+       {u("abcd"), u("ab"), u("abcdefghij"), u("a"), u("")},
+       {u(""), u("a"), u("ab"), u("abcd"), u("abcdefghij")}},
+      {"zero units",
+       {Text(u"a\0b", 3), Text(u"a", 1), Text(u"a\0", 2), Text(u"\0", 1)},
+       {Text(u"\0", 1), Text(u"a", 1), Text(u"a\0", 2), Text(u"a\0b", 3)}},
+      {"units above 0x7FFF",
+       {u("b"), Text(u"\xFFFF"), Text(u"\x8000z"), u("a")},
+       {u("a"), u("b"), Text(u"\x8000z"), Text(u"\xFFFF")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridModel m = make(1, true);
+    m.set_sorted(true);
+    for (const Text& t : c.added) m.add_item(t, -1);
+    std::vector<Text> got;
+    for (int r = 0; r < m.rows(); ++r) got.push_back(m.store().cell(r, 0).text);
+    EXPECT_EQ(got, c.sorted);
+  }
+  GridModel m = make(2, true);
+  m.set_sorted(true);
+  for (const char* t : {"b", "d", "f"}) m.add_item(u(t), -1);
+  m.store().set_text(2, 0, u("c"));  // b, d, c: "e" sorts after the last row, "f" before it
+  EXPECT_EQ(m.add_item(u("e"), -1), 3);
+  EXPECT_EQ(column(m, 0), "b,d,c,e");
 }
 
 TEST(GridStore, SortingKeepsTheCurrentItemAndOnlyListBoxesSort) {
@@ -143,7 +182,7 @@ TEST(GridStore, SortingKeepsTheCurrentItemAndOnlyListBoxesSort) {
 TEST(GridStore, ClearKeepsTheSizes) {
   GridModel m = make(2);
   m.add_item(u("a\tb"), -1);
-  m.store().cell(0, 1).data = 9;
+  m.store().set_data(0, 1, 9);
   m.clear();
   EXPECT_EQ(m.rows(), 1);
   EXPECT_EQ(m.store().cell(0, 0).text, Text());
