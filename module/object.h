@@ -135,9 +135,10 @@ class ErrorSupport : public ISupportErrorInfo {
 
 // IClassInformation: the address of the internal interface, for other classes of the
 // module that received only an automation pointer.
-template <class Derived, class Internal>
+template <class Derived, class InternalInterface>
 class ClassInformation : public IClassInformation {
  public:
+  using Internal = InternalInterface;
   STDMETHODIMP GetThis(long* result) override {
     if (!result) return E_POINTER;
     *result = static_cast<long>(reinterpret_cast<INT_PTR>(static_cast<Internal*>(static_cast<Derived*>(this))));
@@ -145,16 +146,19 @@ class ClassInformation : public IClassInformation {
   }
 };
 
-// The internal object behind an automation pointer of this module, or null.
-template <class Internal>
-Internal* internal_of(IUnknown* object) {
-  if (!object) return nullptr;
-  IClassInformation* info = nullptr;
-  if (FAILED(object->QueryInterface(IID_IClassInformation, reinterpret_cast<void**>(&info)))) return nullptr;
-  long address = 0;
-  HRESULT hr = info->GetThis(&address);
-  info->Release();
-  return SUCCEEDED(hr) ? reinterpret_cast<Internal*>(static_cast<INT_PTR>(address)) : nullptr;
+// The object of class Self behind a pointer of this module, or null when it is no Self.
+// Self's internal interface (the one its ClassInformation names) is answered only by Self and
+// the classes derived from it, so the query also tells a canvas from an image passed for it.
+template <class Self>
+Self* self_of(IUnknown* object) {
+  // The caller holds object, so the object outlives the reference the query took.
+  return static_cast<Self*>(query<typename Self::Internal>(object).get());
+}
+
+// The same for a pointer that already is Self's internal interface.
+template <class Self>
+Self* self_of(typename Self::Internal* internal) {
+  return static_cast<Self*>(internal);
 }
 
 }  // namespace kz

@@ -72,6 +72,14 @@ class Ref {
   I* p_ = nullptr;
 };
 
+// object's interface I (null when object is null or does not answer it).
+template <class I>
+Ref<I> query(IUnknown* object) {
+  void* answer = nullptr;
+  if (!object || FAILED(object->QueryInterface(__uuidof(I), &answer))) return {};
+  return Ref<I>(static_cast<I*>(answer));
+}
+
 // Hands a new reference to a borrowed pointer out through result (null stays null).
 template <class I, class Out>
 HRESULT copy_out(I* borrowed, Out** result) {

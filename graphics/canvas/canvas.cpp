@@ -265,7 +265,7 @@ STDMETHODIMP CCanvas::Blit(short xSrc, short ySrc, short xDst, short yDst, short
 STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* source, short xSrc, short ySrc,
                                 RasterOpConstants) {
   if (!source || w < 1 || h < 1) return S_OK;
-  CImage* image = core_of<CImage, IImageImplementation>(source);
+  CImage* image = self_of<CImage>(source);
   if (!image) return E_FAIL;
   if (xSrc + w > image->width()) w = wrap16(image->width() - xSrc);
   if (ySrc + h > image->height()) h = wrap16(image->height() - ySrc);
@@ -279,7 +279,7 @@ STDMETHODIMP CCanvas::DrawImage(short x, short y, short w, short h, IUnknown* so
 STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnknown* source, short xSrc, short ySrc,
                                       short srcWidth, short srcHeight, RasterOpConstants) {
   if (!source || w < 1 || h < 1) return S_OK;
-  CImage* image = core_of<CImage, IImageImplementation>(source);
+  CImage* image = self_of<CImage>(source);
   if (!image) return E_FAIL;
   ImageCopy copy = {device_x(x), device_y(y), w, h, xSrc, ySrc, srcWidth, srcHeight};
   if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
@@ -382,12 +382,6 @@ STDMETHODIMP CCanvas::Reset() {
   return hr;
 }
 
-STDMETHODIMP CCanvas::GetImplementation(void** core) {
-  if (!core) return E_POINTER;
-  *core = this;
-  return S_OK;
-}
-
 // Win32 device.
 
 STDMETHODIMP CCanvas::get_DC(HDC* result) { return value_out(result, dc_); }
@@ -444,7 +438,7 @@ STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h,
 HRESULT create_canvas(Module* module, REFIID iid, void** result, CCanvas** canvas) {
   if (canvas) *canvas = nullptr;
   HRESULT hr = create_object<CCanvas>(module, nullptr, iid, result);
-  if (SUCCEEDED(hr) && canvas) *canvas = core_of<CCanvas, ICanvasImplementation>(static_cast<IUnknown*>(*result));
+  if (SUCCEEDED(hr) && canvas) *canvas = self_of<CCanvas>(static_cast<IUnknown*>(*result));
   return hr;
 }
 

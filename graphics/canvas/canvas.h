@@ -1,15 +1,13 @@
 #pragma once
 // The scriptable canvas: the drawing state and primitives of a canvas, answering
 // its internal interfaces and ICanvas2 at once. The shell and images reach it
-// through create_canvas or core_of<CCanvas, ICanvasImplementation> and attach it
-// to a device context.
+// through create_canvas or self_of<CCanvas> and attach it to a device context.
 #include <windows.h>
 #include <cstdint>
 
 #include "graphics/canvas/canvas_internal.h"
 #include "graphics/canvas/drawing_tools.h"
 #include "graphics/canvas/win32_canvas_internal.h"
-#include "graphics/graphics_implementation.h"
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/unique.h"
@@ -23,7 +21,6 @@ class CImage;
 enum class OwnerHold { Referenced, NotReferenced };
 
 class CCanvas : public ICanvasInternal,
-                public ICanvasImplementation,
                 public IWin32CanvasInternal,
                 public ObjectBase,
                 public Dispatch<ICanvas2>,
@@ -34,7 +31,6 @@ class CCanvas : public ICanvasInternal,
   static constexpr InterfaceEntry<CCanvas> kInterfaces[] = {
       {IID_IUnknown, as<CCanvas, ICanvasInternal>},
       {__uuidof(ICanvasInternal), as<CCanvas, ICanvasInternal>},
-      {__uuidof(ICanvasImplementation), as<CCanvas, ICanvasImplementation>},
       {__uuidof(IWin32CanvasInternal), as<CCanvas, IWin32CanvasInternal>},
       {IID_IDispatch, as<CCanvas, ICanvas2>},
       {IID_ICanvas, as<CCanvas, ICanvas2>},
@@ -120,9 +116,6 @@ class CCanvas : public ICanvasInternal,
   STDMETHODIMP DrawTextRange(short x, short y, BSTR string, long offset, long length) override;
   STDMETHODIMP DrawTextWrapped(short x, short y, short w, short h, HorizontalJustificationConstants hJustification,
                                VerticalJustificationConstants vJustification, BSTR string) override;
-
-  // ICanvasImplementation
-  STDMETHODIMP GetImplementation(void** core) override;
 
   // IWin32CanvasInternal
   STDMETHODIMP get_DC(HDC* result) override;

@@ -110,7 +110,7 @@ HRESULT CImage::make_palette(std::unique_ptr<uint32_t[]> entries, RGBQUAD* color
   Ref<IPalette> palette;
   HRESULT hr = create_object<CPalette>(module(), nullptr, IID_IPalette, palette.put_void());
   if (FAILED(hr)) return hr;
-  CPalette* core = static_cast<CPalette*>(internal_of<IPaletteInternal>(palette.get()));
+  CPalette* core = self_of<CPalette>(palette.get());
   if (!core || !core->assign(table, 256)) return E_OUTOFMEMORY;
   palette_ = std::move(palette);
   palette_core_ = core;
@@ -222,12 +222,6 @@ STDMETHODIMP CImage::get_Palette(IPalette** result) {
   return hr;
 }
 
-STDMETHODIMP CImage::GetImplementation(void** core) {
-  if (!core) return E_POINTER;
-  *core = this;
-  return S_OK;
-}
-
 // IImage where it differs from the internal interface.
 
 STDMETHODIMP CImage::get_Masked(VARIANT_BOOL* result) {
@@ -245,7 +239,7 @@ STDMETHODIMP CImage::Optimize(ICanvas* canvas) { return Optimize(static_cast<IUn
 HRESULT create_image(Module* module, REFIID iid, void** result, CImage** image) {
   *image = nullptr;
   HRESULT hr = create_object<CImage>(module, nullptr, iid, result);
-  if (SUCCEEDED(hr)) *image = core_of<CImage, IImageImplementation>(static_cast<IUnknown*>(*result));
+  if (SUCCEEDED(hr)) *image = self_of<CImage>(static_cast<IUnknown*>(*result));
   return hr;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/graphics_implementation.h"
 #include "graphics/image/converted_copy.h"
 #include "graphics/image/image_internal.h"
 #include "graphics/image/pixel_format.h"
@@ -23,7 +22,6 @@ class CCanvas;
 class CPalette;
 
 class CImage : public IImageInternal,
-               public IImageImplementation,
                public ObjectBase,
                public Dispatch<IImage>,
                public ErrorSupport<IImage>,
@@ -33,7 +31,6 @@ class CImage : public IImageInternal,
   static constexpr InterfaceEntry<CImage> kInterfaces[] = {
       {IID_IUnknown, as<CImage, IImageInternal>},
       {__uuidof(IImageInternal), as<CImage, IImageInternal>},
-      {__uuidof(IImageImplementation), as<CImage, IImageImplementation>},
       {IID_IDispatch, as<CImage, IImage>},
       {IID_IImage, as<CImage, IImage>},
       {IID_ISupportErrorInfo, as<CImage, ISupportErrorInfo>},
@@ -93,9 +90,6 @@ class CImage : public IImageInternal,
   STDMETHODIMP put_Masked(VARIANT_BOOL value) override;
   STDMETHODIMP MakeCompatible(ICanvas* canvas) override;
   STDMETHODIMP Optimize(ICanvas* canvas) override;
-
-  // IImageImplementation
-  STDMETHODIMP GetImplementation(void** core) override;
 
  private:
   HRESULT make_pixel_store(std::unique_ptr<uint32_t[]> palette);

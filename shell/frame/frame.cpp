@@ -4,8 +4,7 @@
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "module/automation.h"
 #include "shell/shell/shell_internal.h"
-#include "shell/window/hosted_window.h"
-#include "shell/window/window.h"
+#include "shell/window/window_internal.h"
 
 namespace kz {
 
@@ -15,8 +14,8 @@ CFrame::CFrame(Module* module) : ObjectBase(module), point_(this, IID_IFrameEven
 
 CFrame::~CFrame() { detach(); }
 
-HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
-                     CFrame** result) {
+HRESULT make_frame(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
+                   IFrameInternal** result) {
   *result = nullptr;
   Ref<CFrame> frame = make_self<CFrame>(module);
   if (!frame) return E_OUTOFMEMORY;
@@ -29,11 +28,8 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowD
   // The hosted window comes from the class object, as for any container.
   Ref<IClassFactory> factory;
   HRESULT hr = module->GetClassObject(CLSID_CHostedWindow, IID_IClassFactory, factory.put_void());
-  Ref<IWindow> hosted;
-  if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IWindow, hosted.put_void());
-  if (SUCCEEDED(hr)) frame->hosted_.assign(internal_of<CWindow>(hosted.get()));
-  if (SUCCEEDED(hr)) frame->root_ = make_self<CWindow>(module);
-  if (SUCCEEDED(hr) && !frame->root_) hr = E_OUTOFMEMORY;
+  if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, __uuidof(IWindowInternal), frame->hosted_.put_void());
+  if (SUCCEEDED(hr)) hr = make_window(module, frame->root_.put());
   if (FAILED(hr)) return hr;
   RECT client{};
   GetClientRect(window, &client);
@@ -48,9 +44,8 @@ HRESULT CFrame::make(Module* module, IShellInternal* shell, HWND window, WindowD
 }
 
 void CFrame::detach() {
-  if (Ref<CWindow> root = std::move(root_)) {
-    // Destroys the tree level by level, as DestroyChildWindow does.
-    while (CWindow* child = root->first_child()) root->DestroyChildWindow(child->automation());
+  if (Ref<IWindowInternal> root = std::move(root_)) {
+    root->destroy_children();
     root->set_up_in_frame(nullptr, 0, 0);
   }
   publish({&point_});
@@ -76,30 +71,31 @@ void CFrame::OnPaint(short left, short top, short width, short height) { Paint(l
 // Each call holds the windows it goes through: a handler may destroy the frame, which
 // lets go of its tree.
 void CFrame::OnPenDown(short x, short y) {
-  if (Ref<CWindow> root = root_) root->HandlePointerDown(x, y);
+  if (Ref<IWindowInternal> root = root_) root->event_handler()->HandlePointerDown(x, y);
 }
 void CFrame::OnPenUp(short x, short y) {
-  if (Ref<CWindow> root = root_) root->HandlePointerUp(x, y);
+  if (Ref<IWindowInternal> root = root_) root->event_handler()->HandlePointerUp(x, y);
 }
 void CFrame::OnPenMove(short x, short y) {
-  if (Ref<CWindow> root = root_) root->HandlePointerMove(x, y);
+  if (Ref<IWindowInternal> root = root_) root->event_handler()->HandlePointerMove(x, y);
 }
 
 void CFrame::on_key(Key kind, LONG code, LONG state) {
-  Ref<CWindow> root = root_, hosted = hosted_;
+  Ref<IWindowInternal> root = root_, hosted = hosted_;
   if (!root) return;
   if (hosted) {
+    ISystemEventHandler* handler = hosted->event_handler();
     HRESULT hr = S_FALSE;
     switch (kind) {
-      case Key::Down: hr = hosted->HandleKeyDown(&code, state); break;
-      case Key::Up: hr = hosted->HandleKeyUp(&code, state); break;
-      case Key::Press: hr = hosted->HandleKeyPress(&code, state); break;
+      case Key::Down: hr = handler->HandleKeyDown(&code, state); break;
+      case Key::Up: hr = handler->HandleKeyUp(&code, state); break;
+      case Key::Press: hr = handler->HandleKeyPress(&code, state); break;
     }
     if (hr == S_OK || !root_) return;  // consumed by the hosted window, or the frame is gone
   }
   // The root's handler finds the focus window and delivers the key only when that window
   // belongs to this frame.
-  ISystemEventHandler* handler = root.get();
+  ISystemEventHandler* handler = root->event_handler();
   switch (kind) {
     case Key::Down: handler->HandleKeyDown(&code, state); break;
     case Key::Up: handler->HandleKeyUp(&code, state); break;
@@ -121,7 +117,7 @@ void CFrame::OnCommand(WORD handle) {
 void CFrame::SetFrameFocus(bool gotFocus) {
   VARIANT_BOOL got = gotFocus ? VARIANT_TRUE : VARIANT_FALSE;
   point_.sinks().fire<IFrameEvents2>(KZ_EVENT(IFrameEvents2, FrameFocusChanged), automation(), got);
-  if (root_) root_->FireFocusChanged(got);
+  if (root_) root_->event_handler()->FireFocusChanged(got);
 }
 
 // ---- IFrame -----------------------------------------------------------------------------
@@ -206,11 +202,10 @@ STDMETHODIMP CFrame::Paint(short Left, short Top, short Width, short Height, IWi
   if (suppress_paint_) return S_OK;
   Ref<IFrame> keep = Ref<IFrame>::share(automation());
   ICanvas* canvas = shell_->offscreen_canvas();
-  CWindow* target = window ? internal_of<CWindow>(window) : nullptr;
-  if (target && target->owning_frame() == this)
-    target->paint_tree(Left, Top, Width, Height, canvas);
-  else
-    Ref<CWindow>(root_)->paint_tree(Left, Top, Width, Height, canvas);
+  Ref<IWindowInternal> target;
+  if (window) window->QueryInterface(__uuidof(IWindowInternal), target.put_void());
+  if (!target || target->owning_frame() != this) target = root_;
+  target->paint_tree(Left, Top, Width, Height, canvas);
   // A Painting listener may have destroyed the frame: there is no window to copy to then.
   if (!shell_) return S_OK;
   return shell_->update_frame(this, Left, Top, Width, Height);
@@ -232,7 +227,7 @@ STDMETHODIMP CFrame::SetBounds(short Left, short Top, short Width, short Height)
   if (!MoveWindow(hwnd_, Left, Top, Width, Height, TRUE)) return E_FAIL;
   RECT client{};
   GetClientRect(hwnd_, &client);
-  if (root_) root_->SetBounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
+  if (root_) root_->automation()->SetBounds(0, 0, static_cast<short>(client.right), static_cast<short>(client.bottom));
   return S_OK;
 }
 

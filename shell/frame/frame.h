@@ -1,8 +1,8 @@
 #pragma once
 // CFrame: one desktop system window made by the shell, the root window
 // of its tree, its canvas, its menu and its hosted window. The shell's window
-// procedure calls the on_* operations; the frame turns them into calls on the
-// root window's event handler.
+// procedure calls the On* operations of its internal interface; the frame turns
+// them into calls on the root window's event handler.
 #include <windows.h>
 #include <cstdint>
 
@@ -11,21 +11,23 @@
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/unique.h"
+#include "shell/frame/frame_internal.h"
 
 namespace kz {
 
-class CWindow;
-struct IShellInternal;
+struct IWindowInternal;
 
-class CFrame : public ObjectBase,
+class CFrame : public IFrameInternal,
+               public ObjectBase,
                public Dispatch<IFrame>,
                public ErrorSupport<IFrame>,
                public ConnectionPoints,
-               public ClassInformation<CFrame, CFrame> {
+               public ClassInformation<CFrame, IFrameInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CFrame> kInterfaces[] = {
-      {IID_IUnknown, as<CFrame, IFrame>},
+      {IID_IUnknown, as<CFrame, IFrameInternal>},
+      {__uuidof(IFrameInternal), as<CFrame, IFrameInternal>},
       {IID_IDispatch, as<CFrame, IFrame>},
       {IID_IFrame, as<CFrame, IFrame>},
       {IID_ISupportErrorInfo, as<CFrame, ISupportErrorInfo>},
@@ -35,32 +37,22 @@ class CFrame : public ObjectBase,
   explicit CFrame(Module* module);
   ~CFrame() override;
 
-  // A frame for window with one reference: its root window covers the client area.
-  // canvas (null when it could not be made) is held by the frame.
-  // dc (the window's device context that canvas draws on) passes to the frame.
-  static HRESULT make(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
-                      CFrame** result);
-
-  IFrame* automation() { return static_cast<IFrame*>(this); }
-  HWND hwnd() const { return hwnd_; }
-  IShellInternal* shell() const { return shell_; }
-  bool may_take_input() const { return enabled_ != 0; }
-  // Forgets the system window and releases the tree, canvas, menu and sinks' state;
-  // called by the shell when the frame is destroyed.
-  void detach();
-
-  // Calls from the shell's window procedure.
-  void OnPaint(short left, short top, short width, short height);
-  void OnPenDown(short x, short y);
-  void OnPenUp(short x, short y);
-  void OnPenMove(short x, short y);
-  void OnKeyDown(LONG virtualKeyCode, LONG state);
-  void OnKeyUp(LONG virtualKeyCode, LONG state);
-  void OnChar(LONG keyCode, LONG state);
-  void OnClose();
-  // A command of the window's menu bar (the item's handle).
-  void OnCommand(WORD handle);
-  void SetFrameFocus(bool gotFocus);
+  // IFrameInternal
+  IFrame* STDMETHODCALLTYPE automation() override { return static_cast<IFrame*>(this); }
+  HWND STDMETHODCALLTYPE hwnd() override { return hwnd_; }
+  IShellInternal* STDMETHODCALLTYPE shell() override { return shell_; }
+  bool STDMETHODCALLTYPE may_take_input() override { return enabled_ != 0; }
+  void STDMETHODCALLTYPE detach() override;
+  void STDMETHODCALLTYPE OnPaint(short left, short top, short width, short height) override;
+  void STDMETHODCALLTYPE OnPenDown(short x, short y) override;
+  void STDMETHODCALLTYPE OnPenUp(short x, short y) override;
+  void STDMETHODCALLTYPE OnPenMove(short x, short y) override;
+  void STDMETHODCALLTYPE OnKeyDown(LONG virtualKeyCode, LONG state) override;
+  void STDMETHODCALLTYPE OnKeyUp(LONG virtualKeyCode, LONG state) override;
+  void STDMETHODCALLTYPE OnChar(LONG keyCode, LONG state) override;
+  void STDMETHODCALLTYPE OnClose() override;
+  void STDMETHODCALLTYPE OnCommand(WORD handle) override;
+  void STDMETHODCALLTYPE SetFrameFocus(bool gotFocus) override;
 
   // IFrame
   STDMETHODIMP get_Title(BSTR* value) override;
@@ -82,14 +74,16 @@ class CFrame : public ObjectBase,
   STDMETHODIMP put_SuppressPaint(VARIANT_BOOL value) override;
 
  private:
+  friend HRESULT make_frame(Module* module, IShellInternal* shell, HWND window, WindowDc dc, ICanvas* canvas,
+                            IFrameInternal** result);
   enum class Key { Down, Up, Press };
   void on_key(Key kind, LONG code, LONG state);
 
   HWND hwnd_ = nullptr;
   WindowDc window_dc_;               // released with the system window
   IShellInternal* shell_ = nullptr;  // not held: the shell holds its frames
-  Ref<CWindow> root_;
-  Ref<CWindow> hosted_;
+  Ref<IWindowInternal> root_;
+  Ref<IWindowInternal> hosted_;
   Ref<ICanvas> canvas_;
   Ref<IMenuInternal> menu_;  // made on first use
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;

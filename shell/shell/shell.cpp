@@ -3,9 +3,6 @@
 // shell_screen.cpp.
 #include "shell/shell/shell.h"
 
-#include "shell/frame/frame.h"
-#include "shell/window/window.h"
-
 namespace kz {
 
 CShell::CShell(Module* module) : ObjectBase(module) { started_ = start(); }

@@ -13,6 +13,9 @@
 #include "shell/shell/shell_internal.h"
 #include "shell/shell/temp_buffer.h"
 #include "shell/shell/window_class.h"
+#include "shell/frame/frame_internal.h"
+#include "shell/system/system_internal.h"
+#include "shell/window/window_internal.h"
 
 namespace kz {
 
@@ -59,17 +62,17 @@ class CShell : public IShellInternal,
   STDMETHODIMP PostLoopDeferredCall(DeferredFunction function, void* argument) override;
   STDMETHODIMP RegisterEventSource(IUnknown* source) override;
   STDMETHODIMP UnregisterEventSource(IUnknown* source) override;
-  STDMETHODIMP AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) override;
-  CWindow* STDMETHODCALLTYPE focus_window() override { return focus_.get(); }
-  STDMETHODIMP set_focus_window(CWindow* window) override;
-  CWindow* STDMETHODCALLTYPE capture_window() override { return capture_.get(); }
-  STDMETHODIMP set_capture_window(CWindow* window) override;
-  CFrame* STDMETHODCALLTYPE current_frame() override { return current_; }
+  STDMETHODIMP AddInvalidateWindow(IWindowInternal* window, short left, short top, short width, short height) override;
+  IWindowInternal* STDMETHODCALLTYPE focus_window() override { return focus_.get(); }
+  STDMETHODIMP set_focus_window(IWindowInternal* window) override;
+  IWindowInternal* STDMETHODCALLTYPE capture_window() override { return capture_.get(); }
+  STDMETHODIMP set_capture_window(IWindowInternal* window) override;
+  IFrameInternal* STDMETHODCALLTYPE current_frame() override { return current_; }
   ICanvas* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_.get(); }
   HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
-  STDMETHODIMP update_frame(CFrame* frame, short left, short top, short width, short height) override;
-  CWindow* STDMETHODCALLTYPE caret_window() override { return caret_window_.get(); }
-  STDMETHODIMP set_caret_window(CWindow* window) override;
+  STDMETHODIMP update_frame(IFrameInternal* frame, short left, short top, short width, short height) override;
+  IWindowInternal* STDMETHODCALLTYPE caret_window() override { return caret_window_.get(); }
+  STDMETHODIMP set_caret_window(IWindowInternal* window) override;
 
   // IShell2
   STDMETHODIMP CreateFrame(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
@@ -153,7 +156,7 @@ class CShell : public IShellInternal,
   // What the window procedure keeps per desktop window (GWL_USERDATA).
   struct WindowRecord {
     CShell* shell;
-    CFrame* frame;
+    IFrameInternal* frame;
     uint8_t active;    // 0 or 0xFF
     WNDPROC previous;  // the procedure of a window adopted by CreateFrameFromWindow
   };
@@ -179,10 +182,11 @@ class CShell : public IShellInternal,
   static void append_deferred(DeferredCall*& list, DeferredCall* call);
   void set_active(WindowRecord& record, bool active);
   void settle_activation();
+  Ref<ISystemInternal> existing_system() const;
   void start_activation_timer(HWND hwnd);
-  void forget_frame(CFrame* frame);
-  CFrame* frame_of(IFrame* frame) const;
-  std::vector<Ref<CFrame>>::const_iterator find_frame(CFrame* frame) const;
+  void forget_frame(IFrameInternal* frame);
+  IFrameInternal* frame_of(IFrame* frame) const;
+  std::vector<Ref<IFrameInternal>>::const_iterator find_frame(IFrameInternal* frame) const;
 
   HRESULT started_ = E_FAIL;
   // A host memory block of held filters: plain pointers, since the host moves the block
@@ -193,7 +197,7 @@ class CShell : public IShellInternal,
   LoopState* loop_ = nullptr;
   InvalidList invalid_{*this};
   short last_pen_x_ = 0, last_pen_y_ = 0;
-  CFrame* last_pen_frame_ = nullptr;  // compared only, never followed
+  IFrameInternal* last_pen_frame_ = nullptr;  // compared only, never followed
   // The device context of the WM_PAINT being answered and the area it asked for: the
   // frame's copy of exactly that area goes through it instead of a device context of its own.
   struct SystemPaint {
@@ -202,9 +206,9 @@ class CShell : public IShellInternal,
     RECT area;
   };
   SystemPaint system_paint_ = {};
-  std::vector<Ref<CFrame>> frames_;
+  std::vector<Ref<IFrameInternal>> frames_;
   std::vector<Ref<IUnknown>> sources_;
-  CFrame* current_ = nullptr;  // one of frames_
+  IFrameInternal* current_ = nullptr;  // one of frames_
   int active_frames_ = 0;
   bool application_active_ = false;
   WindowClass class_;
@@ -217,14 +221,14 @@ class CShell : public IShellInternal,
   Ref<ICanvas> screen_canvas_;
   WindowDc screen_dc_;
   Ref<IPalette> logical_palette_;
-  Ref<CWindow> caret_window_;
+  Ref<IWindowInternal> caret_window_;
   short caret_height_ = 0, caret_x_ = 0, caret_y_ = 0;
   Ref<IImage> caret_image_;
   TempBuffer temp_buffer_;
   LONG caret_color_ = 0;
-  Ref<CWindow> capture_;
-  Ref<CWindow> focus_;
-  std::vector<std::pair<Ref<IUnknown>, Ref<CWindow>>> hook_map_;
+  Ref<IWindowInternal> capture_;
+  Ref<IWindowInternal> focus_;
+  std::vector<std::pair<Ref<IUnknown>, Ref<IWindowInternal>>> hook_map_;
 };
 
 }  // namespace kz

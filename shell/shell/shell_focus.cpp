@@ -1,26 +1,24 @@
 // CShell: focus, pointer capture, the hook-window map and the caret.
 #include "graphics/canvas/kept_drawing_tools.h"
-#include "shell/frame/frame.h"
 #include "shell/shell/shell.h"
-#include "shell/window/window.h"
 
 namespace kz {
 
 // ---- Focus, capture, hook map ------------------------------------------------------------
 
-STDMETHODIMP CShell::set_focus_window(CWindow* window) {
+STDMETHODIMP CShell::set_focus_window(IWindowInternal* window) {
   focus_.assign(window);
   return S_OK;
 }
 
-STDMETHODIMP CShell::set_capture_window(CWindow* window) {
+STDMETHODIMP CShell::set_capture_window(IWindowInternal* window) {
   capture_.assign(window);
   // Inside the development environments the Win32 capture is theirs.
   static const char* const kHosts[] = {"devenv.exe", "msvbvm60.DLL", "msvbvm50.DLL", "msvbvm40.DLL", "vb6.exe"};
   for (const char* host : kHosts) {
     if (GetModuleHandleA(host)) return S_OK;
   }
-  CFrame* frame = window ? window->owning_frame() : nullptr;
+  IFrameInternal* frame = window ? window->owning_frame() : nullptr;
   if (frame && frame->hwnd())
     SetCapture(frame->hwnd());
   else if (!window)
@@ -34,9 +32,9 @@ STDMETHODIMP CShell::get_FocusWindow(IWindow** value) {
 }
 
 STDMETHODIMP CShell::putref_FocusWindow(IWindow* value) {
-  CWindow* w = nullptr;
-  if (value && !(w = internal_of<CWindow>(value))) return E_NOINTERFACE;
-  return set_focus_window(w);
+  Ref<IWindowInternal> w = query<IWindowInternal>(value);
+  if (value && !w) return E_NOINTERFACE;
+  return set_focus_window(w.get());
 }
 
 STDMETHODIMP CShell::get_CaptureWindow(IWindow** value) {
@@ -45,17 +43,17 @@ STDMETHODIMP CShell::get_CaptureWindow(IWindow** value) {
 }
 
 STDMETHODIMP CShell::putref_CaptureWindow(IWindow* value) {
-  CWindow* w = nullptr;
-  if (value && !(w = internal_of<CWindow>(value))) return E_NOINTERFACE;
-  return set_capture_window(w);
+  Ref<IWindowInternal> w = query<IWindowInternal>(value);
+  if (value && !w) return E_NOINTERFACE;
+  return set_capture_window(w.get());
 }
 
 STDMETHODIMP CShell::MaptoHookWindow(IWindow* window, IUnknown** hookWindow) {
   if (!hookWindow) return E_POINTER;
   *hookWindow = nullptr;
-  CWindow* w = internal_of<CWindow>(window);
+  Ref<IWindowInternal> w = query<IWindowInternal>(window);
   for (auto& pair : hook_map_) {
-    if (pair.second == w) return copy_out(pair.first, hookWindow);
+    if (pair.second == w.get()) return copy_out(pair.first, hookWindow);
   }
   return S_FALSE;
 }
@@ -72,9 +70,9 @@ STDMETHODIMP CShell::MaptoCWindow(IUnknown* hookWindow, IWindow** window) {
 // A hook window that listens to window events becomes the real window's hook handler:
 // it hears the window's events whenever no sink is connected.
 STDMETHODIMP CShell::MapAddWindowPair(IUnknown* hookWindow, IWindow* realWindow) {
-  CWindow* w = internal_of<CWindow>(realWindow);
+  Ref<IWindowInternal> w = query<IWindowInternal>(realWindow);
   if (!hookWindow || !w) return E_INVALIDARG;
-  hook_map_.emplace_back(Ref<IUnknown>::share(hookWindow), Ref<CWindow>::share(w));
+  hook_map_.emplace_back(Ref<IUnknown>::share(hookWindow), w);
   Ref<IWindowEvents> handler;
   if (SUCCEEDED(hookWindow->QueryInterface(IID_IWindowEvents, handler.put_void()))) w->set_hook(handler.get());
   return S_OK;
@@ -97,7 +95,7 @@ STDMETHODIMP CShell::get_CaretWindow(IWindow** value) {
   if (!value) return E_POINTER;
   return copy_out(caret_window_ ? caret_window_->automation() : nullptr, value);
 }
-STDMETHODIMP CShell::set_caret_window(CWindow* window) {
+STDMETHODIMP CShell::set_caret_window(IWindowInternal* window) {
   caret_window_.assign(window);
   return S_OK;
 }

@@ -1,10 +1,8 @@
 // CShell: frames and the system windows under them.
 #include <algorithm>
 
-#include "shell/frame/frame.h"
 #include "shell/shell/canvas_link.h"
 #include "shell/shell/shell.h"
-#include "shell/window/window.h"
 
 namespace kz {
 
@@ -12,7 +10,7 @@ namespace {
 HWND to_hwnd(LONG window) { return reinterpret_cast<HWND>(static_cast<INT_PTR>(window)); }
 }  // namespace
 
-STDMETHODIMP CShell::update_frame(CFrame* frame, short left, short top, short width, short height) {
+STDMETHODIMP CShell::update_frame(IFrameInternal* frame, short left, short top, short width, short height) {
   if (!frame || !frame->hwnd() || !offscreen_dc_) return S_FALSE;
   // The area a WM_PAINT asked for goes through its own device context (the system
   // considers everything outside its update region valid); any other area, painted
@@ -28,19 +26,20 @@ STDMETHODIMP CShell::update_frame(CFrame* frame, short left, short top, short wi
 }
 
 STDMETHODIMP CShell::UpdateFrame(IFrame* frame, short Left, short Top, short Width, short Height) {
-  CFrame* f = frame_of(frame);
+  IFrameInternal* f = frame_of(frame);
   return f ? update_frame(f, Left, Top, Width, Height) : E_INVALIDARG;
 }
 
 // ---- Frames -----------------------------------------------------------------------------
 
-CFrame* CShell::frame_of(IFrame* frame) const {
-  CFrame* f = internal_of<CFrame>(frame);
-  return f && find_frame(f) != frames_.end() ? f : nullptr;
+// A frame of this shell (null for another object, or a frame already destroyed).
+IFrameInternal* CShell::frame_of(IFrame* frame) const {
+  Ref<IFrameInternal> f = query<IFrameInternal>(frame);
+  return f && find_frame(f.get()) != frames_.end() ? f.get() : nullptr;
 }
 
-std::vector<Ref<CFrame>>::const_iterator CShell::find_frame(CFrame* frame) const {
-  return std::find_if(frames_.begin(), frames_.end(), [&](const Ref<CFrame>& f) { return f == frame; });
+std::vector<Ref<IFrameInternal>>::const_iterator CShell::find_frame(IFrameInternal* frame) const {
+  return std::find_if(frames_.begin(), frames_.end(), [&](const Ref<IFrameInternal>& f) { return f == frame; });
 }
 
 STDMETHODIMP CShell::CreateFrame(short Left, short Top, short Width, short Height, VARIANT_BOOL visible,
@@ -60,7 +59,7 @@ STDMETHODIMP CShell::CreateFrame(short Left, short Top, short Width, short Heigh
 }
 
 HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
-  Ref<CFrame> frame;
+  Ref<IFrameInternal> frame;
   RECT client{};
   GetClientRect(hwnd, &client);
   Ref<ICanvas> canvas;
@@ -68,7 +67,7 @@ HRESULT CShell::adopt_window(HWND hwnd, WNDPROC previous, IFrame** result) {
   // The frame's canvas draws straight onto its system window.
   make_attached_canvas(module(), static_cast<IShellInternal*>(this), dc.get(), 0, 0, static_cast<short>(client.right),
                        static_cast<short>(client.bottom), canvas.put());
-  HRESULT hr = CFrame::make(module(), this, hwnd, std::move(dc), canvas.get(), frame.put());
+  HRESULT hr = make_frame(module(), this, hwnd, std::move(dc), canvas.get(), frame.put());
   if (FAILED(hr)) return hr;
   auto* record = new (std::nothrow) WindowRecord{this, frame.get(), 0, previous};
   if (!record) return E_OUTOFMEMORY;
@@ -85,14 +84,14 @@ STDMETHODIMP CShell::CreateFrameFromWindow(LONG window, IFrame** frame) {
   if (!IsWindow(hwnd)) return E_HANDLE;
   if (FAILED(started_)) return started_;
   // Two frames on one window would share its record and destroy it twice.
-  for (const Ref<CFrame>& f : frames_) {
+  for (const Ref<IFrameInternal>& f : frames_) {
     if (f->hwnd() == hwnd) return E_INVALIDARG;
   }
   auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   return adopt_window(hwnd, previous == window_procedure ? nullptr : previous, frame);
 }
 
-void CShell::forget_frame(CFrame* frame) {
+void CShell::forget_frame(IFrameInternal* frame) {
   if (current_ == frame) current_ = nullptr;
   if (last_pen_frame_ == frame) last_pen_frame_ = nullptr;
   if (focus_ && focus_->owning_frame() == frame) focus_.reset();
@@ -101,10 +100,10 @@ void CShell::forget_frame(CFrame* frame) {
 }
 
 STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
-  CFrame* found = frame_of(frame);
+  IFrameInternal* found = frame_of(frame);
   if (!found) return E_INVALIDARG;
   auto it = find_frame(found);
-  Ref<CFrame> f = *it;  // keeps the frame until the end of the call
+  Ref<IFrameInternal> f = *it;  // keeps the frame until the end of the call
   frames_.erase(it);
   forget_frame(f.get());
   HWND hwnd = f->hwnd();
@@ -127,10 +126,10 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
 }
 
 STDMETHODIMP CShell::ShowFrame(IFrame* frame) {
-  CFrame* f = frame_of(frame);
+  IFrameInternal* f = frame_of(frame);
   if (!f) return E_INVALIDARG;
   EnableWindow(f->hwnd(), TRUE);
-  f->put_Enabled(VARIANT_TRUE);
+  f->automation()->put_Enabled(VARIANT_TRUE);
   HRESULT hr = SetWindowVisible(static_cast<LONG>(reinterpret_cast<INT_PTR>(f->hwnd())), VARIANT_TRUE);
   SetForegroundWindow(f->hwnd());
   return hr;
@@ -145,8 +144,8 @@ STDMETHODIMP CShell::GetCurrentFrame(IFrame** frame) {
 STDMETHODIMP CShell::GetFrameCanvas(IFrame* frame, ICanvas** canvas) {
   if (!canvas) return E_POINTER;
   *canvas = nullptr;
-  CFrame* f = frame_of(frame);
-  return f ? f->get_canvas(canvas) : E_INVALIDARG;
+  IFrameInternal* f = frame_of(frame);
+  return f ? f->automation()->get_canvas(canvas) : E_INVALIDARG;
 }
 
 // ---- System windows ---------------------------------------------------------------------

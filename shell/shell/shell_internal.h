@@ -10,8 +10,8 @@
 
 namespace kz {
 
-class CWindow;
-class CFrame;
+struct IWindowInternal;
+struct IFrameInternal;
 
 // An object offered every Win32 message before it is dispatched.
 struct IMessageFilter : public IUnknown {
@@ -35,23 +35,24 @@ struct IShellInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE UnregisterEventSource(IUnknown* source) = 0;
 
   // The invalid list, for windows (frame coordinates).
-  virtual HRESULT STDMETHODCALLTYPE AddInvalidateWindow(CWindow* window, short left, short top, short width,
+  virtual HRESULT STDMETHODCALLTYPE AddInvalidateWindow(IWindowInternal* window, short left, short top, short width,
                                                         short height) = 0;
   // Focus and capture as internal objects (null: none).
-  virtual CWindow* STDMETHODCALLTYPE focus_window() = 0;
-  virtual HRESULT STDMETHODCALLTYPE set_focus_window(CWindow* window) = 0;
-  virtual CWindow* STDMETHODCALLTYPE capture_window() = 0;
-  virtual HRESULT STDMETHODCALLTYPE set_capture_window(CWindow* window) = 0;
-  virtual CFrame* STDMETHODCALLTYPE current_frame() = 0;
+  virtual IWindowInternal* STDMETHODCALLTYPE focus_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_focus_window(IWindowInternal* window) = 0;
+  virtual IWindowInternal* STDMETHODCALLTYPE capture_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_capture_window(IWindowInternal* window) = 0;
+  virtual IFrameInternal* STDMETHODCALLTYPE current_frame() = 0;
   // The off-screen buffer that windows paint into (no reference added; null when it could
   // not be made at start-up) and its device context.
   virtual ICanvas* STDMETHODCALLTYPE offscreen_canvas() = 0;
   virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
   // Copies an area of the off-screen buffer to the frame's system window.
-  virtual HRESULT STDMETHODCALLTYPE update_frame(CFrame* frame, short left, short top, short width, short height) = 0;
+  virtual HRESULT STDMETHODCALLTYPE update_frame(IFrameInternal* frame, short left, short top, short width,
+                                                 short height) = 0;
   // The window that shows the caret (null: none).
-  virtual CWindow* STDMETHODCALLTYPE caret_window() = 0;
-  virtual HRESULT STDMETHODCALLTYPE set_caret_window(CWindow* window) = 0;
+  virtual IWindowInternal* STDMETHODCALLTYPE caret_window() = 0;
+  virtual HRESULT STDMETHODCALLTYPE set_caret_window(IWindowInternal* window) = 0;
 };
 
 }  // namespace kz

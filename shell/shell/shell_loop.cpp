@@ -1,9 +1,7 @@
 // CShell: the event loop, deferred calls, event sources, message filters and the invalid list.
 #include <algorithm>
 
-#include "shell/frame/frame.h"
 #include "shell/shell/shell.h"
-#include "shell/window/window.h"
 
 namespace kz {
 
@@ -182,17 +180,17 @@ STDMETHODIMP CShell::RemoveMessageFilter(IMessageFilter* filter) {
 
 // ---- Invalid list -----------------------------------------------------------------------
 
-STDMETHODIMP CShell::AddInvalidateWindow(CWindow* window, short left, short top, short width, short height) {
-  CFrame* frame = window ? window->owning_frame() : current_;
+STDMETHODIMP CShell::AddInvalidateWindow(IWindowInternal* window, short left, short top, short width, short height) {
+  IFrameInternal* frame = window ? window->owning_frame() : current_;
   if (!frame) return S_OK;
   invalid_.add(frame->automation(), window ? window->automation() : nullptr, left, top, width, height);
   return S_OK;
 }
 
 STDMETHODIMP CShell::AddInvalidate(IWindow* window, short Left, short Top, short Width, short Height) {
-  CWindow* internal = nullptr;
-  if (window && !(internal = internal_of<CWindow>(window))) return E_NOINTERFACE;
-  return AddInvalidateWindow(internal, Left, Top, Width, Height);
+  Ref<IWindowInternal> internal = query<IWindowInternal>(window);
+  if (window && !internal) return E_NOINTERFACE;
+  return AddInvalidateWindow(internal.get(), Left, Top, Width, Height);
 }
 
 STDMETHODIMP CShell::ClearInvalidList() {

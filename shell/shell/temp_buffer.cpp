@@ -60,7 +60,7 @@ HRESULT TempBuffer::grow(Module* module, ICanvas* paint, short width, short heig
   HRESULT hr = module->ImageFactory(__uuidof(IImageFactoryInternal), factory.put_void());
   if (FAILED(hr)) return hr;
   hr = factory->CreateCompatibleImage(width, height, paint, image_.put());
-  CImage* core = SUCCEEDED(hr) ? core_of<CImage, IImageImplementation>(image_.get()) : nullptr;
+  CImage* core = SUCCEEDED(hr) ? self_of<CImage>(image_.get()) : nullptr;
   // The shell keeps the buffer, so its canvas must not keep the shell.
   if (SUCCEEDED(hr)) hr = core ? core->canvas(OwnerHold::NotReferenced, canvas_.put()) : E_FAIL;
   if (FAILED(hr)) {

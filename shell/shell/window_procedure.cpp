@@ -2,9 +2,8 @@
 #include <windowsx.h>
 
 #include "graphics/canvas/device_facts.h"
-#include "shell/frame/frame.h"
 #include "shell/shell/shell.h"
-#include "shell/system/system.h"
+#include "shell/system/system_internal.h"
 
 namespace kz {
 
@@ -37,8 +36,8 @@ void CShell::set_active(WindowRecord& record, bool active) {
   if (active && !record.active) {
     record.active = 0xFF;
     ++active_frames_;
-    Ref<CFrame> previous = Ref<CFrame>::share(current_);
-    Ref<CFrame> next = Ref<CFrame>::share(record.frame);
+    Ref<IFrameInternal> previous = Ref<IFrameInternal>::share(current_);
+    Ref<IFrameInternal> next = Ref<IFrameInternal>::share(record.frame);
     current_ = record.frame;
     if (previous != next.get()) {
       if (previous) previous->SetFrameFocus(false);
@@ -54,17 +53,22 @@ void CShell::set_active(WindowRecord& record, bool active) {
 void CShell::start_activation_timer(HWND hwnd) {
   if (!IsWindow(hwnd) || !GetWindowLongPtrW(hwnd, GWLP_USERDATA)) {
     hwnd = nullptr;
-    for (const Ref<CFrame>& f : frames_) {
+    for (const Ref<IFrameInternal>& f : frames_) {
       if (f->hwnd()) hwnd = f->hwnd();
     }
   }
   if (hwnd) SetTimer(hwnd, kActivationTimer, 1, nullptr);
 }
 
+// The shell tells the system object what happened only when the application made one.
+Ref<ISystemInternal> CShell::existing_system() const {
+  return query<ISystemInternal>(module()->slot(ModuleSlot::System));
+}
+
 // Runs from the one-shot timer, once the activation messages of a switch have all
 // arrived, so that moving between two frames of the application is no switch at all.
 void CShell::settle_activation() {
-  ISystemInternal* system = CSystem::existing(module());
+  Ref<ISystemInternal> system = existing_system();
   if (!system) return;
   if (active_frames_ == 0 && application_active_) {
     DWORD process = 0;
@@ -89,13 +93,13 @@ LRESULT CShell::handle_message(WindowRecord& record, HWND hwnd, UINT message, WP
   if (offer_to_filters(hwnd, message, wParam, lParam)) return 0;
   // Both live through the call, whatever a handler destroys or releases.
   Ref<IShellInternal> keep = Ref<IShellInternal>::share(this);
-  Ref<CFrame> frame = Ref<CFrame>::share(record.frame);
+  Ref<IFrameInternal> frame = Ref<IFrameInternal>::share(record.frame);
   WNDPROC previous = record.previous;
   LRESULT result = 0;
   switch (message) {
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
-        if (ISystemInternal* system = CSystem::existing(module())) system->OnMinimized();
+        if (Ref<ISystemInternal> system = existing_system()) system->OnMinimized();
       }
       result = pass_on(previous, hwnd, message, wParam, lParam);
       break;

@@ -10,10 +10,6 @@ CSystem::CSystem(Module* module)
   publish({&point_});
 }
 
-ISystemInternal* CSystem::existing(Module* module) {
-  return static_cast<ISystemInternal*>(module->slot(ModuleSlot::System));
-}
-
 STDMETHODIMP CSystem::OnMinimized() {
   point_.sinks().fire<ISystemEvents>(KZ_EVENT(ISystemEvents, AppMinimized));
   return S_OK;

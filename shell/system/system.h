@@ -5,34 +5,28 @@
 
 #include "module/connection_point.h"
 #include "module/object.h"
+#include "shell/system/system_internal.h"
 
 namespace kz {
-
-// The operations the shell calls (the module's slot for the class holds this interface).
-struct ISystemInternal : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE OnMinimized() = 0;
-  virtual HRESULT STDMETHODCALLTYPE OnActivated() = 0;
-  virtual HRESULT STDMETHODCALLTYPE OnDeactivated() = 0;
-};
 
 class CSystem : public ISystemInternal,
                 public ObjectBase,
                 public Dispatch<ISystem>,
                 public ErrorSupport<ISystem>,
-                public ConnectionPoints {
+                public ConnectionPoints,
+                public ClassInformation<CSystem, ISystemInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::System;
   static constexpr InterfaceEntry<CSystem> kInterfaces[] = {
       {IID_IUnknown, as<CSystem, ISystemInternal>},
+      {__uuidof(ISystemInternal), as<CSystem, ISystemInternal>},
       {IID_IDispatch, as<CSystem, ISystem>},
       {IID_ISystem, as<CSystem, ISystem>},
       {IID_ISupportErrorInfo, as<CSystem, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CSystem, IConnectionPointContainer>},
+      {IID_IClassInformation, as<CSystem, IClassInformation>},
   };
   explicit CSystem(Module* module);
-
-  // The system object of module, if one exists (no reference added).
-  static ISystemInternal* existing(Module* module);
 
   STDMETHODIMP OnMinimized() override;
   STDMETHODIMP OnActivated() override;

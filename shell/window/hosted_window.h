@@ -9,16 +9,7 @@ namespace kz {
 class CHostedWindow : public CWindow {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
-  static constexpr InterfaceEntry<CHostedWindow> kInterfaces[] = {
-      {IID_IUnknown, as<CHostedWindow, IWindow>},
-      {IID_IDispatch, as<CHostedWindow, IWindow>},
-      {IID_IWindow, as<CHostedWindow, IWindow>},
-      {IID_ISystemEventHandler, as<CHostedWindow, ISystemEventHandler2>},
-      {IID_ISystemEventHandler2, as<CHostedWindow, ISystemEventHandler2>},
-      {IID_ISupportErrorInfo, as<CHostedWindow, ISupportErrorInfo>},
-      {IID_IConnectionPointContainer, as<CHostedWindow, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CHostedWindow, IClassInformation>},
-  };
+  static constexpr auto& kInterfaces = kWindowInterfaces<CHostedWindow>;
   explicit CHostedWindow(Module* module) : CWindow(module) {}
 
   // Enabled put with the value the window already has changes nothing (S_FALSE).

@@ -3,7 +3,7 @@
 #include "shell/window/window.h"
 
 #include "module/automation.h"
-#include "shell/frame/frame.h"
+#include "shell/frame/frame_internal.h"
 #include "shell/shell/shell_internal.h"
 
 // Every event keeps its window alive while listeners run (see fire); GCC then warns about
@@ -14,6 +14,13 @@ namespace kz {
 
 CWindow::CWindow(Module* module) : ObjectBase(module), point_(this, IID_IWindowEvents, DIID__IWindowEvents_dispatch) {
   publish({&point_});
+}
+
+HRESULT make_window(Module* module, IWindowInternal** result) {
+  Ref<CWindow> window = make_self<CWindow>(module);
+  if (!window) return E_OUTOFMEMORY;
+  *result = window.detach();
+  return S_OK;
 }
 
 CWindow::~CWindow() {
@@ -31,7 +38,7 @@ IShellInternal* CWindow::shell() const {
   return shell ? static_cast<IShellInternal*>(shell) : nullptr;
 }
 
-void CWindow::set_up_in_frame(CFrame* frame, short originX, short originY) {
+void CWindow::set_up_in_frame(IFrameInternal* frame, short originX, short originY) {
   frame_ = frame;
   origin_x_ = originX;
   origin_y_ = originY;
@@ -83,29 +90,23 @@ void CWindow::unlink_child(CWindow* child) {
   }
 }
 
+bool CWindow::holds(IWindowInternal* window) const {
+  for (const CWindow* w = self_of<CWindow>(window); w; w = w->parent_) {
+    if (w == this) return true;
+  }
+  return false;
+}
+
 Ref<CWindow> CWindow::forget_in_shell() {
   IShellInternal* s = shell();
   if (!s) return {};
   Ref<CWindow> unfocused;
-  for (CWindow* w = s->focus_window(); w; w = w->parent_) {
-    if (w == this) {
-      unfocused = Ref<CWindow>::share(s->focus_window());
-      s->set_focus_window(nullptr);
-      break;
-    }
+  if (holds(s->focus_window())) {
+    unfocused = Ref<CWindow>::share(self_of<CWindow>(s->focus_window()));
+    s->set_focus_window(nullptr);
   }
-  for (CWindow* w = s->caret_window(); w; w = w->parent_) {
-    if (w == this) {
-      s->set_caret_window(nullptr);
-      break;
-    }
-  }
-  for (CWindow* w = s->capture_window(); w; w = w->parent_) {
-    if (w == this) {
-      s->set_capture_window(nullptr);
-      break;
-    }
-  }
+  if (holds(s->caret_window())) s->set_caret_window(nullptr);
+  if (holds(s->capture_window())) s->set_capture_window(nullptr);
   return unfocused;
 }
 
@@ -124,7 +125,7 @@ STDMETHODIMP CWindow::CreateChildWindow(short Left, short Top, short Width, shor
 }
 
 STDMETHODIMP CWindow::AddChildWindow(IWindow* child) {
-  CWindow* c = internal_of<CWindow>(child);
+  CWindow* c = self_of<CWindow>(child);
   if (!c) return E_INVALIDARG;
   for (CWindow* w = this; w; w = w->parent_) {
     if (w == c) return E_INVALIDARG;  // a window cannot hold its own ancestor
@@ -141,7 +142,7 @@ STDMETHODIMP CWindow::AddChildWindow(IWindow* child) {
 }
 
 STDMETHODIMP CWindow::RemoveChildWindow(IWindow* child) {
-  CWindow* c = internal_of<CWindow>(child);
+  CWindow* c = self_of<CWindow>(child);
   if (!c || c->parent_ != this) return E_INVALIDARG;
   ShownArea area = c->shown_area();
   unlink_child(c);
@@ -150,15 +151,19 @@ STDMETHODIMP CWindow::RemoveChildWindow(IWindow* child) {
 }
 
 STDMETHODIMP CWindow::DestroyChildWindow(IWindow* child) {
-  CWindow* c = internal_of<CWindow>(child);
+  CWindow* c = self_of<CWindow>(child);
   if (!c || c->parent_ != this) return E_INVALIDARG;
   Ref<CWindow> keep = Ref<CWindow>::share(c);
   ShownArea area = c->shown_area();
   unlink_child(c);
   repaint_uncovered(this, area);
-  // Destroys the children of the child too: each level lets go of its own.
-  while (CWindow* grandchild = c->first_child()) c->DestroyChildWindow(grandchild->automation());
+  c->destroy_children();
   return S_OK;
+}
+
+// Each level lets go of its own.
+void CWindow::destroy_children() {
+  while (CWindow* child = first_child_.get()) DestroyChildWindow(child->automation());
 }
 
 STDMETHODIMP CWindow::get_frame(IFrame** value) { return copy_out(frame_ ? frame_->automation() : nullptr, value); }

@@ -2,75 +2,66 @@
 // CWindow: a light-weight window of a frame's tree. It holds its first
 // child and its next sibling (its parent is a plain link), fires the window
 // events over the snapshot rule, runs the hit test and routes pointer and keys.
-// Other classes of the module reach the object behind an IWindow pointer with
-// internal_of<CWindow>() and use its public C++ operations.
+// The shell and frames call it through its internal interface (window_internal.h).
 #include <windows.h>
 #include <cstdint>
 
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
+#include "shell/window/window_internal.h"
 
 namespace kz {
 
-class CFrame;
 struct IShellInternal;
 
-class CWindow : public ObjectBase,
+class CWindow : public IWindowInternal,
+                public ObjectBase,
                 public Dispatch<IWindow>,
                 public ErrorSupport<IWindow>,
                 public ISystemEventHandler2,
                 public ConnectionPoints,
-                public ClassInformation<CWindow, CWindow> {
+                public ClassInformation<CWindow, IWindowInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
-  static constexpr InterfaceEntry<CWindow> kInterfaces[] = {
-      {IID_IUnknown, as<CWindow, IWindow>},
-      {IID_IDispatch, as<CWindow, IWindow>},
-      {IID_IWindow, as<CWindow, IWindow>},
-      {IID_ISystemEventHandler, as<CWindow, ISystemEventHandler2>},
-      {IID_ISystemEventHandler2, as<CWindow, ISystemEventHandler2>},
-      {IID_ISupportErrorInfo, as<CWindow, ISupportErrorInfo>},
-      {IID_IConnectionPointContainer, as<CWindow, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CWindow, IClassInformation>},
+  // The interfaces of a window, for CWindow and the classes made from it.
+  template <class Self>
+  static constexpr InterfaceEntry<Self> kWindowInterfaces[] = {
+      {IID_IUnknown, as<Self, IWindowInternal>},
+      {__uuidof(IWindowInternal), as<Self, IWindowInternal>},
+      {IID_IDispatch, as<Self, IWindow>},
+      {IID_IWindow, as<Self, IWindow>},
+      {IID_ISystemEventHandler, as<Self, ISystemEventHandler2>},
+      {IID_ISystemEventHandler2, as<Self, ISystemEventHandler2>},
+      {IID_ISupportErrorInfo, as<Self, ISupportErrorInfo>},
+      {IID_IConnectionPointContainer, as<Self, IConnectionPointContainer>},
+      {IID_IClassInformation, as<Self, IClassInformation>},
   };
+  static constexpr auto& kInterfaces = kWindowInterfaces<CWindow>;
   explicit CWindow(Module* module);
   ~CWindow() override;
 
   enum StateFlag : uint32_t { kEnabled = 1, kVisible = 2 };
 
-  // Internal operations.
-  IWindow* automation() { return static_cast<IWindow*>(this); }
+  // IWindowInternal
+  IWindow* STDMETHODCALLTYPE automation() override { return static_cast<IWindow*>(this); }
+  ISystemEventHandler2* STDMETHODCALLTYPE event_handler() override { return this; }
+  IFrameInternal* STDMETHODCALLTYPE owning_frame() override { return frame_; }
+  void STDMETHODCALLTYPE set_up_in_frame(IFrameInternal* frame, short originX, short originY) override;
+  void STDMETHODCALLTYPE init_bounds(short left, short top, short width, short height) override;
+  void STDMETHODCALLTYPE init_visible(bool visible) override;
+  void STDMETHODCALLTYPE set_hook(IWindowEvents* hook) override;
+  ConnectionPoint* STDMETHODCALLTYPE events_point() override { return &point_; }
+  void STDMETHODCALLTYPE destroy_children() override;
+  void STDMETHODCALLTYPE paint_tree(short left, short top, short width, short height, ICanvas* canvas) override;
+
   bool is_enabled() const { return flags_ & kEnabled; }
   bool is_visible() const { return flags_ & kVisible; }
   bool takes_input() const { return (flags_ & (kEnabled | kVisible)) == (kEnabled | kVisible); }
-  short left() const { return left_; }
-  short top() const { return top_; }
-  short width() const { return width_; }
-  short height() const { return height_; }
   // The window's position in its frame's client area.
   short frame_x() const { return static_cast<short>(origin_x_ + left_); }
   short frame_y() const { return static_cast<short>(origin_y_ + top_); }
-  CFrame* owning_frame() const { return frame_; }
-  CWindow* first_child() const { return first_child_.get(); }
-  // Puts the tree below this window into frame (null: out of any frame) with this
-  // window's origin at (originX, originY).
-  void set_up_in_frame(CFrame* frame, short originX, short originY);
-  // The window's own state, without the event or repaint that a put brings.
-  void init_bounds(short left, short top, short width, short height);
-  void init_visible(bool visible);
-  // The listener that receives the events while no sink is connected (held).
-  void set_hook(IWindowEvents* hook);
   bool has_listeners() { return !point_.sinks().empty() || hook_; }
-  // The point of the window events, which a frame also lists for its hosted window.
-  ConnectionPoint* events_point() { return &point_; }
-  // The top-most, deepest visible window of the list starting at first that contains
-  // (x, y), given in the coordinates in which the list's origin is (originX, originY).
-  static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
-                                 short* localY);
-  static CWindow* hit(CWindow* w, short x, short y, short originX, short originY, short* localX, short* localY);
-  // Paints this window and its children in sibling order; rectangle in frame coordinates.
-  void paint_tree(short left, short top, short width, short height, ICanvas* canvas);
 
   // Fires one window event to the sinks, or to the hook handler when none is connected.
   template <class... Params, class... Args>
@@ -152,6 +143,11 @@ class CWindow : public ObjectBase,
   STDMETHODIMP InternalPointerMove(short x, short y) override;
 
  protected:
+  // The top-most, deepest visible window of the list starting at first that contains
+  // (x, y), given in the coordinates in which the list's origin is (originX, originY).
+  static CWindow* find_window_at(CWindow* first, short x, short y, short originX, short originY, short* localX,
+                                 short* localY);
+  static CWindow* hit(CWindow* w, short x, short y, short originX, short originY, short* localX, short* localY);
   enum class Pointer { Down, Up, Move };
   enum class Key { Down, Up, Press };
   HRESULT handle_pointer(Pointer kind, short x, short y);
@@ -163,6 +159,8 @@ class CWindow : public ObjectBase,
   IShellInternal* shell() const;  // no reference added; null when no shell exists
   void unlink_child(CWindow* child);
   void append_child(CWindow* child);
+  // Whether window (of the shell's focus, caret or capture) is this window or one below it.
+  bool holds(IWindowInternal* window) const;
   // Drops the focus, caret and capture that this tree holds; answers the window that had the focus.
   Ref<CWindow> forget_in_shell();
   // Where the window shows in its frame (on: it is visible and in a frame).
@@ -194,7 +192,7 @@ class CWindow : public ObjectBase,
   // The parent's reference to each child sits in the link before it.
   Ref<CWindow> first_child_;
   Ref<CWindow> next_;
-  CFrame* frame_ = nullptr;  // the frame holds the tree, not the other way round
+  IFrameInternal* frame_ = nullptr;  // the frame holds the tree, not the other way round
   uint8_t captured_ = 0;
   bool pointer_inside_ = false;  // for the captured-pointer border crossings
   bool painting_ = false;        // its Painting listeners are running

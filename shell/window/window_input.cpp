@@ -1,6 +1,6 @@
 // CWindow: focus, caret and pointer capture, the hit test, pointer input and keys.
 #include "module/automation.h"
-#include "shell/frame/frame.h"
+#include "shell/frame/frame_internal.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/window/window.h"
 
@@ -15,7 +15,7 @@ namespace kz {
 STDMETHODIMP CWindow::GrabFocus() {
   IShellInternal* s = shell();
   if (!s || !takes_input() || s->focus_window() == this) return S_OK;
-  Ref<CWindow> previous = Ref<CWindow>::share(s->focus_window());
+  Ref<CWindow> previous = Ref<CWindow>::share(self_of<CWindow>(s->focus_window()));
   if (previous) {
     VARIANT_BOOL okay = VARIANT_TRUE;
     previous->FireCanLoseFocus(&okay);
@@ -118,7 +118,7 @@ STDMETHODIMP CWindow::FindPointWindow(short x, short y, IWindow** window, short*
 HRESULT CWindow::handle_pointer(Pointer kind, short x, short y) {
   if (!takes_input()) return S_FALSE;
   IShellInternal* s = shell();
-  CWindow* captured = s ? s->capture_window() : nullptr;
+  CWindow* captured = s ? self_of<CWindow>(s->capture_window()) : nullptr;
   if (captured && captured->frame_ == frame_) {
     // A captured pointer goes to the capturing window wherever it is.
     Ref<CWindow>::share(captured)->deliver_pointer(kind, x, y);
@@ -197,7 +197,7 @@ void CWindow::fire_key(Key kind, LONG* code, LONG state) {
 HRESULT CWindow::handle_key(Key kind, LONG* code, LONG state) {
   if (!code) return E_POINTER;
   IShellInternal* s = shell();
-  CWindow* focus = s ? s->focus_window() : nullptr;
+  CWindow* focus = s ? self_of<CWindow>(s->focus_window()) : nullptr;
   if (!focus || focus->frame_ != frame_ || !focus->takes_input()) return S_FALSE;
   Ref<CWindow>::share(focus)->fire_key(kind, code, state);
   return S_OK;

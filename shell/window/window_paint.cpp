@@ -1,6 +1,6 @@
 // CWindow: painting and invalidation.
 #include "module/automation.h"
-#include "shell/frame/frame.h"
+#include "shell/frame/frame_internal.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/window/canvas_state.h"
 #include "shell/window/window.h"

@@ -5,10 +5,6 @@
 namespace kztest {
 namespace {
 
-kz::CWrappedString* internal_of_wrapped(IWrappedString* w) {
-  return static_cast<kz::CWrappedString*>(kz::internal_of<kz::IWrappedStringInternal>(w));
-}
-
 class WrappedStrings : public FontsTest {
  public:
   // A new wrapped string (a new reference).
@@ -100,7 +96,7 @@ TEST_F(WrappedStrings, HeightsPastSixteenBitsReadAsTheLargest) {
 
 TEST_F(WrappedStrings, RewrapsOnlyWhenSomethingChanged) {
   Ref<IWrappedString> w(wrapped(L"one two", 30, 30));
-  auto* self = internal_of_wrapped(w.get());
+  auto* self = kz::self_of<kz::CWrappedString>(w.get());
   ASSERT_NE(self, nullptr);
   get(w.get(), &IWrappedString::get_TotalLineCount);
   int wraps = self->wrap_count();
