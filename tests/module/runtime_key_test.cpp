@@ -52,7 +52,8 @@ TEST_F(RuntimeKey, GivesTextOfTheKindsAskedForWithinItsSize) {
       {"plain text", REG_SZ, bytes_of(L"C:\\Runtime", true), kz::RegistryText::Plain, 64, true, L"C:\\Runtime"},
       {"stored without its terminator", REG_SZ, bytes_of(L"C:\\Runtime", false), kz::RegistryText::Plain, 64, true,
        L"C:\\Runtime"},
-      {"exactly the largest size", REG_SZ, bytes_of(L"abcd", false), kz::RegistryText::Plain, 8, true, L"abcd"},
+      // Stored with its terminator: Wine adds one to a text value stored without it.
+      {"exactly the largest size", REG_SZ, bytes_of(L"abc", true), kz::RegistryText::Plain, 8, true, L"abc"},
       {"expandable text kept as stored", REG_EXPAND_SZ, bytes_of(L"%WINDIR%\\x.dll", true),
        kz::RegistryText::PlainOrExpandable, 64, true, L"%WINDIR%\\x.dll"},
       {"expandable text where plain is asked", REG_EXPAND_SZ, bytes_of(L"x", true), kz::RegistryText::Plain, 64, false,
