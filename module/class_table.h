@@ -1,5 +1,6 @@
 #pragma once
-// The classes the module registers with the host and creates by identifier.
+// The classes the module registers with the host and creates by identifier. The top of the
+// module (kzcore/class_table.cpp) gives the table; a test program may give one of its own.
 #include <windows.h>
 #include <unknwn.h>
 
@@ -16,6 +17,7 @@ struct ClassEntry {
 
 // In registration order.
 const ClassEntry* class_table(size_t* count);
+// The entry of clsid in that table, or null.
 const ClassEntry* find_class(REFCLSID clsid);
 
 }  // namespace kz

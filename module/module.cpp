@@ -5,7 +5,7 @@
 
 #include "module/class_factory.h"
 #include "module/class_table.h"
-#include "fonts/manager/font_description.h"
+#include "module/module_services.h"
 #include "module/style_variable.h"
 
 namespace kz {
@@ -24,6 +24,15 @@ long style_from_environment() {
 bool is_deployment_mode(long mode) { return mode == 2 || mode == 4 || mode == 6; }
 
 }  // namespace
+
+const ClassEntry* find_class(REFCLSID clsid) {
+  size_t count = 0;
+  const ClassEntry* classes = class_table(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (IsEqualCLSID(classes[i].clsid, clsid)) return &classes[i];
+  }
+  return nullptr;
+}
 
 HRESULT Module::Create(HostRuntime* host, REFIID iid, void** result) {
   if (!result) return E_POINTER;
@@ -103,15 +112,15 @@ STDMETHODIMP Module::RegisterClasses() {
 
 STDMETHODIMP Module::Shutdown() { return S_OK; }
 
-// Fonts are looked up through the font manager's internal interface (fonts/manager/font_description.h).
+// Fonts are looked up through the font manager's internal interface (the module's services).
 STDMETHODIMP Module::ApplyFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
                                           long* style, long* fontHandle) {
-  return apply_font_description(fontManager, control, name, size, style, fontHandle);
+  return module_services().apply_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
 STDMETHODIMP Module::ReadFontDescription(IUnknown* fontManager, IUnknown* control, HostString** name, long* size,
                                          long* style, long* fontHandle) {
-  return read_font_description(fontManager, control, name, size, style, fontHandle);
+  return module_services().read_font_description(fontManager, control, name, size, style, fontHandle);
 }
 
 STDMETHODIMP_(DWORD) Module::Signature() { return kModuleSignature; }
@@ -122,7 +131,7 @@ HRESULT Module::create_object(REFCLSID clsid, REFIID iid, void** result) {
 
 HRESULT Module::DefaultFont(long* font) {
   if (!font) return E_POINTER;
-  HRESULT hr = default_font_ == -1 ? make_default_font(this, &default_font_) : S_OK;
+  HRESULT hr = default_font_ == -1 ? module_services().make_default_font(this, &default_font_) : S_OK;
   *font = default_font_;
   return hr;
 }

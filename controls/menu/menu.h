@@ -26,6 +26,7 @@ class CMenu : public IMenuInternal,
   static constexpr InterfaceEntry<CMenu> kInterfaces[] = {
       {IID_IUnknown, as<CMenu, IMenuInternal>},
       {__uuidof(IMenuInternal), as<CMenu, IMenuInternal>},
+      {__uuidof(IFrameMenuInternal), as<CMenu, IFrameMenuInternal>},
       {IID_IDispatch, as<CMenu, IMenu2>},
       {IID_IMenu, as<CMenu, IMenu2>},
       {IID_IMenu2, as<CMenu, IMenu2>},

@@ -5,15 +5,12 @@
 #include <cstdint>
 
 #include "kzcore.h"
+#include "shell/frame/frame_menu_internal.h"
 
 namespace kz {
 
-struct IMenuInternal : public IUnknown {
-  // Puts the menu on frame's desktop window (held until detach); the bar is made on first need.
-  virtual HRESULT STDMETHODCALLTYPE attach(IFrame* frame) = 0;
-  // Takes the bar off the window, destroys it with every item, and lets go of the frame.
-  virtual HRESULT STDMETHODCALLTYPE detach() = 0;
-
+// attach, detach and FireMenu come first, from what a frame asks of its menu.
+struct IMenuInternal : public IFrameMenuInternal {
   virtual HRESULT STDMETHODCALLTYPE CreateMenuItem(long parent, long* handle) = 0;
   virtual HRESULT STDMETHODCALLTYPE DestroyMenuItem(long handle) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_MenuItemName(long handle, HostString** value) = 0;
@@ -26,7 +23,6 @@ struct IMenuInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_MenuItemVisible(long handle, uint8_t value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_MenuItemChecked(long handle, uint8_t* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_MenuItemChecked(long handle, uint8_t value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE FireMenu(long handle) = 0;
 
   // The one listener: iid is IID_IMenuEvents or DIID__IMenuEvents_dispatch, otherwise
   // CONNECT_E_CANNOTCONNECT; a second listener gets CONNECT_E_ADVISELIMIT.

@@ -30,6 +30,7 @@ class CScrollBar : public IScrollBarInternal,
   static constexpr InterfaceEntry<CScrollBar> kInterfaces[] = {
       {IID_IUnknown, as<CScrollBar, IScrollBarInternal>},
       {__uuidof(IScrollBarInternal), as<CScrollBar, IScrollBarInternal>},
+      {__uuidof(IOwnedScrollBarInternal), as<CScrollBar, IOwnedScrollBarInternal>},
       {IID_IDispatch, as<CScrollBar, IScrollBar>},
       {IID_IScrollBar, as<CScrollBar, IScrollBar>},
       {IID_ISupportErrorInfo, as<CScrollBar, ISupportErrorInfo>},

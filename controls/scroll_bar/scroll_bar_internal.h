@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "kzcore.h"
+#include "shell/window/owned_scroll_bar_internal.h"
 
 namespace kz {
 
-struct IScrollBarInternal : public IUnknown {
+// The window operations and the owner come first, from what a window asks of its own bars.
+struct IScrollBarInternal : public IOwnedScrollBarInternal {
   virtual HRESULT STDMETHODCALLTYPE get_window(IWindow** value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE putref_window(IWindow* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Position(short* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Position(short value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Min(short* value) = 0;
@@ -23,17 +24,12 @@ struct IScrollBarInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_LargeChange(short value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Appearance(short* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Appearance(short value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(short* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Enabled(uint8_t* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Enabled(uint8_t value) = 0;
   // The one listener: sink must answer IScrollEvents (CONNECT_E_CANNOTCONNECT otherwise);
   // a second one is refused with CONNECT_E_ADVISELIMIT.
   virtual HRESULT STDMETHODCALLTYPE AdviseListener(IUnknown* sink, DWORD* cookie) = 0;
   virtual HRESULT STDMETHODCALLTYPE UnadviseListener(DWORD cookie) = 0;
-  // A window's own bar: owner is scrolled without a reference (it holds the bar and
-  // calls DetachOwner before it goes); direction is ScrollDirectionConstants.
-  virtual HRESULT STDMETHODCALLTYPE AttachOwner(IWindow* owner, long direction) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DetachOwner() = 0;
 };
 
 }  // namespace kz

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "fonts/canvas_text.h"
 #include "graphics/canvas/image_drawing.h"
 #include "graphics/image/image.h"
 #include "module/automation.h"
 #include "module/module.h"
+#include "module/module_services.h"
 
 namespace kz {
 
@@ -286,20 +286,20 @@ STDMETHODIMP CCanvas::DrawScaledImage(short x, short y, short w, short h, IUnkno
   return draw_image_bitmap(dc_, tools_.memory_dc(dc_), *image, this, copy, CopyMode::Scaled);
 }
 
-// Text goes through the foundry of the current font (fonts/canvas_text.cpp). Like a copy it
+// Text goes through the foundry of the current font (the module's services). Like a copy it
 // needs no pen, but the pen is still made, so one that cannot be made fails the text too;
 // the text colour is the pen colour.
 STDMETHODIMP CCanvas::DrawText(short x, short y, HostString* string) { return DrawTextRange(x, y, string, 0, -1); }
 STDMETHODIMP CCanvas::DrawTextRange(short x, short y, HostString* string, long offset, long length) {
   if (!tools_.select(dc_, style(), DrawingTools::kNeither)) return E_FAIL;
-  return draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), current_font_, device_x(x), device_y(y),
-                          string, offset, length);
+  return module_services().draw_canvas_text(module(), static_cast<ICanvasInternal*>(this), current_font_, device_x(x),
+                                            device_y(y), string, offset, length);
 }
 STDMETHODIMP CCanvas::DrawTextWrapped(short x, short y, short w, short h,
                                       HorizontalJustificationConstants hJustification,
                                       VerticalJustificationConstants vJustification, HostString* string) {
-  return draw_canvas_wrapped_text(module(), static_cast<ICanvasInternal*>(this), current_font_, x, y, w, h,
-                                  hJustification, vJustification, string);
+  return module_services().draw_canvas_wrapped_text(module(), static_cast<ICanvasInternal*>(this), current_font_, x, y,
+                                                    w, h, hJustification, vJustification, string);
 }
 
 // Clip rectangle.

@@ -1,8 +1,8 @@
 #include "shell/frame/frame.h"
 
-#include "controls/menu/menu.h"
 #include "graphics/canvas/win32_canvas_internal.h"
 #include "module/automation.h"
+#include "module/module_services.h"
 #include "shell/shell/shell_internal.h"
 #include "shell/window/window_internal.h"
 
@@ -58,7 +58,7 @@ void CFrame::detach() {
     canvas_.reset();
   }
   // The menu bar goes with the window; a menu the application keeps fails from now on.
-  if (Ref<IMenuInternal> menu = std::move(menu_)) menu->detach();
+  if (Ref<IFrameMenuInternal> menu = std::move(menu_)) menu->detach();
   window_dc_.reset();
   hwnd_ = nullptr;
   shell_ = nullptr;  // a frame the application still holds may outlive its shell
@@ -111,7 +111,7 @@ void CFrame::OnChar(LONG keyCode, LONG state) { on_key(Key::Press, keyCode, stat
 void CFrame::OnClose() { point_.sinks().fire<IFrameEvents>(KZ_EVENT(IFrameEvents, CloseRequest), automation()); }
 
 void CFrame::OnCommand(WORD handle) {
-  if (Ref<IMenuInternal> menu = menu_) menu->FireMenu(handle);
+  if (Ref<IFrameMenuInternal> menu = menu_) menu->FireMenu(handle);
 }
 
 void CFrame::SetFrameFocus(bool gotFocus) {
@@ -147,8 +147,8 @@ STDMETHODIMP CFrame::get_Menu(IMenu2** value) {
   *value = nullptr;
   if (!menu_) {
     if (!hwnd_) return E_FAIL;
-    Ref<IMenuInternal> made;
-    HRESULT hr = create_object<CMenu>(module(), nullptr, __uuidof(IMenuInternal), made.put_void());
+    Ref<IFrameMenuInternal> made;
+    HRESULT hr = module_services().create_menu(module(), __uuidof(IFrameMenuInternal), made.put_void());
     if (SUCCEEDED(hr)) hr = made->attach(automation());
     if (FAILED(hr)) return hr;
     menu_ = std::move(made);

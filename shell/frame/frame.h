@@ -6,12 +6,12 @@
 #include <windows.h>
 #include <cstdint>
 
-#include "controls/menu/menu_internal.h"
 #include "module/connection_point.h"
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/unique.h"
 #include "shell/frame/frame_internal.h"
+#include "shell/frame/frame_menu_internal.h"
 
 namespace kz {
 
@@ -85,7 +85,7 @@ class CFrame : public IFrameInternal,
   Ref<IWindowInternal> root_;
   Ref<IWindowInternal> hosted_;
   Ref<ICanvas> canvas_;
-  Ref<IMenuInternal> menu_;  // made on first use
+  Ref<IFrameMenuInternal> menu_;  // made on first use
   uint8_t visible_ = 0, enabled_ = 0xFF, suppress_paint_ = 0;
   UniqueBstr title_;
   ConnectionPoint point_;

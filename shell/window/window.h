@@ -10,6 +10,7 @@
 #include "module/object.h"
 #include "module/ref.h"
 #include "shell/window/window_internal.h"
+#include "shell/window/owned_scroll_bar_internal.h"
 
 namespace kz {
 
@@ -198,7 +199,7 @@ class CWindow : public IWindowInternal,
   bool painting_ = false;        // its Painting listeners are running
   uint8_t suppress_paint_ = 0;
   uint8_t horizontal_scroll_ = 0, vertical_scroll_ = 0;
-  Ref<IUnknown> scroll_bars_[2];        // the bars (IScrollBarInternal), by Axis
+  Ref<IOwnedScrollBarInternal> scroll_bars_[2];  // the bars, by Axis
   Ref<IWindow> scroll_bar_windows_[2];  // the child windows they draw on
   ConnectionPoint point_;
   Ref<IWindowEvents> hook_;

@@ -3,37 +3,30 @@
 // moves every other child; the bar scrolls the window by that offset unless a
 // listener takes its changes. The window holds its bars and their windows; a bar
 // knows the window without holding it, so no cycle keeps either alive.
-#include "controls/scroll_bar/scroll_bar_internal.h"
 #include "module/automation.h"
 #include "module/module.h"
 #include "shell/window/window.h"
 
 namespace kz {
 
-namespace {
-
-IScrollBarInternal* bar_of(const Ref<IUnknown>& bar) { return static_cast<IScrollBarInternal*>(bar.get()); }
-
-}  // namespace
-
 HRESULT CWindow::enable_scroll_bar(Axis axis, bool on) {
   uint8_t& flag = axis == kVerticalAxis ? vertical_scroll_ : horizontal_scroll_;
   if (on == (flag != 0)) return S_OK;
   if (!on) {
     flag = 0;
-    Ref<IUnknown> bar = std::move(scroll_bars_[axis]);
+    Ref<IOwnedScrollBarInternal> bar = std::move(scroll_bars_[axis]);
     Ref<IWindow> bar_window = std::move(scroll_bar_windows_[axis]);
     if (bar) {
-      bar_of(bar)->DetachOwner();
-      bar_of(bar)->putref_window(nullptr);
+      bar->DetachOwner();
+      bar->putref_window(nullptr);
     }
     if (bar_window) DestroyChildWindow(bar_window.get());
     place_scroll_bars();
     Invalidate();
     return S_OK;
   }
-  Ref<IScrollBarInternal> bar;
-  HRESULT hr = module()->create_object(CLSID_CScrollBar, __uuidof(IScrollBarInternal), bar.put_void());
+  Ref<IOwnedScrollBarInternal> bar;
+  HRESULT hr = module()->create_object(CLSID_CScrollBar, __uuidof(IOwnedScrollBarInternal), bar.put_void());
   if (FAILED(hr)) return hr;
   short preferred = 0;
   bar->get_PreferredWidth(&preferred);
@@ -49,7 +42,7 @@ HRESULT CWindow::enable_scroll_bar(Axis axis, bool on) {
     return hr;
   }
   flag = 0xFF;
-  scroll_bars_[axis] = Ref<IUnknown>(bar.detach());
+  scroll_bars_[axis] = std::move(bar);
   scroll_bar_windows_[axis] = std::move(bar_window);
   place_scroll_bars();
   Invalidate();
@@ -83,10 +76,10 @@ void CWindow::place_scroll_bars() {
 }
 
 void CWindow::drop_scroll_bars() {
-  for (Ref<IUnknown>& bar : scroll_bars_) {
+  for (Ref<IOwnedScrollBarInternal>& bar : scroll_bars_) {
     if (!bar) continue;
-    bar_of(bar)->DetachOwner();
-    bar_of(bar)->putref_window(nullptr);
+    bar->DetachOwner();
+    bar->putref_window(nullptr);
     bar.reset();
   }
 }

@@ -63,11 +63,4 @@ const ClassEntry* class_table(size_t* count) {
   return kClasses;
 }
 
-const ClassEntry* find_class(REFCLSID clsid) {
-  for (const ClassEntry& entry : kClasses) {
-    if (IsEqualCLSID(entry.clsid, clsid)) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace kz

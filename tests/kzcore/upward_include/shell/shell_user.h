@@ -1,0 +1,2 @@
+// A shell header that includes the storage below it: allowed.
+#include "storage/files/file_handle.h"
