@@ -96,6 +96,21 @@ void CTextEdit::rebuild_display() {
   dirty_ = true;
 }
 
+void CTextEdit::note_edit(int32_t from, int32_t removed, int32_t inserted) {
+  if (password_) {
+    display_.replace(static_cast<size_t>(from), static_cast<size_t>(removed), static_cast<size_t>(inserted),
+                     password_char_);
+  }
+  if (edit_.pending) text_dirty_ = true;
+  edit_ = {true, from, removed, inserted};
+  dirty_ = true;
+}
+
+void CTextEdit::remember_caret() {
+  remembered_x_ = caret_x_;
+  remembered_y_ = caret_y_;
+}
+
 void CTextEdit::invalidate() {
   if (window_) window_->Invalidate();
 }
@@ -118,19 +133,19 @@ void CTextEdit::set_selection(const text_edit::Selection& selection) {
 }
 
 void CTextEdit::after_edit() {
-  rebuild_display();
   RecalcLayout();
   update_caret();
   scroll_caret_into_view();
   invalidate();
-  remembered_x_ = caret_x_;
-  remembered_y_ = caret_y_;
+  remember_caret();
   fire_text_changed();
 }
 
 HRESULT CTextEdit::replace_selection(const std::u16string& insert) {
-  int32_t n = text_edit::replace_range(text_, sel_.start, sel_.end, insert, max_length_);
-  sel_.collapse(sel_.start + n);
+  const int32_t from = sel_.start, removed = sel_.end - sel_.start;
+  int32_t n = text_edit::replace_range(text_, from, sel_.end, insert, max_length_);
+  note_edit(from, removed, n);
+  sel_.collapse(from + n);
   after_edit();
   return S_OK;
 }

@@ -160,7 +160,9 @@ class CTextEdit : public ITextEditInternal,
   int effective_appearance();
   const std::u16string& display() const { return password_ ? display_ : text_; }
   void rebuild_display();
-  void mark_dirty() { dirty_ = true; }
+  void note_edit(int32_t from, int32_t removed, int32_t inserted);
+  void lay_out_text(int wrap);
+  void remember_caret();
   void relayout_and_invalidate();
   void invalidate();
   long font();
@@ -169,6 +171,10 @@ class CTextEdit : public ITextEditInternal,
   int line_y(int line) const;
   void set_top_line(long line);
   void update_scroll_bar();
+  static constexpr long kBarMost = 32767;
+  long bar_lines() const;
+  short bar_units(long lines) const;
+  long line_at_bar(short position) const;
   void remove_scroll_bar();
   void update_caret();
   void scroll_caret_into_view();
@@ -230,6 +236,13 @@ class CTextEdit : public ITextEditInternal,
 
   bool dirty_ = true, pressed_ = false, focused_ = false, shift_ = false, enabled_ = true, locked_ = false;
   bool multi_ = true, painting_ = false, text_dirty_ = true;
+  // The one edit since the last layout, which lays out only the lines it changed; a second
+  // one before a layout, or any other change of the text, lays the whole text out.
+  struct Edit {
+    bool pending = false;
+    int32_t from = 0, removed = 0, inserted = 0;
+  } edit_;
+  bool updating_bar_ = false;  // the bar's echo of the box's own position is no scroll
   bool tracking_ = false;  // a press began here and is not released yet
 
   // The shared scroll indicator of the Series 60 look (an outside component).

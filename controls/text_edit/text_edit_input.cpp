@@ -79,8 +79,7 @@ long CTextEdit::key_down(long code) {
       bool changed = code == VK_LEFT ? s.left(shift_) : s.right(shift_, static_cast<int32_t>(text_.size()));
       if (!changed) return 1;
       set_selection(s);
-      remembered_x_ = caret_x_;
-      remembered_y_ = caret_y_;
+      remember_caret();
       return 0;
     }
     case VK_UP:
@@ -89,7 +88,10 @@ long CTextEdit::key_down(long code) {
       text_edit::Selection before = sel_;
       long x = remembered_x_;
       press_at(x, code == VK_UP ? remembered_y_ - lh : remembered_y_ + lh, shift_);
-      remembered_x_ = x;  // repeated moves hold the column
+      // Repeated moves hold the column, from the line the caret stands on: past the first
+      // or the last line the caret stays, and the next move back leaves that line.
+      remembered_x_ = x;
+      remembered_y_ = caret_y_;
       return before.start == sel_.start && before.end == sel_.end ? 1 : 0;
     }
     case VK_HOME:
@@ -124,9 +126,11 @@ long CTextEdit::key_press(long code) {
   switch (code) {
     case 0:
     case 127: return 1;
-    case 3: copy_selection(); return 0;
+    case 3:
     case 24:
-      if (SUCCEEDED(copy_selection()) && !sel_.empty()) replace_selection(u"");
+      // A password box gives its text to nobody; a cut that copies nothing would only lose it.
+      if (password_) return 0;
+      if (SUCCEEDED(copy_selection()) && code == 24 && !sel_.empty()) replace_selection(u"");
       return 0;
     case 22: paste(); return 0;
     case 8:
@@ -268,10 +272,23 @@ STDMETHODIMP CTextEdit::EnabledStateChanged(IWindow*, VARIANT_BOOL becameEnabled
   return S_OK;
 }
 
-STDMETHODIMP CTextEdit::PositionChanged(IScrollBar*, short pos, ScrollReasonConstants) {
-  long wanted = std::clamp<long>(pos, 0, max_top_line());
-  if (wanted != pos && bar_) bar_->put_Position(static_cast<short>(wanted));
+STDMETHODIMP CTextEdit::PositionChanged(IScrollBar*, short pos, ScrollReasonConstants reason) {
+  if (updating_bar_) return S_OK;
+  long wanted = line_at_bar(pos);
+  if (bar_lines() > kBarMost) {
+    // A scaled bar's unit is many lines: its arrows and shaft still step by lines.
+    const long page = std::max(visible_lines_ - 1, 1);
+    switch (reason) {
+      case KZ_SCROLL_SMALLUP: wanted = top_line_ - 1; break;
+      case KZ_SCROLL_SMALLDOWN: wanted = top_line_ + 1; break;
+      case KZ_SCROLL_LARGEUP: wanted = top_line_ - page; break;
+      case KZ_SCROLL_LARGEDOWN: wanted = top_line_ + page; break;
+      default: break;
+    }
+  }
+  wanted = std::clamp<long>(wanted, 0, max_top_line());
   set_top_line(wanted);
+  update_scroll_bar();  // the bar shows where the box went
   return S_OK;
 }
 

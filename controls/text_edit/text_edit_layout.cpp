@@ -43,15 +43,41 @@ bool CTextEdit::bar_wanted() const {
          total_h_ - 1 > internal_h_;
 }
 
+// The bar counts lines while they fit its 16 bits; a longer text is scaled onto
+// 0..32767, so the bar covers the whole text (its steps still move by lines).
+long CTextEdit::bar_lines() const {
+  bool none = total_lines_ < visible_lines_ - 1 || total_lines_ == 0;
+  return none ? 0 : std::max(total_lines_ - visible_lines_ + 1, 0);
+}
+
+short CTextEdit::bar_units(long lines) const {
+  const long range = bar_lines();
+  if (range <= kBarMost) return static_cast<short>(std::clamp<long>(lines, 0, kBarMost));
+  // Only the first and the last line stand at the bar's ends, so that its arrows always
+  // have somewhere to go.
+  if (lines <= 0) return 0;
+  if (lines >= range) return static_cast<short>(kBarMost);
+  return static_cast<short>(std::clamp<long long>(static_cast<long long>(lines) * kBarMost / range, 1, kBarMost - 1));
+}
+
+long CTextEdit::line_at_bar(short position) const {
+  const long range = bar_lines();
+  if (range <= kBarMost) return position;
+  return static_cast<long>((static_cast<long long>(position) * range + kBarMost / 2) / kBarMost);
+}
+
 void CTextEdit::update_scroll_bar() {
   if (!bar_) return;
+  // What the box puts on its bar comes back as PositionChanged: that is no scroll.
+  updating_bar_ = true;
+  const long range = bar_lines();
   bar_->put_Min(0);
-  bool none = total_lines_ < visible_lines_ - 1 || total_lines_ == 0;
-  short max = static_cast<short>(none ? 0 : std::min(total_lines_ - visible_lines_ + 1, 32767));
-  if (max < 0) max = 0;
-  bar_->put_Max(max);
-  bar_->put_LargeChange(static_cast<short>(none ? 0 : std::max(visible_lines_ - 1, 0)));
-  bar_->put_Position(static_cast<short>(std::min<long>(top_line_, 32767)));
+  bar_->put_Max(bar_units(range));
+  short page = bar_units(std::max(visible_lines_ - 1, 0));
+  if (range > kBarMost) page = std::max<short>(page, 1);  // a press on the shaft still pages
+  bar_->put_LargeChange(range == 0 ? 0 : page);
+  bar_->put_Position(bar_units(top_line_));
+  updating_bar_ = false;
 }
 
 void CTextEdit::remove_scroll_bar() {
@@ -59,6 +85,19 @@ void CTextEdit::remove_scroll_bar() {
   bar_events_.end();
   bar_.reset();
   if (window_) window_->put_VerticalScrollEnabled(VARIANT_FALSE);
+}
+
+// After one edit at the same width, only the lines it changed are broken again.
+void CTextEdit::lay_out_text(int wrap) {
+  const bool whole = text_dirty_ || wrap != laid_wrap_width_ || (edit_.pending && !multi_);
+  if (whole) {
+    layout_.layout(display(), multi_, std::max(wrap, 1));
+  } else if (edit_.pending) {
+    layout_.relayout(display(), std::max(wrap, 1), edit_.from, edit_.removed, edit_.inserted);
+  }
+  laid_wrap_width_ = wrap;
+  text_dirty_ = false;
+  edit_.pending = false;
 }
 
 STDMETHODIMP CTextEdit::RecalcLayout() {
@@ -82,12 +121,7 @@ STDMETHODIMP CTextEdit::RecalcLayout() {
   right_margin_ = bar_ && is_rule_free_appearance(effective_appearance()) ? 0 : margin_;
   if (!multi_ && align_h_ == KZ_HJUST_RIGHT) right_margin_ = std::max(right_margin_, 2);
 
-  int wrap = multi_ ? internal_w_ - margin_ - right_margin_ : 0;
-  if (text_dirty_ || wrap != laid_wrap_width_) {
-    layout_.layout(display(), multi_, std::max(wrap, 1));
-    laid_wrap_width_ = wrap;
-    text_dirty_ = false;
-  }
+  lay_out_text(multi_ ? internal_w_ - margin_ - right_margin_ : 0);
   if (multi_) {
     total_lines_ = static_cast<int>(layout_.lines().size());
     total_h_ = total_lines_ * lh;
@@ -208,11 +242,12 @@ void CTextEdit::set_top_line(long line) {
 
 void CTextEdit::scroll_caret_into_view() {
   if (!multi_) return;
-  int lh = std::max(line_h_, 1);
+  const long lh = std::max(line_h_, 1);
   long top = top_line_;
-  while (top * lh + internal_h_ < caret_y_ + lh && top < max_top_line()) ++top;
-  while (caret_y_ < top * lh && top > 0) --top;
-  set_top_line(top);
+  // The first top line that shows the caret's line at the bottom, and the caret's line at the top.
+  if (top * lh + internal_h_ < caret_y_ + lh) top = (caret_y_ + lh - internal_h_ + lh - 1) / lh;
+  if (caret_y_ < top * lh) top = std::max<long>(caret_y_ / lh, 0);
+  set_top_line(std::clamp<long>(top, 0, std::max<long>(max_top_line(), top_line_)));
 }
 
 void CTextEdit::update_caret() {

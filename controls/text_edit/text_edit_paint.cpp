@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/canvas/kept_drawing_tools.h"
 #include "module/module.h"
 
 namespace kz {
@@ -117,6 +118,7 @@ STDMETHODIMP CTextEdit::Painting(IWindow*, ICanvas* canvas) {
   }
   Ref<ITextEditInternal> keep = Ref<ITextEditInternal>::share(this);
   RecalcLayout();
+  KeptDrawingTools tools(canvas);  // the next window's painter finds the canvas as the box did
   painting_ = true;
   HRESULT hr = paint(target.get());
   painting_ = false;

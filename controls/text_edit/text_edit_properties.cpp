@@ -98,6 +98,9 @@ STDMETHODIMP CTextEdit::put_Appearance(long value) {
 STDMETHODIMP CTextEdit::get_CurrentFont(long* value) { return value_out(value, current_font_); }
 STDMETHODIMP CTextEdit::put_CurrentFont(long value) {
   if (value == current_font_) return S_OK;
+  // 0 is the module's default font; any other handle must be one a foundry knows.
+  long size = 0;
+  if (value != 0 && (!fonts_ || FAILED(fonts_->GetFontSize(value, &size)))) return E_INVALIDARG;
   current_font_ = value;
   line_h_ = 0;
   layout_.set_char_width(layout_char_width());
@@ -176,8 +179,7 @@ HRESULT CTextEdit::set_text(std::u16string text) {
   RecalcLayout();
   update_caret();
   invalidate();
-  remembered_x_ = caret_x_;
-  remembered_y_ = caret_y_;
+  remember_caret();
   fire_text_changed();
   return S_OK;
 }
@@ -240,6 +242,7 @@ STDMETHODIMP CTextEdit::put_SelStart(long value) {
   s.collapse(static_cast<int32_t>(std::min<long>(value, static_cast<long>(text_.size()))));
   RecalcLayout();
   set_selection(s);
+  remember_caret();  // the keys go on from the new caret, not from where the last key left it
   invalidate();
   return S_OK;
 }
@@ -252,6 +255,7 @@ STDMETHODIMP CTextEdit::put_SelLength(long value) {
   s.anchor = s.start;
   RecalcLayout();
   set_selection(s);
+  remember_caret();
   invalidate();
   return S_OK;
 }

@@ -2,7 +2,8 @@
 // The text edit's text without a window: breaking it into lines for a width, finding
 // the line and the x of a character, the character under an x, the selection with its
 // anchor, and replacing the selection within a maximum length. Character widths come
-// from the owner and are kept per character, so a layout costs one pass over the text.
+// from the owner and are kept per character, so a layout costs one pass over the text,
+// and laying out again after an edit costs the lines the edit changed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,9 @@ constexpr int32_t kMaxTextLength = 1 << 24;  // characters; longer texts are ref
 struct Line {
   int32_t start = 0, length = 0;  // length leaves out the line's hard break
   int32_t width = 0;
+  // The last index read to decide where the line ends (the text's length when its end was
+  // reached): an edit before it leaves the line as it is.
+  int32_t reach = 0;
 };
 
 // The pixel width of one character; negative when it cannot be measured.
@@ -30,6 +34,13 @@ class Layout {
   // pass it (after a space or tab, or inside a word wider than the width). Single-line
   // texts are one line. False when a width could not be measured (no lines then).
   bool layout(const std::u16string& text, bool multi_line, int wrap_width);
+  // The multi-line layout again after the characters [from, from + removed) of the text
+  // laid out last became the inserted characters from `from` on in text, at the same
+  // wrap width: breaks only the lines from the first the edit could change up to where
+  // the lines meet the old ones again, and moves the rest.
+  bool relayout(const std::u16string& text, int wrap_width, int32_t from, int32_t removed, int32_t inserted);
+  // How many lines the last layout or relayout broke.
+  int lines_laid() const { return laid_; }
 
   const std::vector<Line>& lines() const { return lines_; }
   // The line that shows the caret at index: the last line starting at or before it.
@@ -42,9 +53,19 @@ class Layout {
   int char_width(char16_t c);
 
  private:
+  // One line from start, and where the next begins; last when no line follows.
+  struct Broken {
+    Line line;
+    int32_t next = 0;
+    bool last = false;
+  };
+  Broken break_line(const std::u16string& text, int32_t start, int wrap_width);
+
   CharWidth width_;
   std::vector<int32_t> widths_;  // by character; -1 until measured
   std::vector<Line> lines_;
+  std::vector<Line> fresh_;  // the lines a relayout breaks, before they replace the old ones
+  int laid_ = 0;
   bool failed_ = false;
 };
 

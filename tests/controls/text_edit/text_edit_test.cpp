@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/text_edit/text_edit_internal.h"
 #include "host/scroll_indicator/scroll_indicator_standin.h"
@@ -313,6 +314,215 @@ TEST_F(TextEditTest, AMillionCharactersStayUsable) {
   type(L"xy");
   EXPECT_EQ(text_of(edit.get()).size(), 1000002u);
   EXPECT_GT(number(edit.get(), &ITextEdit::get_TopLine), 0) << "the caret was scrolled into view";
+}
+
+// The keys go on from a caret that SelStart or SelLength put, not from where the last key
+// or press left it; past the first or the last line a vertical move stays on that line, and
+// the next move back leaves it at once.
+TEST_F(TextEditTest, KeysGoOnFromTheCaretThatWasPut) {
+  const std::wstring text = L"abcdef\nabcdef\nabcdef\nabcdef";  // lines start at 0, 7, 14 and 21
+  struct Row {
+    const char* what;
+    long sel_start;
+    std::vector<WPARAM> keys;
+    long expected;
+  } rows[] = {
+      {"Down from a put caret", 3, {VK_DOWN}, 10},
+      {"Down twice", 3, {VK_DOWN, VK_DOWN}, 17},
+      {"Up from a put caret", 24, {VK_UP}, 17},
+      {"Home on the put caret's line", 16, {VK_HOME}, 14},
+      {"End on the put caret's line", 16, {VK_END}, 20},
+      {"Down on the last line, then Up", 24, {VK_DOWN, VK_UP}, 17},
+      {"Up on the first line, then Down", 3, {VK_UP, VK_DOWN}, 10},
+      {"Down on the last line twice, then Up", 24, {VK_DOWN, VK_DOWN, VK_UP}, 17},
+  };
+  for (const Row& row : rows) {
+    Ref<ITextEdit3> edit = box(150, 120, true, text);
+    ASSERT_TRUE(edit);
+    key(VK_DOWN);  // the last key leaves the caret somewhere else first
+    ASSERT_HRESULT_SUCCEEDED(edit->put_SelStart(row.sel_start));
+    for (WPARAM k : row.keys) key(k);
+    EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), row.expected) << row.what;
+    EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelLength), 0) << row.what;
+  }
+  // SelLength puts the caret at the selection's end as well.
+  Ref<ITextEdit3> edit = box(150, 120, true, text);
+  edit->put_SelStart(1);
+  ASSERT_HRESULT_SUCCEEDED(edit->put_SelLength(8));  // to 9, in the second line
+  key(VK_DOWN);
+  EXPECT_EQ(number(edit.get(), &ITextEdit::get_SelStart), 16);
+}
+
+// A password box copies nothing and cuts nothing: the clipboard keeps what it held and the
+// text stays.
+TEST_F(TextEditTest, APasswordBoxGivesItsTextToNobody) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"secret");
+  BSTR star = SysAllocString(L"*");
+  ASSERT_HRESULT_SUCCEEDED(edit->put_PasswordChar(star));
+  SysFreeString(star);
+  for (const wchar_t* keys : {L"\x03", L"\x18"}) {  // Ctrl+C, Ctrl+X
+    ASSERT_TRUE(set_clipboard_text(L"before"));
+    edit->put_SelStart(0);
+    edit->put_SelLength(-1);
+    type(keys);
+    EXPECT_EQ(clipboard_text(), L"before") << static_cast<int>(keys[0]);
+    EXPECT_EQ(text_of(edit.get()), L"secret") << static_cast<int>(keys[0]);
+  }
+  // Pasting into it still works.
+  ASSERT_TRUE(set_clipboard_text(L"new"));
+  type(L"\x16");
+  EXPECT_EQ(text_of(edit.get()), L"new");
+}
+
+// A text of more lines than the scroll bar's 16 bits count: the top line, the keys and the
+// bar follow the box's own line numbers over the whole text.
+TEST_F(TextEditTest, TheTopLineTheKeysAndTheBarCoverAWholeLongText) {
+  constexpr long kLines = 40000;
+  std::wstring text;
+  text.reserve(kLines * 8);
+  for (long i = 0; i < kLines; ++i) text += L"line " + std::to_wstring(i % 100) + (i + 1 < kLines ? L"\n" : L"");
+  Ref<ITextEdit3> edit = box(150, 60, true, L"");
+  ASSERT_HRESULT_SUCCEEDED(edit->put_ScrollBars(KZ_SCROLLBARS_VERTICAL));
+  ASSERT_HRESULT_SUCCEEDED(put_text(edit.get(), text));
+  const long visible = number(edit.get(), &ITextEdit::get_DisplayableLines);
+  const long most = kLines - visible + 1;
+  ASSERT_EQ(number(edit.get(), &ITextEdit::get_TotalLines), kLines);
+  ASSERT_GT(most, 39990);
+  Ref<IScrollBar> bar;
+  window_->get_VerticalScrollBar(bar.put());
+  ASSERT_TRUE(bar);
+  auto bar_value = [&](HRESULT (STDMETHODCALLTYPE IScrollBar::*get)(short*)) {
+    short v = -1;
+    EXPECT_HRESULT_SUCCEEDED((bar.get()->*get)(&v));
+    return v;
+  };
+  EXPECT_EQ(bar_value(&IScrollBar::get_Max), 32767) << "the bar's range is its whole 16 bits";
+  auto top_line = [&] { return number(edit.get(), &ITextEdit::get_TopLine); };
+
+  ASSERT_HRESULT_SUCCEEDED(edit->put_TopLine(39990));
+  EXPECT_EQ(top_line(), 39990);
+  const short at = bar_value(&IScrollBar::get_Position);
+  EXPECT_NEAR(at, 39990.0 * 32767 / most, 1.0) << "the bar stands where the top line is in the text";
+
+  // The bar's arrows step by lines: presses on the upper arrow, then the lower one.
+  short thickness = 0;
+  bar->get_PreferredWidth(&thickness);
+  const short bar_x = static_cast<short>(10 + 150 - thickness / 2 - 1);
+  click(hwnd_, bar_x, 10 + 4);
+  EXPECT_EQ(top_line(), 39989);
+  click(hwnd_, bar_x, 10 + 4);
+  EXPECT_EQ(top_line(), 39988);
+  click(hwnd_, bar_x, 10 + 60 - 4);
+  EXPECT_EQ(top_line(), 39989);
+  // A drag to the bar's end shows the last lines; to its start, the first.
+  ASSERT_HRESULT_SUCCEEDED(bar->put_Position(32767));
+  EXPECT_EQ(top_line(), most);
+  ASSERT_HRESULT_SUCCEEDED(bar->put_Position(0));
+  EXPECT_EQ(top_line(), 0);
+
+  // From a caret put at the start, one PgDn moves one page, not to the end.
+  ASSERT_HRESULT_SUCCEEDED(edit->put_SelStart(static_cast<long>(text.size()) - 2));
+  EXPECT_GE(top_line(), kLines - visible) << "the caret put at the end was scrolled into view";
+  ASSERT_HRESULT_SUCCEEDED(edit->put_SelStart(0));
+  EXPECT_EQ(top_line(), 0);
+  Ref<ITextEditInternal> in = internal(edit.get());
+  auto caret_line = [&] {
+    long x = 0, y = 0;
+    short line = -1, height = 0;
+    in->CaretGeometry(number(edit.get(), &ITextEdit::get_SelStart), &x, &y, &line, &height);
+    return static_cast<long>(line);
+  };
+  key(VK_NEXT);  // first to the bottom of the view
+  EXPECT_EQ(top_line(), 0);
+  EXPECT_EQ(caret_line(), visible - 1);
+  key(VK_NEXT);  // then a page on
+  EXPECT_EQ(top_line(), visible - 1);
+  EXPECT_EQ(caret_line(), 2 * visible - 2);
+}
+
+// Painting leaves the canvas's drawing tools as they were, so a window painted after the box
+// that does not reset the canvas draws with its own pen, not with the box's dotted one.
+TEST_F(TextEditTest, PaintingLeavesTheCanvasAsItWas) {
+  struct Row {
+    long underline;
+    bool selection;
+  } rows[] = {{KZ_UNDERLINE_STYLE_DOT, false}, {KZ_UNDERLINE_STYLE_DOT, true}, {KZ_UNDERLINE_STYLE_SOLID, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "underline " << row.underline << " selection " << row.selection);
+    Ref<ITextEdit3> edit = box(150, 40, true, L"ab\ncd");
+    ASSERT_TRUE(edit);
+    ASSERT_HRESULT_SUCCEEDED(edit->put_UnderlineStyle(row.underline));
+    if (row.selection) edit->put_SelLength(3);
+    Ref<IImage> image;
+    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(150, 40, 32, VARIANT_FALSE, 0, 0, 0, image.put()));
+    Ref<ICanvas> canvas;
+    ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
+    canvas->put_PenColor(0x123456);
+    canvas->put_PenWidth(2);
+    canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
+    canvas->put_BrushColor(0x654321);
+    canvas->put_BrushStyle(KZ_BRUSH_EMPTY);
+    canvas->put_CurrentFont(-1);
+    Ref<IWindowEvents> painter;
+    ASSERT_HRESULT_SUCCEEDED(edit->QueryInterface(IID_IWindowEvents, painter.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(painter->Painting(window_, canvas.get()));
+    long pen = 0, width = 0, brush = 0, font = 0;
+    PenPatternConstants pattern = KZ_PEN_PATTERN_DOT;
+    BrushStyleConstants style = KZ_BRUSH_FILLED;
+    canvas->get_PenColor(&pen);
+    canvas->get_PenWidth(&width);
+    canvas->get_PenPattern(&pattern);
+    canvas->get_BrushColor(&brush);
+    canvas->get_BrushStyle(&style);
+    canvas->get_CurrentFont(&font);
+    EXPECT_EQ(pen, 0x123456);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(pattern, KZ_PEN_PATTERN_SOLID);
+    EXPECT_EQ(brush, 0x654321);
+    EXPECT_EQ(style, KZ_BRUSH_EMPTY);
+    EXPECT_EQ(font, -1);
+  }
+}
+
+// A font handle no foundry knows is refused and changes nothing: the text is still drawn in
+// the font the box had. The default (0) and a font of the font manager are taken.
+TEST_F(TextEditTest, AFontHandleNoFoundryKnowsIsRefused) {
+  Ref<ITextEdit3> edit = box(150, 20, false, L"abc");
+  ASSERT_TRUE(edit);
+  Ref<IFontManager> fonts;
+  ASSERT_HRESULT_SUCCEEDED(shell_->get_FontManager(fonts.put()));
+  long known = 0;
+  BSTR palm = SysAllocString(L"KZPalm");
+  ASSERT_HRESULT_SUCCEEDED(fonts->GetFont(palm, -1, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, 11, -1, -1, &known));
+  SysFreeString(palm);
+  ASSERT_NE(known, 0);
+  Ref<ITextEditInternal> in = internal(edit.get());
+  long end_x = 0, y = 0;
+  short line = 0, height = 0;
+  in->CaretGeometry(3, &end_x, &y, &line, &height);
+  struct Row {
+    long handle;
+    HRESULT result;
+  } rows[] = {{987654, E_INVALIDARG},
+              {0x01FFFFFF, E_INVALIDARG},
+              {0x02FFFFFF, E_INVALIDARG},
+              {-1, E_INVALIDARG},
+              {known, S_OK},
+              {0, S_OK}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(edit->put_CurrentFont(row.handle), row.result) << std::hex << row.handle;
+    long now = -2;
+    edit->get_CurrentFont(&now);
+    if (row.result == S_OK) {
+      EXPECT_EQ(now, row.handle);
+    } else {
+      EXPECT_NE(now, row.handle) << std::hex << row.handle;
+    }
+  }
+  long x = 0;
+  in->CaretGeometry(3, &x, &y, &line, &height);
+  EXPECT_EQ(x, end_x) << "the text is measured (and drawn) in the default font again";
+  EXPECT_GT(x, 0);
 }
 
 // In password mode the text stays itself; only the display changes.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -112,6 +114,108 @@ TEST(TextLayout, AMillionCharactersAreMeasuredOncePerCharacter) {
   // The text ends with a break: its last line is the empty one after it.
   EXPECT_EQ(layout.line_of(999999), static_cast<int>(layout.lines().size()) - 2);
   EXPECT_EQ(layout.line_of(1000000), static_cast<int>(layout.lines().size()) - 1);
+}
+
+using FullLines = std::vector<std::tuple<int, int, int, int>>;  // start, length, width, reach
+
+FullLines full_lines_of(const Layout& layout) {
+  FullLines out;
+  for (const Line& l : layout.lines()) out.emplace_back(l.start, l.length, l.width, l.reach);
+  return out;
+}
+
+// Random texts of words, blanks, tabs and every kind of hard break, edited at random: each
+// layout again after an edit (several in turn on one layout) has the lines a full layout of
+// the edited text has.
+TEST(TextLayout, LayingOutAgainAfterAnEditGivesTheLinesOfAWholeLayout) {
+  std::mt19937 random(29);
+  const std::u16string alphabet = u"aaabbbWW   \t\n\r";
+  auto piece = [&](int most) {
+    std::u16string s(static_cast<size_t>(std::uniform_int_distribution<int>(0, most)(random)), u'a');
+    for (char16_t& c : s) c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    return s;
+  };
+  Font font;
+  Layout edited, whole;
+  edited.set_char_width(font.width());
+  whole.set_char_width(font.width());
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string text = piece(60);
+    const int width = std::uniform_int_distribution<int>(1, 12)(random);
+    ASSERT_TRUE(edited.layout(text, true, width));
+    for (int edit = 0; edit < 4; ++edit) {
+      const int32_t n = static_cast<int32_t>(text.size());
+      const int32_t from = std::uniform_int_distribution<int32_t>(0, n)(random);
+      const int32_t removed = std::uniform_int_distribution<int32_t>(0, std::min(n - from, 4))(random);
+      const std::u16string inserted = piece(4);
+      const std::u16string before = text;
+      text.replace(static_cast<size_t>(from), static_cast<size_t>(removed), inserted);
+      ASSERT_TRUE(edited.relayout(text, width, from, removed, static_cast<int32_t>(inserted.size())));
+      ASSERT_TRUE(whole.layout(text, true, width));
+      ASSERT_EQ(full_lines_of(edited), full_lines_of(whole))
+          << "round " << round << " edit " << edit << ": width " << width << ", " << removed << " removed and "
+          << inserted.size() << " inserted at " << from << " of " << before.size();
+    }
+  }
+}
+
+// The lines an edit breaks again depend on the edit, not on the length of the text.
+TEST(TextLayout, AnEditLaysOutTheLinesItChangesWhateverTheTextsLength) {
+  auto lines_of_80 = [](int32_t n) {  // 79 characters and a break
+    std::u16string t(static_cast<size_t>(n), u'a');
+    for (int32_t i = 79; i < n; i += 80) t[static_cast<size_t>(i)] = u'\n';
+    return t;
+  };
+  auto words = [](int32_t n) {  // words of 1 to 9 letters in no order, no hard break
+    std::u16string t(static_cast<size_t>(n), u'a');
+    uint32_t seed = 7;
+    for (int32_t i = 3; i < n;) {
+      t[static_cast<size_t>(i)] = u' ';
+      seed = seed * 1103515245u + 12345u;
+      i += 2 + static_cast<int32_t>((seed >> 16) % 9);
+    }
+    return t;
+  };
+  struct Row {
+    const char* what;
+    std::function<std::u16string(int32_t)> text;
+    int width;
+    int32_t removed;
+    std::u16string inserted;
+    int most_laid;
+  } rows[] = {
+      {"a letter into a line of its own", lines_of_80, 100, 0, u"x", 1},
+      {"a hard break taken out, joining two lines", lines_of_80, 100, 1, u"", 2},
+      {"a hard break put in", lines_of_80, 100, 0, u"\n", 2},
+      {"a letter into wrapped words", words, 40, 0, u"x", 2},
+      {"a word into wrapped words", words, 40, 0, u"wordy ", 2},
+      {"a blank taken out of wrapped words", words, 40, 1, u"", 2},
+      // Split over three lines, moving the words after it along until the breaks meet again.
+      {"a word wider than the line into wrapped words", words, 40, 0,
+       u" abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ ", 5},
+  };
+  for (const Row& row : rows) {
+    int laid_small = -1;
+    for (int32_t n : {10000, 1000000}) {
+      std::u16string text = row.text(n);
+      Layout layout;
+      Font font;
+      layout.set_char_width(font.width());
+      ASSERT_TRUE(layout.layout(text, true, row.width));
+      // The same place in either text: at the hard break or blank that ends a word.
+      int32_t from = 4000;
+      while (from < n && text[static_cast<size_t>(from)] != u'\n' && text[static_cast<size_t>(from)] != u' ') ++from;
+      if (row.removed == 0 && row.inserted != u"\n") from -= 1;
+      text.replace(static_cast<size_t>(from), static_cast<size_t>(row.removed), row.inserted);
+      ASSERT_TRUE(layout.relayout(text, row.width, from, row.removed, static_cast<int32_t>(row.inserted.size())));
+      EXPECT_LE(layout.lines_laid(), row.most_laid) << row.what << " in " << n;
+      if (laid_small < 0) {
+        laid_small = layout.lines_laid();
+      } else {
+        EXPECT_EQ(layout.lines_laid(), laid_small) << row.what;
+      }
+    }
+  }
 }
 
 TEST(TextSelection, ArrowsCollapseOrExtendFromTheAnchor) {
