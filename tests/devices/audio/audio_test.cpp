@@ -15,6 +15,7 @@
 #include "host/error_reporter/error_reporter_publication.h"
 #include "host/error_reporter/recording_error_reporter.h"
 #include "module/ref.h"
+#include "tests/fault_watch.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -198,8 +199,10 @@ class AudioTest : public kztest::ModuleTest {
     return count;
   }
   // The system starts audio threads of its own on first use and keeps them: a tone and a
-  // buffer play once before threads are counted.
+  // buffer play once before threads are counted. The test framework starts a thread of its
+  // own with the first trace of a thread (SCOPED_TRACE): one is kept here first.
   int warm_up() {
+    SCOPED_TRACE("warm-up");
     tone(440, 5)->Start(VARIANT_TRUE);
     Ref<IAudioBuffer> buffer;
     EXPECT_EQ(audio_->CreateAudioBuffer(8000, 8, 1, 80, buffer.put()), S_OK);
@@ -502,6 +505,7 @@ TEST_F(AudioTest, VolumesScaleWhatABufferPlays) {
 }
 
 TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
+  kztest::FaultWatch faults;
   int baseline = warm_up();
   ULONG references = module_references();
   DWORD handles = handle_count();
@@ -557,11 +561,13 @@ TEST_F(AudioTest, StartStopAndReleaseFromTheHandlers) {
     buffer.reset();
     EXPECT_TRUE(threads_back_to(baseline)) << thread_count() << " threads, " << baseline << " before";
     EXPECT_EQ(module_references(), references) << "every buffer is gone";
+    EXPECT_EQ(faults.faults(), 0) << "at " << faults.last_address();
     EXPECT_EQ(handle_count(), handles);
   }
 }
 
 TEST_F(AudioTest, ATonesDoneHandlerStartsItAgainAndReleasesIt) {
+  kztest::FaultWatch faults;
   int baseline = warm_up();
   ULONG references = module_references();
   struct Case {
@@ -590,6 +596,7 @@ TEST_F(AudioTest, ATonesDoneHandlerStartsItAgainAndReleasesIt) {
     EXPECT_FALSE(t);
     EXPECT_TRUE(threads_back_to(baseline)) << thread_count() << " threads, " << baseline << " before";
     EXPECT_EQ(module_references(), references) << "the tone is gone";
+    EXPECT_EQ(faults.faults(), 0) << "at " << faults.last_address();
   }
 }
 

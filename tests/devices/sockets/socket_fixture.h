@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class EventRecorder : public IDispatch {
   };
   std::vector<Event> events;
   VARIANT_BOOL answer = VARIANT_TRUE;
+  std::function<void(const Event&)> then;  // what the application's handler does after recording
   std::vector<Ref<IUnknown>> kept;  // objects handed to the sink that it keeps, as an application would
 
   size_t count(const std::string& name) const {
@@ -74,6 +76,7 @@ class EventRecorder : public IDispatch {
       }
     }
     events.push_back(std::move(e));
+    if (then) then(events.back());
     return S_OK;
   }
 
