@@ -277,7 +277,20 @@ End Sub
 Sub RunWindow()
   Dim width, height, i, formW, formH, listH, connected
   Set shell = WScript.CreateObject("KZCore.CShell")
-  Set frame = shell.CreateFrame(60, 60, 340, 280, True, BORDER_THIN)
+  ' On a screen too small for the frame (a handheld's, ./kz run --screen 160x160), it fills
+  ' the screen: what does not fit is cut off, as on the device.
+  Dim frameLeft, frameTop, frameW, frameH
+  frameLeft = 60
+  frameTop = 60
+  frameW = 340
+  frameH = 280
+  If shell.ScreenWidth < frameLeft + frameW Or shell.ScreenHeight < frameTop + frameH Then
+    frameLeft = 0
+    frameTop = 0
+    If shell.ScreenWidth < frameW Then frameW = shell.ScreenWidth
+    If shell.ScreenHeight < frameH Then frameH = shell.ScreenHeight
+  End If
+  Set frame = shell.CreateFrame(frameLeft, frameTop, frameW, frameH, True, BORDER_THIN)
   frame.Title = "Contacts"
   On Error Resume Next
   WScript.ConnectObject frame, "Frame_"

@@ -11,6 +11,7 @@ packages=(cmake make g++ gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw
           python3 pcf2bdf xfonts-75dpi
           libasound2:i386)  # the audio tests play through Wine's ALSA driver to a file
 packages+=(socat)  # pseudo-terminal pairs that stand in for serial ports in the tests
+packages+=(xdotool)  # input given to a private display while kzrun --record listens
 # One query answers the usual case, everything there, at once (./kz run asks every time).
 installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
 [ "$installed" -eq ${#packages[@]} ] && exit 0

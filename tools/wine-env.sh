@@ -6,17 +6,33 @@ export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# KZ_SCREEN=WIDTHxHEIGHT: a private display of that size. The size of the screen belongs to
+# the wineserver, which belongs to the prefix, so such a session has a prefix of its own (a
+# copy of the checkout's whose files are links; the registry is copied) and a display of
+# its own, whatever display the caller had.
+kz_shared_prefix="$WINEPREFIX"
+if [ -n "${KZ_SCREEN:-}" ]; then
+  [[ $KZ_SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "wine-env: KZ_SCREEN is WIDTHxHEIGHT, not $KZ_SCREEN" >&2; exit 2; }
+  export WINEPREFIX="$KZ_BUILD_DIR/wineprefix-$KZ_SCREEN"
+  unset DISPLAY
+fi
+
 # Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
-kz_prefix_marker="$WINEPREFIX/.kz-ready-2"
+kz_prefix_ready=".kz-ready-2"
 
 # A prefix has one wineserver, so every wrapper that runs programs in it at the same time
 # (a ./kz run beside ./kz test, a server script beside its client) is a member of one
 # session: the first member starts the wineserver and, when it has no DISPLAY, a virtual
 # display; the last one to leave stops them. No member ever ends what another is using.
-kz_session="$KZ_BUILD_DIR/wine-session"
+kz_session="$KZ_BUILD_DIR/wine-session${KZ_SCREEN:+-$KZ_SCREEN}"
 kz_member=""
 
 kz_wine_prefix() {
+  if [ "$WINEPREFIX" = "$kz_shared_prefix" ]; then kz_set_up_prefix; else kz_screen_prefix; fi
+}
+
+kz_set_up_prefix() {
+  local kz_prefix_marker="$WINEPREFIX/$kz_prefix_ready"
   [ -f "$kz_prefix_marker" ] && return 0
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
@@ -32,6 +48,17 @@ kz_wine_prefix() {
   cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   rm -f "$WINEPREFIX"/.kz-ready*
   touch "$kz_prefix_marker"
+}
+
+# The linked copy, made again when the checkout's prefix was set up anew.
+kz_screen_prefix() {
+  local own="$WINEPREFIX"
+  [ -f "$own/.kz-copied" ] && [ "$own/.kz-copied" -nt "$kz_shared_prefix/$kz_prefix_ready" ] && return 0
+  WINEPREFIX="$kz_shared_prefix" kz_set_up_prefix
+  rm -rf "$own"; mkdir -p "$own"
+  cp -al "$kz_shared_prefix/drive_c" "$own/drive_c"
+  cp -a "$kz_shared_prefix/dosdevices" "$kz_shared_prefix"/*.reg "$kz_shared_prefix/.update-timestamp" "$own/"
+  touch "$own/.kz-copied"
 }
 
 # A process as "pid.start-time", which a later process of the same id does not match;
@@ -92,7 +119,7 @@ kz_session_display() {
   if ! kz_alive "$xvfb"; then
     local fifo n="" pid
     fifo=$(mktemp -u); mkfifo "$fifo"
-    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+    setsid Xvfb -displayfd 3 -screen 0 "${KZ_SCREEN:-1024x768}x24" -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
     pid=$!
     read -r -t 10 n <"$fifo" || true
     rm -f "$fifo"

@@ -29,8 +29,8 @@ bool read_seconds(const std::wstring& text, unsigned long* seconds) {
 }  // namespace
 
 const wchar_t* ScriptCommand::usage() {
-  return L"usage: kzrun [--capture FILE.bmp] [--expect-capture GOLDEN.bmp] [--style NAME] [--timeout SECONDS] SCRIPT "
-         L"[ARGS...] [-- ARGS...]";
+  return L"usage: kzrun [--capture FILE.bmp] [--expect-capture GOLDEN.bmp] [--style NAME] [--record SESSION.vbs]"
+         L" [--replay SESSION.vbs] [--timeout SECONDS] SCRIPT [ARGS...] [-- ARGS...]";
 }
 
 std::wstring ScriptCommand::help() {
@@ -52,6 +52,12 @@ std::wstring ScriptCommand::help() {
          L"                      of up to three digits (the module reads it as a run-time sets it:\n"
          L"                      an execution context and the style variable)\n"
          L"  --styles            the looks, one a line: name, style code, the usual screen, what\n"
+         L"  --record SESSION.vbs\n"
+         L"                      write the pointer and key input the current frame is given (at a\n"
+         L"                      real display) to SESSION.vbs: Host calls with WScript.Sleep between\n"
+         L"  --replay SESSION.vbs\n"
+         L"                      give the current frame that input again while the application's\n"
+         L"                      loop runs; a step that cannot be posted fails the run\n"
          L"  --timeout SECONDS   stop a run that has not ended after SECONDS (exit code 124), with\n"
          L"                      the picture of the window active then when --capture asks for one;\n"
          L"                      0, the default, for none\n"
@@ -96,6 +102,10 @@ ScriptCommand::Request ScriptCommand::parse(const std::vector<std::wstring>& arg
       if (!take_value(argv, &i, L"the file name of the picture (FILE.bmp)", &capture_path_)) return Request::Mistake;
     } else if (options && a == L"--expect-capture") {
       if (!take_value(argv, &i, L"the golden picture (GOLDEN.bmp)", &expected_picture_)) return Request::Mistake;
+    } else if (options && a == L"--record") {
+      if (!take_value(argv, &i, L"the file for the session (SESSION.vbs)", &record_path_)) return Request::Mistake;
+    } else if (options && a == L"--replay") {
+      if (!take_value(argv, &i, L"the session to play (SESSION.vbs)", &replay_path_)) return Request::Mistake;
     } else if (options && a == L"--style") {
       if (!take_value(argv, &i, L"the name of a look (" + look_names() + L") or a style code", &style_text_)) {
         return Request::Mistake;

@@ -32,6 +32,10 @@ class ScriptCommand {
   const std::wstring& capture_path() const { return capture_path_; }
   // --expect-capture GOLDEN.bmp: the picture the last frame must be.
   const std::wstring& expected_picture() const { return expected_picture_; }
+  // --record SESSION.vbs: where the input the frame is given goes; --replay SESSION.vbs: the
+  // input to give it.
+  const std::wstring& record_path() const { return record_path_; }
+  const std::wstring& replay_path() const { return replay_path_; }
   // --style NAME or CODE: the display style code the module is to read; -1 when not given.
   long style() const { return style_; }
   // --timeout SECONDS: when the run is stopped; 0 for never.
@@ -46,6 +50,8 @@ class ScriptCommand {
   std::vector<std::wstring> arguments_;
   std::wstring capture_path_;
   std::wstring expected_picture_;
+  std::wstring record_path_;
+  std::wstring replay_path_;
   std::wstring style_text_;
   long style_ = -1;
   unsigned long timeout_seconds_ = 0;

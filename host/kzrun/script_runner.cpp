@@ -47,6 +47,21 @@ bool ScriptRunner::refuse_unreadable(const ScriptText& text) {
   return true;
 }
 
+bool ScriptRunner::start_session() {
+  std::wstring why;
+  if (!command_.record_path().empty()) why = recorder_.start(command_.record_path(), command_.name());
+  if (!why.empty()) {
+    write_error_line(L"kzrun: --record: " + why);
+    return false;
+  }
+  if (!command_.replay_path().empty()) why = player_.start(command_.replay_path());
+  if (!why.empty()) {
+    write_error_line(L"kzrun: --replay: " + why);
+    return false;
+  }
+  return true;
+}
+
 int ScriptRunner::run() {
   std::wstring source;
   std::wstring problem = read_script_file(command_.path(), &source);
@@ -62,8 +77,16 @@ int ScriptRunner::run() {
     write_error_line(L"kzrun: cannot start the VBScript engine: " + error_description(hr));
     return 1;
   }
+  if (!start_session()) return 1;
   hr = execute(engine.get(), text);
   deadline_.end_run();
+  // Input after the body reaches nothing: the session ends with it.
+  recorder_.stop();
+  std::wstring unplayed = player_.stop();
+  if (!unplayed.empty()) {
+    write_error_line(L"kzrun: --replay: " + unplayed);
+    outcome_.fail();
+  }
   // The body has ended: events still queued (a held key, a late paint) reach no handler,
   // whether or not a picture is taken. The script's objects (and so its frames) live
   // until the engine closes.

@@ -166,6 +166,12 @@ def main():
     with open(sleeper, "w") as out:
         out.write("WScript.Echo \"started\"\r\nWScript.Sleep 60000\r\nWScript.Echo \"woke\"\r\n")
 
+    screen = os.path.join(args.scratch, "screen.vbs")
+    with open(screen, "w") as out:
+        out.write("Set shell = WScript.CreateObject(\"CShell\")\r\n"
+                  "Set info = WScript.CreateObject(\"KZSysInfo\")\r\n"
+                  "WScript.Echo shell.ScreenWidth, shell.ScreenHeight, info.WorkAreaWidth, info.WorkAreaHeight\r\n")
+
     # (what, arguments, exit status (None: any failure), words on standard output, on standard error)
     cases = [
         ("no script", [], 2, "", "no script to run"),
@@ -177,6 +183,11 @@ def main():
          "[x]\n[--timeout]\n", ""),
         ("a file that is no script", [os.path.join(source, "README.md")], 1, "",
          "'#' does not open a date literal"),
+        ("an unknown style, refused with the names", ["--style", "pam", echo], 2, "",
+         "unknown style pam; the styles are desktop, palm, series80, series60, uiq, 800"),
+        ("a screen that is no size", ["--screen", "big", echo], 2, "", "--screen needs WIDTHxHEIGHT"),
+        ("the screen the application reads on --screen 160x160", ["--screen", "160x160", screen], 0,
+         "160 160 160 160\n", ""),
         ("a run longer than its time-out is stopped", ["--timeout", "3", sleeper], None, "started\n",
          "did not finish within 3s"),
     ]
