@@ -103,6 +103,8 @@ class CGridBase : public ObjectBase,
   STDMETHODIMP GetTrueColors(long* ForeColor, long* BackColor) override;
   STDMETHODIMP GetScrollNeeded(short Direction, VARIANT_BOOL* scrollNeeded) override;
   STDMETHODIMP GetStringBounds(BSTR s, short* stringWidth, short* stringHeight) override;
+  // What a 16-bit row count holds.
+  static constexpr int kMostRows = 32767;
   STDMETHODIMP AddItem(BSTR Item, short index) override;
   STDMETHODIMP Refresh() override;
   STDMETHODIMP RemoveItem(short index) override;

@@ -18,6 +18,8 @@ using grid::text_of;
 }  // namespace
 
 STDMETHODIMP CGridBase::AddItem(BSTR Item, short index) {
+  // Rows, NewRow and every row index are 16-bit numbers: a row past them could not be named.
+  if (model_.rows() >= kMostRows) return DISP_E_OVERFLOW;
   int before_top = model_.top;
   int row = model_.add_item(text_of(Item), index);
   if (row < 0) return S_FALSE;

@@ -433,6 +433,40 @@ TEST_F(Grid, RowsThroughTheAutomationInterface) {
   EXPECT_EQ(cell(0, 0), "");
 }
 
+// The row count is a 16-bit number: a grid of 32,767 rows takes no more (an overflow, the
+// count and the new row as they were), whether its rows were added or put, and one row
+// fewer takes one more.
+TEST_F(Grid, AGridOf32767RowsRefusesOneMore) {
+  for (bool put : {false, true}) {
+    SCOPED_TRACE(put ? "rows put" : "rows added");
+    Flavour f;
+    f.list_box = true;
+    make_grid(1, f);
+    if (put) {
+      ASSERT_HRESULT_SUCCEEDED(grid_->put_Rows(32766));
+    } else {
+      for (int i = 0; i < 32766; ++i) add("r");
+    }
+    add("last", 3);
+    short rows = 0, new_row = 0;
+    grid_->get_Rows(&rows);
+    ASSERT_EQ(rows, 32767);
+    BSTR t = text("one too many");
+    EXPECT_EQ(grid_->AddItem(t, -1), DISP_E_OVERFLOW);
+    EXPECT_EQ(grid_->AddItem(t, 0), DISP_E_OVERFLOW);
+    SysFreeString(t);
+    grid_->get_Rows(&rows);
+    EXPECT_EQ(rows, 32767);
+    grid_->get_NewRow(&new_row);
+    EXPECT_EQ(new_row, 3);
+    EXPECT_EQ(cell(3, 0), "last");
+    ASSERT_HRESULT_SUCCEEDED(grid_->RemoveItem(0));
+    add("again");
+    grid_->get_Rows(&rows);
+    EXPECT_EQ(rows, 32767);
+  }
+}
+
 // Owner drawing: exactly one PaintCell per visible cell, none for hidden ones, with the
 // cell's place and its selection.
 TEST_F(Grid, OwnerDrawnGridPaintsEachVisibleCellOnce) {
