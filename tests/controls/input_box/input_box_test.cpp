@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fault_watch.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -255,6 +256,24 @@ TEST_F(OpenInputBoxTest, ADialogNobodyAnswersEndsByTheWatchdog) {
   ASSERT_HRESULT_SUCCEEDED(answer.hr);
   EXPECT_TRUE(script_.timed_out);
   EXPECT_EQ(answer.text, L"");
+}
+
+// An application's handler that destroys the dialog's frame while it is open (here a step
+// run by the dialog's loop): the dialog answers Cancel, and nothing of it (its painter, its
+// edit field) is reached afterwards.
+TEST_F(OpenInputBoxTest, ADialogWhoseFrameIsDestroyedFromUnderItAnswersCancel) {
+  kztest::FaultWatch watch;
+  Answer answer =
+      show(L"Name?", L"Destroyed test", L"Anna", {wait_a_tick, type(L"xyz"), [&](HWND) {
+                                                    Ref<IFrame> current;
+                                                    ASSERT_HRESULT_SUCCEEDED(shell_->GetCurrentFrame(current.put()));
+                                                    ASSERT_HRESULT_SUCCEEDED(shell_->DestroyFrame(current.get()));
+                                                  }});
+  ASSERT_HRESULT_SUCCEEDED(answer.hr);
+  EXPECT_EQ(answer.text, L"");
+  EXPECT_FALSE(script_.timed_out);
+  flush();
+  EXPECT_EQ(watch.faults(), 0) << "an access violation at " << watch.last_address();
 }
 
 TEST_F(OpenInputBoxTest, AQuitWhileTheDialogIsOpenCancelsItAndReachesTheOuterLoop) {
