@@ -88,6 +88,10 @@ struct Library : NullIsNone<HMODULE> {
 struct Global : NullIsNone<HGLOBAL> {
   static void free(HGLOBAL block) { GlobalFree(block); }
 };
+// Blocks the system allocates for the caller with LocalAlloc (security descriptors).
+struct Local : NullIsNone<void*> {
+  static void free(void* block) { LocalFree(block); }
+};
 struct Menu : NullIsNone<HMENU> {
   static void free(HMENU menu) { DestroyMenu(menu); }
 };
@@ -115,6 +119,7 @@ using UniqueMemoryDc = Unique<unique_traits::MemoryDc>;  // made by CreateCompat
 using UniqueRegistryKey = Unique<unique_traits::RegistryKey>;
 using UniqueLibrary = Unique<unique_traits::Library>;
 using UniqueGlobal = Unique<unique_traits::Global>;
+using UniqueLocal = Unique<unique_traits::Local>;
 using UniqueMenu = Unique<unique_traits::Menu>;
 using UniqueWindow = Unique<unique_traits::Window>;
 using UniqueBstr = Unique<unique_traits::Bstr>;

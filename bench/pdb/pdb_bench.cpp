@@ -1,6 +1,7 @@
 // Times the engine on a database of the format's maximum size against plain
 // file calls moving the same bytes, plain loops doing the same sorting and
-// comparing and, where node is present, palm-pdb.
+// comparing and, where node is present, palm-pdb. The save and the open are
+// rows of interleaved rounds against their floor in the same run (ratio.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/pdb/plain_file.h"
+#include "bench/ratio.h"
 #include "storage/pdb/pdb_engine.h"
 
 using namespace kz::pdb;
@@ -38,29 +41,6 @@ void fill(TableCursor& cursor) {
     cursor.write_field(3, -1, FieldValue::of_real(ValueType::Double, i * 0.25));
     if (!cursor.update_record()) std::abort();
   }
-}
-
-// Writing then reading the same number of bytes in the same pieces: the I/O floor.
-struct PlainIo {
-  double write_ms;
-  double read_ms;
-};
-
-PlainIo plain_io(const std::string& path, uintmax_t size) {
-  std::vector<char> bytes(static_cast<size_t>(size), 'x');
-  PlainIo io{};
-  io.write_ms = milliseconds([&] {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  });
-  io.read_ms = milliseconds([&] {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::abort();
-    std::fclose(in);
-  });
-  std::filesystem::remove(path);
-  return io;
 }
 
 uint8_t fold(char c) {
@@ -149,6 +129,32 @@ void report_palm_pdb(const std::string& file, double open_ms, double save_ms) {
 }
 #endif
 
+// The save (build the image, write it beside the database, flush, put it in
+// place, flush the folder) against writing the same bytes over a file of that
+// size and flushing it; the open (read, check, index every record) against reading the
+// file into a new buffer.
+void report_save_and_open(const std::string& path, const std::string& plain) {
+  std::vector<uint8_t> same_bytes(static_cast<size_t>(std::filesystem::file_size(path + ".pdb")), 'x');
+  kzbench::plain_write_and_flush_ms(plain, same_bytes);
+  kzbench::report_timed_ratio(
+      "save 65,535 records", "save",
+      [&] {
+        auto cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE);
+        double ms = milliseconds([&] {
+          if (!close(std::move(cursor))) std::abort();
+        });
+        return ms;
+      },
+      "write+flush", [&] { return kzbench::plain_write_and_flush_ms(plain, same_bytes); });
+  kzbench::report_timed_ratio(
+      "open 65,535 records", "open",
+      [&] {
+        std::unique_ptr<TableCursor> cursor;
+        return milliseconds([&] { cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ); });
+      },
+      "read", [&] { return kzbench::plain_read_ms(path + ".pdb"); });
+}
+
 }  // namespace
 
 int main() {
@@ -164,7 +170,8 @@ int main() {
   });
   double save_ms = milliseconds([&] { close(std::move(cursor)); });
   uintmax_t size = std::filesystem::file_size(path + ".pdb");
-  PlainIo io = plain_io((folder / "plain.bin").string(), size);
+  std::printf("%u records, %ju bytes\n", kRecords, size);
+  report_save_and_open(path, (folder / "plain.bin").string());
   double open_ms = milliseconds([&] { cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE); });
   double text_linear_ms = milliseconds([&] {
     for (int i = 0; i < kFinds; ++i)
@@ -182,18 +189,15 @@ int main() {
       if (!cursor->find_record_by_field(1, FieldValue::of_text(item_name(i * 61u)))) std::abort();
   });
   double std_sort_ms = plain_sort_ms();
+  double read_ms = kzbench::plain_read_ms(path + ".pdb");
   double resave_ms = milliseconds([&] { close(std::move(cursor)); });
 
-  std::printf("%u records, %ju bytes; plain write %.2f ms, plain read %.2f ms\n", kRecords, size, io.write_ms,
-              io.read_ms);
-  report("create (fill in memory)", create_ms, io.write_ms, "plain write");
-  report("save", save_ms, io.write_ms, "plain write");
-  report("open", open_ms, io.read_ms, "plain read");
+  report("create (fill in memory)", create_ms, save_ms, "its first save");
   report("sort by string", sort_ms, std_sort_ms, "std::sort of the extracted names");
-  report("1000 binary finds", binary_ms, io.read_ms, "plain read");
+  report("1000 binary finds", binary_ms, read_ms, "plain read");
   report("1000 linear finds (long)", linear_ms, scan.long_ms, "plain scan of the same bytes");
   report("1000 linear finds (string)", text_linear_ms, scan.text_ms, "plain scan of the same bytes");
-  report("save again (sorted)", resave_ms, io.write_ms, "plain write");
+  report("save again (sorted)", resave_ms, save_ms, "the first save");
 #ifdef KZ_PDB_INTEROP_TOOL
   report_palm_pdb(path + ".pdb", open_ms, save_ms);
 #endif

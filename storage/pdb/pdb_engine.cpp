@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "storage/pdb/pdb_constants.h"
-#include "storage/pdb/save_journal.h"
 
 namespace kz::pdb {
 
@@ -35,28 +34,6 @@ bool read_all(FileStream& stream, std::vector<uint8_t>& bytes) {
     return false;
   }
   return bytes.empty() || stream.read(bytes.data(), bytes.size());
-}
-
-// Finishes a save that was cut short. Holding the database's lock (shared or
-// not) means no save is running, so a journal found now is a leftover: a
-// complete one holds the saved database, written in place when this opener may
-// write and otherwise read from the journal; an incomplete one never touched
-// the database and goes.
-bool recover_journal(OpenedFile& opened, bool writable, std::vector<uint8_t>& bytes) {
-  FileSystem& disk = FileSystem::current();
-  std::string journal = journal_path(opened.path);
-  if (!disk.exists(journal)) return true;
-  std::optional<std::vector<uint8_t>> image = read_journal(disk, journal);
-  if (!image) {
-    disk.remove(journal);
-    return true;
-  }
-  if (writable) {
-    if (!write_in_place(*opened.stream, *image)) return false;
-    disk.remove(journal);
-  }
-  bytes = std::move(*image);
-  return true;
 }
 
 bool is_data_database(const PdbHeader& header) {
@@ -103,7 +80,6 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
   OpenedFile opened = open_file(path, read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite);
   std::vector<uint8_t> bytes;
   if (!opened.stream || !read_all(*opened.stream, bytes)) return nullptr;
-  if (!recover_journal(opened, !read_only, bytes)) return nullptr;
   std::unique_ptr<PdbFile> file;
   try {
     file = PdbFile::parse(bytes.data(), bytes.size());
@@ -114,7 +90,7 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
   if (!matches(type, file->header.type) || !matches(creator, file->header.creator)) return nullptr;
   if (file->header.name_text() != database_base_name(path)) return nullptr;
   try {
-    return TableCursor::adopt(std::move(file), std::move(opened.stream), opened.path, mode);
+    return TableCursor::adopt(std::move(file), std::move(opened.stream), mode);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -128,7 +104,6 @@ std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint
   // Made only where nothing is: a database that is there, however it came, is never made over.
   auto out = disk.open(file_path, FileAccess::CreateNew);
   if (!out) return nullptr;
-  disk.remove(journal_path(file_path));  // belongs to a database deleted by hand
   bool written = write_new_database(*out, name, type, creator);
   out.reset();
   if (!written) {
@@ -150,12 +125,14 @@ bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
   }
   if (!matches(creator, header.creator) || !matches(type, header.type)) return false;
   FileSystem& disk = FileSystem::current();
-  if (!disk.remove(found)) return false;
-  disk.remove(journal_path(found));  // a leftover must not revive into a new database of this name
-  return true;
+  return disk.remove(found);
 }
 
-bool close(std::unique_ptr<TableCursor> cursor) { return cursor && cursor->save(); }
+bool close(std::unique_ptr<TableCursor> cursor, int32_t* error) {
+  bool saved = cursor && cursor->save();
+  if (error) *error = cursor ? cursor->get_last_error() : KZ_PDB_ERR_NO_OPEN_DATABASE;
+  return saved;
+}
 
 int32_t get_last_error(const TableCursor* cursor) {
   return cursor ? cursor->get_last_error() : KZ_PDB_ERR_NO_OPEN_DATABASE;

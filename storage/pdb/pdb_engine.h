@@ -17,8 +17,9 @@ std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32
 // Writes a new empty database (".pdb" appended unless the path has it) and opens it.
 std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode);
 bool delete_database(const std::string& path, uint32_t creator, uint32_t type);
-// Saves and frees the database; false when the save failed (the file is then as before).
-bool close(std::unique_ptr<TableCursor> cursor);
+// Saves and frees the database; false when the save failed (the file is then
+// the old database), with the reason in `error` when it is given.
+bool close(std::unique_ptr<TableCursor> cursor, int32_t* error = nullptr);
 int32_t get_last_error(const TableCursor* cursor);
 
 // The name a database file must carry in its header: the text after the last separator.

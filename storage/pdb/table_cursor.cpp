@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "storage/pdb/database_save.h"
 #include "storage/pdb/record_order.h"
-#include "storage/pdb/save_journal.h"
 #include "storage/pdb/sort_info.h"
 
 namespace kz::pdb {
@@ -25,16 +25,15 @@ void reserve_entry(std::vector<RecordEntry>& records) {
 
 }  // namespace
 
-TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, std::string path,
-                         uint32_t mode)
-    : file_(std::move(file)), stream_(std::move(stream)), path_(std::move(path)), mode_(mode) {
+TableCursor::TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, uint32_t mode)
+    : file_(std::move(file)), stream_(std::move(stream)), mode_(mode) {
   current_ = static_cast<int64_t>(file_->records.size());
 }
 
 std::unique_ptr<TableCursor> TableCursor::adopt(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
-                                                std::string path, uint32_t mode) {
+                                                uint32_t mode) {
   // Made directly: the constructor is private. A failed allocation throws to pdb::open.
-  std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(file), std::move(stream), std::move(path), mode));
+  std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(file), std::move(stream), mode));
   if (!cursor->adopt_schema()) return nullptr;
   cursor->move_first();
   cursor->succeed();
@@ -64,16 +63,8 @@ bool TableCursor::save() {
   } catch (const std::bad_alloc&) {
     return fail(KZ_PDB_ERR_MEM);
   }
-  FileSystem& disk = FileSystem::current();
-  std::string journal = journal_path(path_);
-  if (!write_journal(disk, journal, image)) return fail(KZ_PDB_ERR_UNKNOWN);
-  // The save has happened. The stream still holds the writer lock, so nobody
-  // can open the database before the new image is in place; should this
-  // fail, the next open writes the image from the journal.
-  if (!write_in_place(*stream_, image)) return fail(KZ_PDB_ERR_UNKNOWN);
-  // Left behind, a complete journal only repeats what the file already holds.
-  disk.remove(journal);
-  return succeed();
+  last_error_ = save_database(FileSystem::current(), stream_, image);
+  return last_error_ == KZ_PDB_ERR_NONE;
 }
 
 bool TableCursor::fail(int32_t code) {

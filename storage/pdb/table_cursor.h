@@ -25,12 +25,11 @@ class TableCursor {
  public:
   // Fails (nothing) when the file's schema or sort block is corrupt.
   static std::unique_ptr<TableCursor> adopt(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream,
-                                            std::string path, uint32_t mode);
+                                            uint32_t mode);
 
-  // Writes the database back into its file through the save journal
-  // (save_journal.h); a read-only cursor writes nothing. False when the new
-  // image did not reach the file: it is then either the old database, or the
-  // next open completes the new one from the journal.
+  // Puts the database in the place of its file (database_save.h), keeping the
+  // lock; a read-only cursor writes nothing. False, with the reason in
+  // get_last_error(), when the file is still the old database.
   bool save();
 
   int32_t get_last_error() const { return last_error_; }
@@ -94,7 +93,7 @@ class TableCursor {
   int32_t bulk_read(int32_t count, void* buffer, BufferLayout layout);
 
  private:
-  TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, std::string path, uint32_t mode);
+  TableCursor(std::unique_ptr<PdbFile> file, std::unique_ptr<FileStream> stream, uint32_t mode);
   bool adopt_schema();
 
   bool fail(int32_t code);
@@ -134,7 +133,6 @@ class TableCursor {
 
   std::unique_ptr<PdbFile> file_;
   std::unique_ptr<FileStream> stream_;  // held open: the lock keeps other writers out
-  std::string path_;
   uint32_t mode_;
   bool bof_ = false;
   bool eof_ = false;

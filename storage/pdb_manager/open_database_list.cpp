@@ -42,7 +42,16 @@ bool OpenDatabaseList::close(long handle) {
   if (!(*found)->remove_opener()) return true;
   std::unique_ptr<pdb::TableCursor> cursor = (*found)->take_cursor();
   databases_.erase(found);
-  return pdb::close(std::move(cursor));
+  int32_t error = 0;
+  bool saved = pdb::close(std::move(cursor), &error);
+  if (!saved) close_failure_ = CloseFailure{handle, error};
+  else if (close_failure_ && close_failure_->handle == handle) close_failure_.reset();
+  return saved;
+}
+
+std::optional<int32_t> OpenDatabaseList::close_failure(long handle) const {
+  if (handle == 0 || find(handle) || !close_failure_ || close_failure_->handle != handle) return std::nullopt;
+  return close_failure_->error;
 }
 
 }  // namespace kz

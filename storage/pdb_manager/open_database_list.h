@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "storage/pdb_manager/open_database.h"
@@ -26,9 +27,17 @@ class OpenDatabaseList {
   // Drops one opener; the last one closes and saves the database. False for an
   // unknown handle or a failed save (the file then keeps its previous content).
   bool close(long handle);
+  // Why the last Close of `handle` could not save it; nothing for a handle
+  // that is open, was closed and saved, or was never given out.
+  std::optional<int32_t> close_failure(long handle) const;
 
  private:
+  struct CloseFailure {
+    long handle;
+    int32_t error;
+  };
   std::vector<std::unique_ptr<OpenDatabase>> databases_;
+  std::optional<CloseFailure> close_failure_;
 };
 
 }  // namespace kz

@@ -111,7 +111,8 @@ STDMETHODIMP CPDBManager::DeleteDatabase(BSTR dbName, long creator, long type, V
   return S_OK;
 }
 
-// False also when the final save failed, which leaves the file as it was.
+// False also when the final save failed, which leaves the file as it was; the
+// handle's GetLastError then tells why.
 STDMETHODIMP CPDBManager::Close(long db, VARIANT_BOOL* rtn) {
   if (!rtn) return E_POINTER;
   *rtn = open_.close(db) ? VARIANT_TRUE : VARIANT_FALSE;
@@ -123,7 +124,8 @@ STDMETHODIMP CPDBManager::Close(long db, VARIANT_BOOL* rtn) {
 STDMETHODIMP CPDBManager::GetLastError(long db, ErrorsConstants* error) {
   if (!error) return E_POINTER;
   OpenDatabase* found = open_.find(db);
-  *error = static_cast<ErrorsConstants>(found ? found->last_error() : KZ_PDB_ERR_NO_OPEN_DATABASE);
+  int32_t code = found ? found->last_error() : open_.close_failure(db).value_or(KZ_PDB_ERR_NO_OPEN_DATABASE);
+  *error = static_cast<ErrorsConstants>(code);
   return S_OK;
 }
 

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "storage/big_endian.h"
-#include "storage/pdb/save_journal.h"
 #include "tests/storage/pdb/pdb_test_support.h"
 
 namespace kz::pdb::testing {
@@ -47,25 +46,10 @@ TEST_F(PdbFileTest, CreateWritesAnEmptyDatabase) {
   EXPECT_FALSE(create(scratch.path(std::string(32, 'n')), kTestType, kTestCreator, kReadWrite));
 }
 
-// A file system that always says a file is absent: what another process's database
-// looks like when it appears between a look and the making of a new one.
-class FileSystemThatMissesFiles : public FileSystem {
- public:
-  std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) override {
-    return disk_.open(path, access);
-  }
-  bool exists(const std::string&) override { return false; }
-  bool remove(const std::string& path) override { return disk_.remove(path); }
-
- private:
-  FileSystem& disk_ = FileSystem::current();
-};
-
-TEST_F(PdbFileTest, ADatabaseThatAppearsMeanwhileIsNeverMadeOver) {
+// A database that is there, however it came, is never made over.
+TEST_F(PdbFileTest, ADatabaseThatIsThereIsNeverMadeOver) {
   std::vector<uint8_t> theirs = raw_pdb("Test", kTestType, {}, {{0, 7, {1, 2, 3}}});
   write_bytes(file(), theirs);
-  FileSystemThatMissesFiles racing;
-  ScopedFileSystem guard(racing);
   EXPECT_FALSE(create(scratch.path("Test"), kTestType, kTestCreator, kReadWrite));
   EXPECT_EQ(read_bytes(file()), theirs);
 }
@@ -229,8 +213,9 @@ size_t files_in(const std::filesystem::path& folder) {
 }
 
 // A save that fails at any step, or whose process dies there, leaves the old
-// database or the new one, whole, once the next open has run; and it answers
-// true only when the new one is in the file.
+// database whole in the file, as any reader sees it at once, and says why; it
+// answers true only when the new one is in the file. What a dead save left beside
+// the database is taken up by the next save.
 TEST_F(PdbFileTest, InterruptedSaveLeavesTheOldOrTheNewDatabase) {
   auto cursor = create_db();
   ASSERT_TRUE(cursor->create_table("T", "name string, n long"));
@@ -256,81 +241,30 @@ TEST_F(PdbFileTest, InterruptedSaveLeavesTheOldOrTheNewDatabase) {
     saved = read_bytes(file());
   }
   ASSERT_NE(saved, original);
-  ASSERT_GE(total_steps, 8) << "journal: write, flush, trailer, flush; in place: write, cut, flush; removal";
+  ASSERT_EQ(total_steps, 4) << "make the replacement, write it, flush it, put it in place";
   for (bool dies : {false, true}) {
     for (int failing = 1; failing <= total_steps; ++failing) {
       SCOPED_TRACE(::testing::Message() << (dies ? "dies at" : "fails at") << " step " << failing);
       write_bytes(file(), original);
       bool closed = false;
+      int32_t error = 0;
       {
         ScopedFileSystem guard(faults);
         auto changed = change();
         faults.reset(failing, dies);
-        closed = close(std::move(changed));
+        closed = close(std::move(changed), &error);
       }
-      // The next opener, on a working disk, finishes or discards the save.
-      EXPECT_TRUE(open(scratch.path("Test"), 0, 0, kReadWrite));
-      std::vector<uint8_t> after = read_bytes(file());
-      EXPECT_TRUE(after == original || after == saved);
-      if (closed) EXPECT_EQ(after, saved);
-      EXPECT_EQ(files_in(scratch.folder()), 1u) << "no journal is left behind";
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(read_bytes(file()), original) << "before anyone opens it again";
+      if (!dies) {
+        EXPECT_EQ(error, KZ_PDB_ERR_MEM) << "the injected failure is a full disk";
+        EXPECT_EQ(files_in(scratch.folder()), 1u) << "the replacement is gone";
+      }
+      EXPECT_LE(files_in(scratch.folder()), 2u);
+      // The next save, on a working disk, takes up what the dead one left.
+      EXPECT_TRUE(close(change()));
+      EXPECT_EQ(files_in(scratch.folder()), 1u);
     }
-  }
-}
-
-// What the next open makes of a journal that a save left behind.
-TEST_F(PdbFileTest, OpenFinishesOrDiscardsALeftoverJournal) {
-  auto cursor = create_db();
-  add_records(*cursor, 2);
-  ASSERT_TRUE(close(std::move(cursor)));
-  const std::vector<uint8_t> old_image = read_bytes(file());
-  cursor = open(scratch.path("Test"), 0, 0, kReadWrite);
-  add_records(*cursor, 5, 9);
-  std::vector<uint8_t> new_image;
-  ASSERT_TRUE(cursor->save());
-  cursor.reset();
-  new_image = read_bytes(file());
-  std::vector<uint8_t> complete;
-  {
-    FaultInjectingFileSystem faults;
-    ScopedFileSystem guard(faults);
-    ASSERT_TRUE(write_journal(faults, journal_path(file()), new_image));
-    complete = read_bytes(journal_path(file()));
-  }
-  std::vector<uint8_t> torn(complete.begin(), complete.end() - 3);
-  std::vector<uint8_t> damaged = complete;
-  damaged[100] ^= 1;
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> journal;
-    uint32_t mode;
-    size_t records;    // what the open shows
-    bool file_is_new;  // the database file afterwards
-    bool journal_kept;
-  };
-  const Case cases[] = {
-      {"complete, writer", complete, kReadWrite, 7, true, false},
-      {"complete, reader", complete, KZ_PDB_OPEN_MODE_READ, 7, false, true},
-      {"trailer cut off", torn, kReadWrite, 2, false, false},
-      {"image damaged", damaged, kReadWrite, 2, false, false},
-      {"a bare copy without trailer", new_image, KZ_PDB_OPEN_MODE_READ, 2, false, false},
-      {"empty", {}, kReadWrite, 2, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<uint8_t> torn_database(old_image.begin(), old_image.begin() + 90);
-    // A writer that died in place left a torn database; otherwise the old one stands.
-    write_bytes(file(), c.journal == complete ? torn_database : old_image);
-    write_bytes(journal_path(file()), c.journal);
-    auto reopened = open(scratch.path("Test"), 0, 0, c.mode);
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->record_count(), c.records);
-    reopened.reset();
-    if (c.file_is_new)
-      EXPECT_EQ(read_bytes(file()), new_image);
-    else if (c.journal != complete)
-      EXPECT_EQ(read_bytes(file()), old_image);
-    EXPECT_EQ(std::filesystem::exists(journal_path(file())), c.journal_kept);
   }
 }
 

@@ -56,23 +56,52 @@ class FaultInjectingStream : public FileStream {
   bool truncate(uint64_t size) override { return owner_.step() && inner_->truncate(size); }
   bool flush() override { return owner_.step() && inner_->flush(); }
 
+  // The disk's own stream, which only the disk's calls understand.
+  std::unique_ptr<FileStream>& inner() { return inner_; }
+
  private:
   std::unique_ptr<FileStream> inner_;
   FaultInjectingFileSystem& owner_;
 };
 
+std::unique_ptr<FileStream>& inner_of(std::unique_ptr<FileStream>& stream) {
+  return static_cast<FaultInjectingStream&>(*stream).inner();
+}
+
 }  // namespace
 
 bool FaultInjectingFileSystem::step() {
   ++steps;
-  if (fail_step == 0) return true;
-  return dies_ ? steps < fail_step : steps != fail_step;
+  bool goes_ahead = fail_step == 0 || (dies_ ? steps < fail_step : steps != fail_step);
+  if (!goes_ahead) injected_ = true;
+  return goes_ahead;
 }
 
 std::unique_ptr<FileStream> FaultInjectingFileSystem::open(const std::string& path, FileAccess access) {
   auto stream = disk_.open(path, access);
   if (!stream) return nullptr;
   return std::make_unique<FaultInjectingStream>(std::move(stream), *this);
+}
+
+std::unique_ptr<FileStream> FaultInjectingFileSystem::create_replacement(FileStream& database) {
+  if (!step()) return nullptr;
+  auto stream = disk_.create_replacement(*static_cast<FaultInjectingStream&>(database).inner());
+  if (!stream) return nullptr;
+  return std::make_unique<FaultInjectingStream>(std::move(stream), *this);
+}
+
+bool FaultInjectingFileSystem::replace(std::unique_ptr<FileStream>& database,
+                                       std::unique_ptr<FileStream> replacement) {
+  std::unique_ptr<FileStream> inner = std::move(inner_of(replacement));
+  if (!step()) {
+    if (!dies_) disk_.discard(std::move(inner));
+    return false;
+  }
+  return disk_.replace(inner_of(database), std::move(inner));
+}
+
+void FaultInjectingFileSystem::discard(std::unique_ptr<FileStream> replacement) {
+  if (replacement && step()) disk_.discard(std::move(inner_of(replacement)));
 }
 
 }  // namespace kz::pdb::testing

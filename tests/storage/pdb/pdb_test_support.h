@@ -28,14 +28,18 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::filesystem::path shared_testdata(const std::string& sub_folder);
 
 // Passes everything to the disk, but fails the Nth step of changing it when
-// asked to: steps are every write, flush, truncation and removal, counted from
-// 1 over all streams and files. A failing write is torn: half its bytes land.
-// With `dies` set the failure is the process dying: no later step reaches the disk.
+// asked to: steps are every write, flush and truncation of a stream, and making,
+// putting in place and discarding a replacement, counted from 1 over all of them.
+// A failing write is torn: half its bytes land. With `dies` set the failure is
+// the process dying: no later step reaches the disk.
 class FaultInjectingFileSystem : public FileSystem {
  public:
   std::unique_ptr<FileStream> open(const std::string& path, FileAccess access) override;
-  bool exists(const std::string& path) override { return disk_.exists(path); }
+  std::unique_ptr<FileStream> create_replacement(FileStream& database) override;
+  bool replace(std::unique_ptr<FileStream>& database, std::unique_ptr<FileStream> replacement) override;
+  void discard(std::unique_ptr<FileStream> replacement) override;
   bool remove(const std::string& path) override { return step() && disk_.remove(path); }
+  FileFailure last_failure() override { return injected_ ? failure : disk_.last_failure(); }
 
   // True when this step may go ahead; counts it.
   bool step();
@@ -43,14 +47,17 @@ class FaultInjectingFileSystem : public FileSystem {
     steps = 0;
     fail_step = failing_step;
     dies_ = dies;
+    injected_ = false;
   }
 
   int fail_step = 0;  // 0: never
   int steps = 0;
+  FileFailure failure = FileFailure::Full;  // what an injected failure reports
 
  private:
   FileSystem& disk_ = FileSystem::current();
   bool dies_ = false;
+  bool injected_ = false;
 };
 
 }  // namespace kz::pdb::testing

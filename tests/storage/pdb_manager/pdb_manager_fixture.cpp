@@ -21,6 +21,12 @@ void PdbManagerTest::SetUp() {
   make_manager();
 }
 
+void PdbManagerTest::work_in(const std::wstring& folder) {
+  if (own_folder_) RemoveDirectoryW(folder_.c_str());
+  own_folder_ = false;
+  folder_ = folder;
+}
+
 void PdbManagerTest::make_manager() { ASSERT_HRESULT_SUCCEEDED(host_.create(L"CPDBManager", manager_.put())); }
 
 // The manager goes first: it holds the files open.

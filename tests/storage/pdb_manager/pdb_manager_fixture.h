@@ -51,6 +51,8 @@ class PdbManagerTest : public kztest::ModuleTest {
   void start_record(long db, const WCHAR* fields);
   void update(long db);
   void make_manager();
+  // Puts the test's databases in `folder`, which the test owns, instead of the fixture's own.
+  void work_in(const std::wstring& folder);
 
   kztest::Ref<IPDBManager> manager_;
   // False for a test that works only on databases named from outside.

@@ -1,0 +1,19 @@
+#pragma once
+// The save: the new image goes to a replacement file beside the database,
+// is flushed to the disk, and takes the database's place in one step (see
+// FileSystem). At every moment the file under the database's name is the old
+// database or the new one, whole, for any reader; a save that cannot finish
+// (a folder that may not be written, a full disk) fails before the database
+// changes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "storage/pdb/file_system.h"
+
+namespace kz::pdb {
+
+// KZ_PDB_ERR_NONE, or the error that says why the database is still the old one.
+int32_t save_database(FileSystem& disk, std::unique_ptr<FileStream>& database, const std::vector<uint8_t>& image);
+
+}  // namespace kz::pdb
