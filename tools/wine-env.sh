@@ -1,7 +1,11 @@
 # Shared by the Wine wrappers: the private prefix, a virtual display, the wineserver.
 # KZ_BUILD_DIR names the build tree that holds the prefix (the cross build by default).
+# KZ_WINE_PREFIX names another prefix of the checkout (the test suite's own, so that
+# nothing run beside the suite moves its focus or its regional settings); like the
+# prefix of a KZ_SCREEN, it is a copy of the checkout's whose files are links.
 : "${KZ_BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/win}"
-export WINEPREFIX="$KZ_BUILD_DIR/wineprefix"
+kz_shared_prefix="$KZ_BUILD_DIR/wineprefix"
+export WINEPREFIX="${KZ_WINE_PREFIX:-$kz_shared_prefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
@@ -10,7 +14,6 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # the wineserver, which belongs to the prefix, so such a session has a prefix of its own (a
 # copy of the checkout's whose files are links; the registry is copied) and a display of
 # its own, whatever display the caller had.
-kz_shared_prefix="$WINEPREFIX"
 if [ -n "${KZ_SCREEN:-}" ]; then
   [[ $KZ_SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "wine-env: KZ_SCREEN is WIDTHxHEIGHT, not $KZ_SCREEN" >&2; exit 2; }
   export WINEPREFIX="$KZ_BUILD_DIR/wineprefix-$KZ_SCREEN"
@@ -24,11 +27,11 @@ kz_prefix_ready=".kz-ready-2"
 # (a ./kz run beside ./kz test, a server script beside its client) is a member of one
 # session: the first member starts the wineserver and, when it has no DISPLAY, a virtual
 # display; the last one to leave stops them. No member ever ends what another is using.
-kz_session="$KZ_BUILD_DIR/wine-session${KZ_SCREEN:+-$KZ_SCREEN}"
+kz_session="$WINEPREFIX.session"
 kz_member=""
 
 kz_wine_prefix() {
-  if [ "$WINEPREFIX" = "$kz_shared_prefix" ]; then kz_set_up_prefix; else kz_screen_prefix; fi
+  if [ "$WINEPREFIX" = "$kz_shared_prefix" ]; then kz_set_up_prefix; else kz_linked_prefix; fi
 }
 
 kz_set_up_prefix() {
@@ -51,7 +54,7 @@ kz_set_up_prefix() {
 }
 
 # The linked copy, made again when the checkout's prefix was set up anew.
-kz_screen_prefix() {
+kz_linked_prefix() {
   local own="$WINEPREFIX"
   [ -f "$own/.kz-copied" ] && [ "$own/.kz-copied" -nt "$kz_shared_prefix/$kz_prefix_ready" ] && return 0
   WINEPREFIX="$kz_shared_prefix" kz_set_up_prefix

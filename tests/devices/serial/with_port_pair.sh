@@ -5,7 +5,7 @@
 # KZ_SERIAL_CUT ends the relay, as when a port goes away while it is open.
 # Usage: with_port_pair.sh COMMAND...
 set -u
-prefix="${KZ_BUILD_DIR:?}/wineprefix"
+prefix="${WINEPREFIX:-${KZ_BUILD_DIR:?}/wineprefix}"
 dir=$(mktemp -d)
 first=com8
 second=com9

@@ -93,18 +93,20 @@ def runner_processes(script):
 
 
 def side_by_side(kz, scratch):
-    """A long run and several short ones started together, the short ones as from another
-    terminal: every run ends as its script does, and the long one outlives the short ones."""
+    """A long run and several short ones started together as from other terminals, in the
+    checkout's own prefix, and one more from the test suite's session, in the suite's
+    prefix: every run ends as its script does, and the long one outlives the short ones."""
     flag = os.path.join(scratch, "wake")
     if os.path.exists(flag):
         os.remove(flag)
-    long_run = Started([kz, "run", waiting_script(scratch, flag)], scratch, "long")
+    # Another terminal's environment: none of the suite's display, prefix or settings.
+    elsewhere = {k: v for k, v in os.environ.items() if k in ("PATH", "HOME", "LANG", "USER")}
+    long_run = Started([kz, "run", waiting_script(scratch, flag)], scratch, "long", elsewhere)
     if not long_run.wait_for_output("started\n"):
         return ["the long run did not start: %r" % (long_run.finish().stderr[-400:],)]
     short = write_script(scratch, "short.vbs", ["WScript.Echo \"short \" & WScript.Arguments(0)"])
-    # Another terminal's environment: none of this session's display, prefix or settings.
-    elsewhere = {k: v for k, v in os.environ.items() if k in ("PATH", "HOME", "LANG", "USER")}
-    runs = [Started([kz, "run", short, str(n)], scratch, "short%d" % n, elsewhere) for n in range(6)]
+    runs = [Started([kz, "run", short, str(n)], scratch, "short%d" % n, elsewhere if n else None)
+            for n in range(6)]
     problems = []
     for n, started in enumerate(runs):
         run = started.finish()
