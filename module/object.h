@@ -15,6 +15,7 @@
 //   HRESULT hr = create<CThing>(module, outer, iid, result);
 #include <windows.h>
 #include <ole2.h>
+#include <type_traits>
 #include <utility>
 
 #include "kzcore.h"
@@ -140,6 +141,12 @@ class ClassInformation : public IClassInformation {
  public:
   using Internal = InternalInterface;
   STDMETHODIMP GetThis(long* result) override {
+    // The identity the object pattern states: IUnknown answers the internal interface, which
+    // is no automation interface (a class without one has no IClassInformation either).
+    static_assert(!std::is_base_of_v<IDispatch, Internal>, "IClassInformation names the internal interface");
+    if constexpr (HasInterfaceTable<Derived>::value) {
+      static_assert(Derived::kInterfaces[0].get == &as<Derived, Internal>, "IUnknown answers the internal interface");
+    }
     if (!result) return E_POINTER;
     *result = static_cast<long>(reinterpret_cast<INT_PTR>(static_cast<Internal*>(static_cast<Derived*>(this))));
     return S_OK;

@@ -16,7 +16,7 @@ class CMessageBox : public IMessageBoxInternal,
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CMessageBox> kInterfaces[] = {
-      {IID_IUnknown, as<CMessageBox, IMessageBox>},
+      {IID_IUnknown, as<CMessageBox, IMessageBoxInternal>},
       {IID_IDispatch, as<CMessageBox, IMessageBox>},
       {IID_IMessageBox, as<CMessageBox, IMessageBox>},
       {__uuidof(IMessageBoxInternal), as<CMessageBox, IMessageBoxInternal>},

@@ -21,16 +21,18 @@ class CAudioBuffer : public IAudioBufferInternal,
                      public ObjectBase,
                      public Dispatch<IAudioBuffer>,
                      public ErrorSupport<IAudioBuffer>,
-                     public ConnectionPoints {
+                     public ConnectionPoints,
+                     public ClassInformation<CAudioBuffer, IAudioBufferInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CAudioBuffer> kInterfaces[] = {
-      {IID_IUnknown, as<CAudioBuffer, IAudioBuffer>},
+      {IID_IUnknown, as<CAudioBuffer, IAudioBufferInternal>},
       {__uuidof(IAudioBufferInternal), as<CAudioBuffer, IAudioBufferInternal>},
       {IID_IDispatch, as<CAudioBuffer, IAudioBuffer>},
       {IID_IAudioBuffer, as<CAudioBuffer, IAudioBuffer>},
       {IID_ISupportErrorInfo, as<CAudioBuffer, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CAudioBuffer, IConnectionPointContainer>},
+      {IID_IClassInformation, as<CAudioBuffer, IClassInformation>},
   };
   static constexpr int kBlocks = 2;
 

@@ -13,15 +13,17 @@ namespace kz {
 class CAudioManager : public IAudioManagerInternal,
                       public ObjectBase,
                       public Dispatch<IAudioManager>,
-                      public ErrorSupport<IAudioManager> {
+                      public ErrorSupport<IAudioManager>,
+                      public ClassInformation<CAudioManager, IAudioManagerInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::AudioManager;
   static constexpr InterfaceEntry<CAudioManager> kInterfaces[] = {
-      {IID_IUnknown, as<CAudioManager, IAudioManager>},
+      {IID_IUnknown, as<CAudioManager, IAudioManagerInternal>},
       {__uuidof(IAudioManagerInternal), as<CAudioManager, IAudioManagerInternal>},
       {IID_IDispatch, as<CAudioManager, IAudioManager>},
       {IID_IAudioManager, as<CAudioManager, IAudioManager>},
       {IID_ISupportErrorInfo, as<CAudioManager, ISupportErrorInfo>},
+      {IID_IClassInformation, as<CAudioManager, IClassInformation>},
   };
   explicit CAudioManager(Module* module) : ObjectBase(module) {}
   ~CAudioManager() override;

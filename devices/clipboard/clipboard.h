@@ -15,7 +15,7 @@ class CClipboard : public IClipboardInternal,
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::Clipboard;
   static constexpr InterfaceEntry<CClipboard> kInterfaces[] = {
-      {IID_IUnknown, as<CClipboard, IKZClipboard>},
+      {IID_IUnknown, as<CClipboard, IClipboardInternal>},
       {IID_IDispatch, as<CClipboard, IKZClipboard>},
       {IID_IKZClipboard, as<CClipboard, IKZClipboard>},
       {__uuidof(IClipboardInternal), as<CClipboard, IClipboardInternal>},

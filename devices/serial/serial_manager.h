@@ -12,10 +12,7 @@ namespace kz {
 
 class CSerialPort;
 
-class CSerialManager : public ObjectBase,
-                       public Dispatch<ISerialManager>,
-                       public ErrorSupport<ISerialManager>,
-                       public ClassInformation<CSerialManager, ISerialManager> {
+class CSerialManager : public ObjectBase, public Dispatch<ISerialManager>, public ErrorSupport<ISerialManager> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::SerialManager;
   static constexpr InterfaceEntry<CSerialManager> kInterfaces[] = {
@@ -23,7 +20,6 @@ class CSerialManager : public ObjectBase,
       {IID_IDispatch, as<CSerialManager, ISerialManager>},
       {IID_ISerialManager, as<CSerialManager, ISerialManager>},
       {IID_ISupportErrorInfo, as<CSerialManager, ISupportErrorInfo>},
-      {IID_IClassInformation, as<CSerialManager, IClassInformation>},
   };
   static constexpr long kPollPeriod = 100;
   // Opening failures.

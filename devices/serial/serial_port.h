@@ -17,8 +17,7 @@ class CSerialManager;
 class CSerialPort : public ObjectBase,
                     public Dispatch<ISerialPort>,
                     public ErrorSupport<ISerialPort>,
-                    public ConnectionPoints,
-                    public ClassInformation<CSerialPort, ISerialPort> {
+                    public ConnectionPoints {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CSerialPort> kInterfaces[] = {
@@ -27,7 +26,6 @@ class CSerialPort : public ObjectBase,
       {IID_ISerialPort, as<CSerialPort, ISerialPort>},
       {IID_ISupportErrorInfo, as<CSerialPort, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CSerialPort, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CSerialPort, IClassInformation>},
   };
   // Takes over handle, an open communications handle.
   CSerialPort(Module* module, CSerialManager* manager, UniqueFileHandle handle, std::string name);

@@ -16,11 +16,7 @@ namespace kz {
 
 class CSocketManager;
 
-class CSocket : public ObjectBase,
-                public Dispatch<ISocket>,
-                public ErrorSupport<ISocket>,
-                public ConnectionPoints,
-                public ClassInformation<CSocket, ISocket> {
+class CSocket : public ObjectBase, public Dispatch<ISocket>, public ErrorSupport<ISocket>, public ConnectionPoints {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CSocket> kInterfaces[] = {
@@ -29,7 +25,6 @@ class CSocket : public ObjectBase,
       {IID_ISocket, as<CSocket, ISocket>},
       {IID_ISupportErrorInfo, as<CSocket, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CSocket, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CSocket, IClassInformation>},
   };
   // Takes over socket, which is open and non-blocking.
   CSocket(Module* module, CSocketManager* manager, UniqueSocket socket, bool stream);

@@ -23,8 +23,7 @@ class CSocketServer;
 class CSocketManager : public ObjectBase,
                        public Dispatch<ISocketManager>,
                        public ErrorSupport<ISocketManager>,
-                       public ConnectionPoints,
-                       public ClassInformation<CSocketManager, ISocketManager> {
+                       public ConnectionPoints {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::SocketManager;
   static constexpr InterfaceEntry<CSocketManager> kInterfaces[] = {
@@ -33,7 +32,6 @@ class CSocketManager : public ObjectBase,
       {IID_ISocketManager, as<CSocketManager, ISocketManager>},
       {IID_ISupportErrorInfo, as<CSocketManager, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CSocketManager, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CSocketManager, IClassInformation>},
   };
   static constexpr long kPollPeriod = 200;
   // The longest single wait inside a call before the event loop gets a turn.

@@ -19,8 +19,7 @@ class CSocketManager;
 class CSocketServer : public ObjectBase,
                       public Dispatch<ISocketServer>,
                       public ErrorSupport<ISocketServer>,
-                      public ConnectionPoints,
-                      public ClassInformation<CSocketServer, ISocketServer> {
+                      public ConnectionPoints {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CSocketServer> kInterfaces[] = {
@@ -29,7 +28,6 @@ class CSocketServer : public ObjectBase,
       {IID_ISocketServer, as<CSocketServer, ISocketServer>},
       {IID_ISupportErrorInfo, as<CSocketServer, ISupportErrorInfo>},
       {IID_IConnectionPointContainer, as<CSocketServer, IConnectionPointContainer>},
-      {IID_IClassInformation, as<CSocketServer, IClassInformation>},
   };
   // Connections taken from one port in one poll; the rest wait in the system's queue for the
   // next (a flood of requests cannot hold the poll).

@@ -6,10 +6,7 @@
 
 namespace kz {
 
-class CFontList : public ObjectBase,
-                  public Dispatch<IFontList>,
-                  public ErrorSupport<IFontList>,
-                  public ClassInformation<CFontList, IFontList> {
+class CFontList : public ObjectBase, public Dispatch<IFontList>, public ErrorSupport<IFontList> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CFontList> kInterfaces[] = {
@@ -17,7 +14,6 @@ class CFontList : public ObjectBase,
       {IID_IDispatch, as<CFontList, IFontList>},
       {IID_IFontList, as<CFontList, IFontList>},
       {IID_ISupportErrorInfo, as<CFontList, ISupportErrorInfo>},
-      {IID_IClassInformation, as<CFontList, IClassInformation>},
   };
   explicit CFontList(Module* module) : ObjectBase(module) {}
 

@@ -25,6 +25,7 @@ class CShell : public IShellInternal,
                public Dispatch<IEventManager2>,
                public Dispatch<ISystemShell2>,
                public ErrorSupport<IShell2>,
+               public ClassInformation<CShell, IShellInternal>,
                public InvalidAreaPainter {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::Shell;
@@ -39,6 +40,7 @@ class CShell : public IShellInternal,
       {IID_ISystemShell, as<CShell, ISystemShell2>},
       {IID_ISystemShell2, as<CShell, ISystemShell2>},
       {IID_ISupportErrorInfo, as<CShell, ISupportErrorInfo>},
+      {IID_IClassInformation, as<CShell, IClassInformation>},
   };
   explicit CShell(Module* module);
   ~CShell() override;

@@ -206,6 +206,12 @@ class Made : public ModuleTest {
     EXPECT_HRESULT_SUCCEEDED(shell()->get_FontManager(made.put()));
     return made;
   }
+  Ref<IFileManager> files() { return created<IFileManager>(L"CFileManager"); }
+  // A text that lives to the end of the test.
+  BSTR text(const std::wstring& value) {
+    texts_.emplace_back(SysAllocString(value.c_str()));
+    return texts_.back().get();
+  }
   // A file of a few bytes in a folder of the test's own, both removed at the end.
   BSTR file() {
     if (file_.empty()) {
@@ -219,8 +225,7 @@ class Made : public ModuleTest {
       WriteFile(h, "text\r\n", 6, &written, nullptr);
       CloseHandle(h);
     }
-    text_.reset(SysAllocString(file_.c_str()));
-    return text_.get();
+    return text(file_);
   }
   HANDLE open_file_handle() {
     file_handle_ = CreateFileW(std::wstring(file()).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -234,7 +239,7 @@ class Made : public ModuleTest {
   struct BstrFree {
     void operator()(BSTR text) const { SysFreeString(text); }
   };
-  std::unique_ptr<OLECHAR, BstrFree> text_;
+  std::vector<std::unique_ptr<OLECHAR, BstrFree>> texts_;
   BYTE buffer_[16] = {};
 };
 
@@ -245,219 +250,119 @@ struct MadeObject {
 
 void PrintTo(const MadeObject& made, std::ostream* out) { *out << made.name; }
 
-// An object answered through an out-parameter, as IUnknown.
+// The object that call answers through its out-parameter, as IUnknown.
 template <class I>
-Ref<IUnknown> as_unknown(Ref<I> object) {
-  return Ref<IUnknown>(object.detach());
+std::function<Ref<IUnknown>(Made&)> answered(std::function<HRESULT(Made&, I**)> call) {
+  return [call](Made& m) {
+    Ref<I> object;
+    EXPECT_HRESULT_SUCCEEDED(call(m, object.put()));
+    return Ref<IUnknown>(object.detach());
+  };
+}
+
+// The test's file opened by one of the file manager's Open methods (an existing file kept).
+template <class File>
+std::function<Ref<IUnknown>(Made&)> opened(HRESULT (STDMETHODCALLTYPE IFileManager::*open)(BSTR, File**)) {
+  return answered<File>([open](Made& m, File** out) { return (m.files().get()->*open)(m.file(), out); });
+}
+template <class File>
+std::function<Ref<IUnknown>(Made&)> opened(HRESULT (STDMETHODCALLTYPE IFileManager::*open)(BSTR, KZFileModeConstants,
+                                                                                           File**)) {
+  return answered<File>(
+      [open](Made& m, File** out) { return (m.files().get()->*open)(m.file(), kzFileModeOpen, out); });
 }
 
 class MadeObjects : public Made, public ::testing::WithParamInterface<MadeObject> {};
 
 const MadeObject kMadeObjects[] = {
-    {"Frame", [](Made& m) { return as_unknown(m.frame()); }},
-    {"RootWindow",
-     [](Made& m) {
-       Ref<IWindow> window;
-       EXPECT_HRESULT_SUCCEEDED(m.frame()->get_window(window.put()));
-       return as_unknown(window);
-     }},
-    {"FrameCanvas",
-     [](Made& m) {
-       Ref<ICanvas> canvas;
-       EXPECT_HRESULT_SUCCEEDED(m.frame()->get_canvas(canvas.put()));
-       return as_unknown(canvas);
-     }},
-    {"Menu",
-     [](Made& m) {
-       Ref<IMenu2> menu;
-       EXPECT_HRESULT_SUCCEEDED(m.frame()->get_Menu(menu.put()));
-       return as_unknown(menu);
-     }},
-    {"Image", [](Made& m) { return as_unknown(m.image()); }},
-    {"ImageCanvas",
-     [](Made& m) {
-       Ref<ICanvas> canvas;
-       EXPECT_HRESULT_SUCCEEDED(m.image()->GetCanvas(canvas.put()));
-       return as_unknown(canvas);
-     }},
-    {"Palette",
-     [](Made& m) {
-       Ref<IPalette> palette;
-       EXPECT_HRESULT_SUCCEEDED(m.image()->get_Palette(palette.put()));
-       return as_unknown(palette);
-     }},
-    {"Timer",
-     [](Made& m) {
-       Ref<ITimer> timer;
-       EXPECT_HRESULT_SUCCEEDED(m.shell()->CreateTimer(timer.put()));
-       return as_unknown(timer);
-     }},
-    {"FontManager", [](Made& m) { return as_unknown(m.fonts()); }},
-    {"FontList",
-     [](Made& m) {
-       Ref<IFontList> list;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.fonts()->GetFontList(-1, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, -1, -1, -1, list.put()));
-       return as_unknown(list);
-     }},
-    {"CmfFoundry",
-     [](Made& m) {
+    {"Frame", answered<IFrame>([](Made& m, IFrame** out) {
+       return m.shell()->CreateFrame(10, 10, 120, 90, VARIANT_FALSE, KZ_BORDERSTYLE_NONE, out);
+     })},
+    {"RootWindow", answered<IWindow>([](Made& m, IWindow** out) { return m.frame()->get_window(out); })},
+    {"FrameCanvas", answered<ICanvas>([](Made& m, ICanvas** out) { return m.frame()->get_canvas(out); })},
+    {"Menu", answered<IMenu2>([](Made& m, IMenu2** out) { return m.frame()->get_Menu(out); })},
+    {"Image", answered<IImage>(
+                  [](Made& m, IImage** out) { return m.shell()->CreateImage(4, 4, 8, VARIANT_TRUE, 0, 0, 0, out); })},
+    {"ImageCanvas", answered<ICanvas>([](Made& m, ICanvas** out) { return m.image()->GetCanvas(out); })},
+    {"Palette", answered<IPalette>([](Made& m, IPalette** out) { return m.image()->get_Palette(out); })},
+    {"Timer", answered<ITimer>([](Made& m, ITimer** out) { return m.shell()->CreateTimer(out); })},
+    {"FontManager",
+     answered<IFontManager>([](Made& m, IFontManager** out) { return m.shell()->get_FontManager(out); })},
+    {"FontList", answered<IFontList>([](Made& m, IFontList** out) {
+       return m.fonts()->GetFontList(-1, VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE, -1, -1, -1, out);
+     })},
+    {"CmfFoundry", answered<IFontFoundry>([](Made& m, IFontFoundry** out) {
        long font = 0;
        Ref<ICanvas> canvas;
        EXPECT_HRESULT_SUCCEEDED(m.image()->GetCanvas(canvas.put()));
        EXPECT_HRESULT_SUCCEEDED(canvas->get_CurrentFont(&font));
-       Ref<IFontFoundry> foundry;
-       EXPECT_HRESULT_SUCCEEDED(m.fonts()->GetFoundryFromHandle(font, foundry.put()));
-       return as_unknown(foundry);
-     }},
-    {"NativeFoundry",
-     [](Made& m) {
-       Ref<IFontFoundry> foundry;
-       EXPECT_HRESULT_SUCCEEDED(m.fonts()->GetFoundryFromHandle(0x02000000, foundry.put()));
-       return as_unknown(foundry);
-     }},
-    {"SocketAddress",
-     [](Made& m) {
-       Ref<ISocketAddress> address;
-       EXPECT_HRESULT_SUCCEEDED(m.created<ISocketManager>(L"CSocketManager")->CreateSocketAddress(address.put()));
-       return as_unknown(address);
-     }},
-    {"SocketServer",
-     [](Made& m) {
-       Ref<ISocketServer> server;
-       EXPECT_HRESULT_SUCCEEDED(m.created<ISocketManager>(L"CSocketManager")->CreateSocketServer(server.put()));
-       return as_unknown(server);
-     }},
-    {"DatagramSocket",
-     [](Made& m) {
+       return m.fonts()->GetFoundryFromHandle(font, out);
+     })},
+    {"NativeFoundry", answered<IFontFoundry>([](Made& m, IFontFoundry** out) {
+       return m.fonts()->GetFoundryFromHandle(0x02000000, out);
+     })},
+    {"SocketAddress", answered<ISocketAddress>([](Made& m, ISocketAddress** out) {
+       return m.created<ISocketManager>(L"CSocketManager")->CreateSocketAddress(out);
+     })},
+    {"SocketServer", answered<ISocketServer>([](Made& m, ISocketServer** out) {
+       return m.created<ISocketManager>(L"CSocketManager")->CreateSocketServer(out);
+     })},
+    {"DatagramSocket", answered<ISocket>([](Made& m, ISocket** out) {
        Ref<ISocketManager> manager = m.created<ISocketManager>(L"CSocketManager");
        Ref<ISocketAddress> address;
        EXPECT_HRESULT_SUCCEEDED(manager->CreateSocketAddress(address.put()));
        Ref<ISocketAddress_InetDatagram> datagram;
        EXPECT_HRESULT_SUCCEEDED(address->QueryInterface(IID_ISocketAddress_InetDatagram, datagram.put_void()));
-       BSTR none = SysAllocString(L"");
-       EXPECT_HRESULT_SUCCEEDED(datagram->SetDatagramAddress(none, -1, -1));
-       SysFreeString(none);
-       Ref<ISocket> socket;
-       EXPECT_HRESULT_SUCCEEDED(manager->Connect(address.get(), 0, socket.put()));
-       return as_unknown(socket);
-     }},
+       EXPECT_HRESULT_SUCCEEDED(datagram->SetDatagramAddress(m.text(L""), -1, -1));
+       return manager->Connect(address.get(), 0, out);
+     })},
     {"SerialPort",
      [](Made& m) -> Ref<IUnknown> {
        const char* pair = std::getenv("KZ_SERIAL_PAIR");  // set by with_port_pair.sh
        if (!pair) return {};
-       std::string first(pair, std::find(pair, pair + strlen(pair), ' '));
-       std::wstring name(first.begin(), first.end());
-       BSTR text = SysAllocString(name.c_str());
-       Ref<ISerialPort> port;
-       EXPECT_HRESULT_SUCCEEDED(m.created<ISerialManager>(L"CSerialManager")->OpenPort(text, port.put()));
-       SysFreeString(text);
-       return as_unknown(port);
+       std::wstring first(pair, std::find(pair, pair + strlen(pair), ' '));
+       return answered<ISerialPort>([&](Made& m, ISerialPort** out) {
+         return m.created<ISerialManager>(L"CSerialManager")->OpenPort(m.text(first), out);
+       })(m);
      }},
-    {"Tone",
-     [](Made& m) {
-       Ref<ITone> tone;
-       EXPECT_HRESULT_SUCCEEDED(m.created<IAudioManager>(L"CAudioManager")->CreateTone(440, 10, tone.put()));
-       return as_unknown(tone);
-     }},
-    {"AudioBuffer",
-     [](Made& m) {
-       Ref<IAudioBuffer> buffer;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IAudioManager>(L"CAudioManager")->CreateAudioBuffer(8000, 8, 1, 80, buffer.put()));
-       return as_unknown(buffer);
-     }},
-    {"Locale",
-     [](Made& m) {
-       Ref<ILocale> locale;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<ILocalizationManager>(L"CLocalizationManager")->GetCurrentLocale(locale.put()));
-       return as_unknown(locale);
-     }},
-    {"Directory",
-     [](Made& m) {
+    {"Tone", answered<ITone>([](Made& m, ITone** out) {
+       return m.created<IAudioManager>(L"CAudioManager")->CreateTone(440, 10, out);
+     })},
+    {"AudioBuffer", answered<IAudioBuffer>([](Made& m, IAudioBuffer** out) {
+       return m.created<IAudioManager>(L"CAudioManager")->CreateAudioBuffer(8000, 8, 1, 80, out);
+     })},
+    {"Locale", answered<ILocale>([](Made& m, ILocale** out) {
+       return m.created<ILocalizationManager>(L"CLocalizationManager")->GetCurrentLocale(out);
+     })},
+    {"Directory", answered<IDirectory>([](Made& m, IDirectory** out) {
        m.file();
-       BSTR folder = SysAllocString(m.folder_.c_str());
-       Ref<IDirectory> directory;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IFileManager>(L"CFileManager")->OpenDirectory(folder, VARIANT_FALSE, directory.put()));
-       SysFreeString(folder);
-       return as_unknown(directory);
-     }},
-    {"BinaryReadable",
-     [](Made& m) {
-       Ref<IFileBinaryReadable> file;
-       EXPECT_HRESULT_SUCCEEDED(m.created<IFileManager>(L"CFileManager")->OpenReadOnlyAsBinary(m.file(), file.put()));
-       return as_unknown(file);
-     }},
-    {"BinaryWritable",
-     [](Made& m) {
-       Ref<IFileBinaryWritable> file;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IFileManager>(L"CFileManager")->OpenAsBinary(m.file(), kzFileModeOpen, file.put()));
-       return as_unknown(file);
-     }},
-    {"TextReadable",
-     [](Made& m) {
-       Ref<IFileTextReadable> file;
-       EXPECT_HRESULT_SUCCEEDED(m.created<IFileManager>(L"CFileManager")->OpenReadOnlyAsText(m.file(), file.put()));
-       return as_unknown(file);
-     }},
-    {"TextWritable",
-     [](Made& m) {
-       Ref<IFileTextWritable> file;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IFileManager>(L"CFileManager")->OpenAsText(m.file(), kzFileModeOpen, file.put()));
-       return as_unknown(file);
-     }},
-    {"UnicodeTextReadable",
-     [](Made& m) {
-       Ref<IFileTextUnicodeReadable> file;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IFileManager>(L"CFileManager")->OpenReadOnlyAsTextUnicode(m.file(), file.put()));
-       return as_unknown(file);
-     }},
-    {"UnicodeTextWritable",
-     [](Made& m) {
-       Ref<IFileTextUnicodeWritable> file;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IFileManager>(L"CFileManager")->OpenAsTextUnicode(m.file(), kzFileModeOpen, file.put()));
-       return as_unknown(file);
-     }},
-    {"MemoryMappedFile",
-     [](Made& m) {
+       return m.files()->OpenDirectory(m.text(m.folder_), VARIANT_FALSE, out);
+     })},
+    {"BinaryReadable", opened(&IFileManager::OpenReadOnlyAsBinary)},
+    {"BinaryWritable", opened(&IFileManager::OpenAsBinary)},
+    {"TextReadable", opened(&IFileManager::OpenReadOnlyAsText)},
+    {"TextWritable", opened(&IFileManager::OpenAsText)},
+    {"UnicodeTextReadable", opened(&IFileManager::OpenReadOnlyAsTextUnicode)},
+    {"UnicodeTextWritable", opened(&IFileManager::OpenAsTextUnicode)},
+    {"MemoryMappedFile", answered<IMemoryMappedFile>([](Made& m, IMemoryMappedFile** out) {
        Ref<IFileManager2> manager;
-       EXPECT_HRESULT_SUCCEEDED(m.created<IFileManager>(L"CFileManager")->QueryInterface(IID_IFileManager2,
-                                                                                          manager.put_void()));
-       Ref<IMemoryMappedFile> file;
-       EXPECT_HRESULT_SUCCEEDED(manager->OpenMapped(m.file(), file.put()));
-       return as_unknown(file);
-     }},
-    {"BufferStream",
-     [](Made& m) {
-       Ref<IBasicStream> stream;
+       EXPECT_HRESULT_SUCCEEDED(m.files()->QueryInterface(IID_IFileManager2, manager.put_void()));
+       return manager->OpenMapped(m.file(), out);
+     })},
+    {"BufferStream", answered<IBasicStream>([](Made& m, IBasicStream** out) {
        long address = static_cast<long>(reinterpret_cast<INT_PTR>(m.buffer_));
-       EXPECT_HRESULT_SUCCEEDED(m.created<IPersistenceManager>(L"CPersistenceManager")
-                                    ->CreateStreamFromBuffer(address, sizeof(m.buffer_), VARIANT_FALSE, stream.put()));
-       return as_unknown(stream);
-     }},
-    {"FileHandleStream",
-     [](Made& m) {
-       Ref<IBasicStream> stream;
+       return m.created<IPersistenceManager>(L"CPersistenceManager")
+           ->CreateStreamFromBuffer(address, sizeof(m.buffer_), VARIANT_FALSE, out);
+     })},
+    {"FileHandleStream", answered<IBasicStream>([](Made& m, IBasicStream** out) {
        long handle = static_cast<long>(reinterpret_cast<INT_PTR>(m.open_file_handle()));
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IWin32Persistence>(L"CWin32Persistence")->CreateFileStream(handle, stream.put()));
-       return as_unknown(stream);
-     }},
-    {"AdaptorStream",
-     [](Made& m) {
+       return m.created<IWin32Persistence>(L"CWin32Persistence")->CreateFileStream(handle, out);
+     })},
+    {"AdaptorStream", answered<IBasicStream>([](Made& m, IBasicStream** out) {
        Ref<IStream> memory;
        EXPECT_HRESULT_SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, memory.put()));
-       Ref<IBasicStream> stream;
-       EXPECT_HRESULT_SUCCEEDED(
-           m.created<IWin32Persistence>(L"CWin32Persistence")->CreateAdaptorStream(memory.get(), 0, stream.put()));
-       return as_unknown(stream);
-     }},
+       return m.created<IWin32Persistence>(L"CWin32Persistence")->CreateAdaptorStream(memory.get(), 0, out);
+     })},
 };
 
 TEST_P(MadeObjects, KeepsItsIdentity) {
