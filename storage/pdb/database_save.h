@@ -7,13 +7,14 @@
 // changes.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "storage/pdb/file_system.h"
+#include "storage/pdb/pdb_file.h"
 
 namespace kz::pdb {
 
-// KZ_PDB_ERR_NONE, or the error that says why the database is still the old one.
-int32_t save_database(FileSystem& disk, std::unique_ptr<FileStream>& database, const std::vector<uint8_t>& image);
+// Writes `file` in the place of `database`: KZ_PDB_ERR_NONE, or the error that
+// says why the database is still the old one.
+int32_t save_database(FileSystem& disk, std::unique_ptr<FileStream>& database, PdbFile& file);
 
 }  // namespace kz::pdb

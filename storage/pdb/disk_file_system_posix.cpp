@@ -119,9 +119,10 @@ class DescriptorStream : public FileStream {
     return same || failed_with(FileFailure::Busy);
   }
   const struct stat& status() const { return status_; }
-  // After taking the place of another file: its name, and what it is now.
-  void moved_to(const std::string& name) {
-    name_ = name;
+  // After taking the place of `old`: its name (swapped, so that nothing is
+  // allocated once the move is done), and what this file is now.
+  void took_place_of(DescriptorStream& old) {
+    std::swap(name_, old.name_);
     ::fstat(descriptor_, &status_);
   }
 
@@ -255,6 +256,7 @@ bool DiskFileSystem::replace(std::unique_ptr<FileStream>& database, std::unique_
     discard(std::move(replacement));
     return false;
   }
+  std::string folder = folder_of(held.name());
   if (::rename(next.name().c_str(), held.name().c_str()) != 0) {
     failed();
     discard(std::move(replacement));
@@ -262,9 +264,9 @@ bool DiskFileSystem::replace(std::unique_ptr<FileStream>& database, std::unique_
   }
   // The replacement's lock was taken when it was made, so the new database is
   // locked from its first moment in place.
-  next.moved_to(held.name());
+  next.took_place_of(held);
   database = std::move(replacement);
-  return flush_folder(folder_of(next.name()));
+  return flush_folder(folder);
 }
 
 void DiskFileSystem::discard(std::unique_ptr<FileStream> replacement) {

@@ -417,12 +417,13 @@ bool DiskFileSystem::replace(std::unique_ptr<FileStream>& database, std::unique_
     return false;
   }
   std::wstring from = next.path();
+  std::wstring folder = folder_of(held.path());
   next.let_go();
   held.let_go();
   bool moved = move_into_place(from, held.path());
   FileFailure why = recorded_failure();
   if (!moved) DeleteFileW(from.c_str());
-  else flush_folder(folder_of(held.path()));
+  else flush_folder(folder);
   // The database is ours again, new or old, before the mutex lets anyone else try.
   held.take(open_handle(held.path(), FileAccess::ReadWrite));
   if (!moved) return failed_with(why);

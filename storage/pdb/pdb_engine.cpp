@@ -1,8 +1,8 @@
 #include "storage/pdb/pdb_engine.h"
 
 #include <ctime>
+#include <algorithm>
 #include <new>
-#include <vector>
 
 #include "storage/pdb/pdb_constants.h"
 
@@ -25,15 +25,14 @@ OpenedFile open_file(const std::string& path, FileAccess access) {
   return {};
 }
 
-bool read_all(FileStream& stream, std::vector<uint8_t>& bytes) {
+// The whole file in one block, left as it was read: the records become slices of it.
+std::unique_ptr<uint8_t[]> read_all(FileStream& stream, size_t& size) {
   std::optional<uint64_t> length = stream.length();
-  if (!length || *length > kMaxFileSize || !stream.seek(0)) return false;
-  try {
-    bytes.resize(static_cast<size_t>(*length));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return bytes.empty() || stream.read(bytes.data(), bytes.size());
+  if (!length || *length > kMaxFileSize || !stream.seek(0)) return nullptr;
+  size = static_cast<size_t>(*length);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[std::max<size_t>(size, 1)]);
+  if (!block || (size > 0 && !stream.read(block.get(), size))) return nullptr;
+  return block;
 }
 
 bool is_data_database(const PdbHeader& header) {
@@ -75,28 +74,24 @@ std::string database_base_name(const std::string& path) {
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
+namespace {
+
+std::unique_ptr<TableCursor> open_database(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
   bool read_only = (mode & KZ_PDB_OPEN_MODE_READ) && !(mode & KZ_PDB_OPEN_MODE_WRITE);
   OpenedFile opened = open_file(path, read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite);
-  std::vector<uint8_t> bytes;
-  if (!opened.stream || !read_all(*opened.stream, bytes)) return nullptr;
-  std::unique_ptr<PdbFile> file;
-  try {
-    file = PdbFile::parse(bytes.data(), bytes.size());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  if (!opened.stream) return nullptr;
+  size_t size = 0;
+  std::unique_ptr<uint8_t[]> block = read_all(*opened.stream, size);
+  if (!block) return nullptr;
+  std::unique_ptr<PdbFile> file = PdbFile::parse(std::move(block), size);
   if (!file || !is_data_database(file->header)) return nullptr;
   if (!matches(type, file->header.type) || !matches(creator, file->header.creator)) return nullptr;
   if (file->header.name_text() != database_base_name(path)) return nullptr;
-  try {
-    return TableCursor::adopt(std::move(file), std::move(opened.stream), mode);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return TableCursor::adopt(std::move(file), std::move(opened.stream), mode);
 }
 
-std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
+std::unique_ptr<TableCursor> create_database(const std::string& path, uint32_t type, uint32_t creator,
+                                             uint32_t mode) {
   std::string name = database_base_name(path);
   if (name.empty() || name.size() > kMaxBaseName) return nullptr;
   std::string file_path = has_pdb_extension(path) ? path : path + ".pdb";
@@ -110,10 +105,10 @@ std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint
     disk.remove(file_path);  // the file this call made
     return nullptr;
   }
-  return open(path, type, creator, mode);
+  return open_database(path, type, creator, mode);
 }
 
-bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
+bool remove_database(const std::string& path, uint32_t creator, uint32_t type) {
   PdbHeader header;
   std::string found;
   {
@@ -124,8 +119,35 @@ bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
     found = opened.path;
   }
   if (!matches(creator, header.creator) || !matches(type, header.type)) return false;
-  FileSystem& disk = FileSystem::current();
-  return disk.remove(found);
+  return FileSystem::current().remove(found);
+}
+
+}  // namespace
+
+// The entry points catch for all that they make (paths on the way to the disk,
+// the file's block, the cursor): running out of memory is a failed call.
+std::unique_ptr<TableCursor> open(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
+  try {
+    return open_database(path, type, creator, mode);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<TableCursor> create(const std::string& path, uint32_t type, uint32_t creator, uint32_t mode) {
+  try {
+    return create_database(path, type, creator, mode);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool delete_database(const std::string& path, uint32_t creator, uint32_t type) {
+  try {
+    return remove_database(path, creator, type);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool close(std::unique_ptr<TableCursor> cursor, int32_t* error) {

@@ -22,44 +22,48 @@ std::unique_ptr<Chunk> chunk_of(const uint8_t* bytes, size_t begin, size_t end) 
 
 size_t chunk_size(const std::unique_ptr<Chunk>& chunk) { return chunk ? chunk->size() : 0; }
 
-uint8_t* copy_chunk(const std::unique_ptr<Chunk>& chunk, uint8_t* at) {
-  if (!chunk) return at;
-  std::memcpy(at, chunk->data(), chunk->size());
-  return at + chunk->size();
+bool put_chunk(ImageSink& sink, const std::unique_ptr<Chunk>& chunk) {
+  return !chunk || sink.put(chunk->data(), chunk->size());
 }
 
 }  // namespace
 
-std::unique_ptr<PdbFile> PdbFile::parse(const uint8_t* bytes, size_t size) {
+std::unique_ptr<PdbFile> PdbFile::parse(std::unique_ptr<uint8_t[]> block, size_t size) {
   if (size < PdbHeader::kSize) return nullptr;
   auto file = std::make_unique<PdbFile>();
-  file->header = PdbHeader::decode(bytes);
-  std::vector<uint32_t> offsets;
-  if (!file->parse_records(bytes, size, offsets)) return nullptr;
-  size_t first_record = offsets.empty() ? size : offsets.front();
-  if (!file->parse_blocks(bytes, size, first_record)) return nullptr;
+  file->header = PdbHeader::decode(block.get());
+  size_t first_record = size;
+  if (!file->parse_records(block.get(), size, first_record)) return nullptr;
+  if (!file->parse_blocks(block.get(), size, first_record)) return nullptr;
+  file->block_ = std::move(block);
   return file;
+}
+
+std::unique_ptr<PdbFile> PdbFile::parse(const uint8_t* bytes, size_t size) {
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[std::max<size_t>(size, 1)]);
+  if (!block) return nullptr;
+  if (size > 0) std::memcpy(block.get(), bytes, size);
+  return parse(std::move(block), size);
 }
 
 // Entry offsets must rise and stay inside the file, after the list itself; each
 // record runs to the next one's offset, the last to the end of the file.
-bool PdbFile::parse_records(const uint8_t* bytes, size_t size, std::vector<uint32_t>& offsets) {
+bool PdbFile::parse_records(const uint8_t* bytes, size_t size, size_t& first_record) {
   size_t count = header.record_count;
   size_t list_bytes_end = PdbHeader::kSize + kEntrySize * count;
   if (list_bytes_end > size) return false;
-  offsets.resize(count);
   records.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* entry = bytes + PdbHeader::kSize + kEntrySize * i;
-    offsets[i] = load_u32(entry);
-    records[i].attributes = entry[4];
-    records[i].unique_id = load_u24(entry + 5);
-    if (offsets[i] < list_bytes_end || offsets[i] > size) return false;
-    if (i > 0 && offsets[i] < offsets[i - 1]) return false;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    size_t end = i + 1 < count ? offsets[i + 1] : size;
-    records[i].data = chunk_of(bytes, offsets[i], end);
+  const uint8_t* entry = bytes + PdbHeader::kSize;
+  size_t offset = count > 0 ? load_u32(entry) : size;
+  first_record = offset;
+  for (size_t i = 0; i < count; ++i, entry += kEntrySize) {
+    size_t end = i + 1 < count ? load_u32(entry + kEntrySize) : size;
+    if (offset < list_bytes_end || offset > end) return false;
+    RecordEntry& record = records[i];
+    record.attributes = entry[4];
+    record.unique_id = load_u24(entry + 5);
+    if (end > offset) record.data = RecordBytes(bytes + offset, end - offset);
+    offset = end;
   }
   return true;
 }
@@ -109,46 +113,52 @@ uint64_t PdbFile::list_end() const {
 
 uint64_t PdbFile::image_size() const {
   uint64_t total = list_end() + chunk_size(app_info) + chunk_size(sort_info);
-  for (const auto& record : records) total += chunk_size(record.data);
+  for (const auto& record : records) total += record.data.size();
   return total;
 }
 
-std::vector<uint32_t> PdbFile::assign_offsets() {
+bool PdbFile::fits_the_format() const { return records.size() <= kMaxRecords && image_size() <= UINT32_MAX; }
+
+// The header and the list are made here, a few hundred entries at a time (the
+// list gives each record its new offset); then the blocks and the records
+// follow as they are kept.
+bool PdbFile::write_image(ImageSink& sink) {
+  if (!fits_the_format()) return false;
   auto blocks = static_cast<uint32_t>(list_end());
   header.record_count = static_cast<uint16_t>(records.size());
   header.app_info_offset = app_info ? blocks : 0;
   header.sort_info_offset = sort_info ? blocks + static_cast<uint32_t>(chunk_size(app_info)) : 0;
+  uint8_t piece[PdbHeader::kSize + kGapSize + kEntrySize * 512] = {};
+  header.encode(piece);
+  size_t filled = PdbHeader::kSize;
   auto next = static_cast<uint32_t>(blocks + chunk_size(app_info) + chunk_size(sort_info));
-  std::vector<uint32_t> offsets;
-  offsets.reserve(records.size());
   for (const auto& record : records) {
-    offsets.push_back(next);
-    next += static_cast<uint32_t>(chunk_size(record.data));
+    if (filled + kEntrySize > sizeof piece) {
+      if (!sink.put(piece, filled)) return false;
+      filled = 0;
+    }
+    uint8_t* at = piece + filled;
+    store_u32(at, next);
+    at[4] = record.attributes;
+    store_u24(at + 5, record.unique_id);
+    filled += kEntrySize;
+    next += static_cast<uint32_t>(record.data.size());
   }
-  return offsets;
-}
-
-bool PdbFile::build_image(std::vector<uint8_t>& image) {
-  if (records.size() > kMaxRecords || image_size() > UINT32_MAX) return false;
-  std::vector<uint32_t> offsets = assign_offsets();
-  try {
-    image.assign(static_cast<size_t>(image_size()), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
+  if (records.empty()) filled += kGapSize;  // left zero
+  if (!sink.put(piece, filled) || !put_chunk(sink, app_info) || !put_chunk(sink, sort_info)) return false;
+  const uint8_t* run = nullptr;
+  size_t run_size = 0;
+  for (const auto& record : records) {
+    if (!record.data) continue;
+    if (run && record.data.data() == run + run_size) {
+      run_size += record.data.size();
+      continue;
+    }
+    if (run && !sink.put(run, run_size)) return false;
+    run = record.data.data();
+    run_size = record.data.size();
   }
-  uint8_t* at = image.data();
-  header.encode(at);
-  at += PdbHeader::kSize;
-  for (size_t i = 0; i < records.size(); ++i, at += kEntrySize) {
-    store_u32(at, offsets[i]);
-    at[4] = records[i].attributes;
-    store_u24(at + 5, records[i].unique_id);
-  }
-  if (records.empty()) at += kGapSize;  // left zero
-  at = copy_chunk(app_info, at);
-  at = copy_chunk(sort_info, at);
-  for (const auto& record : records) at = copy_chunk(record.data, at);
-  return true;
+  return !run || sink.put(run, run_size);
 }
 
 }  // namespace kz::pdb

@@ -47,8 +47,8 @@ FieldReader::FieldReader(const Schema& schema, uint16_t field)
 FieldKey FieldReader::key(const RecordEntry& record) const {
   FieldKey key;
   if (!record.data) return key;
-  const uint8_t* data = record.data->data();
-  size_t size = record.data->size();
+  const uint8_t* data = record.data.data();
+  size_t size = record.data.size();
   size_t offset = offset_ != kVariable ? offset_ : schema_.field_offset(data, size, field_);
   if (offset > size) return key;
   if (type_ == KZ_PDB_STRING_FIELD) {
@@ -89,9 +89,9 @@ size_t find_stored_bytes(const std::vector<RecordEntry>& records, size_t offset,
   std::memcpy(pattern, wanted, Width);
   for (size_t i = 0; i < records.size(); ++i) {
     const RecordEntry& record = records[i];
-    const Chunk* data = record.data.get();
-    bool fits = data && data->size() >= offset && data->size() - offset >= Width;
-    if (fits ? std::memcmp(data->data() + offset, pattern, Width) != 0 : !zero) continue;
+    const RecordBytes& data = record.data;
+    bool fits = data && data.size() >= offset && data.size() - offset >= Width;
+    if (fits ? std::memcmp(data.data() + offset, pattern, Width) != 0 : !zero) continue;
     if (!(record.attributes & KZ_PDB_RECORD_DELETE)) return i;
   }
   return SIZE_MAX;
@@ -119,12 +119,12 @@ size_t find_stored_text(const std::vector<RecordEntry>& records, size_t offset, 
   size_t count = wanted.size();
   for (size_t i = 0; i < records.size(); ++i) {
     const RecordEntry& record = records[i];
-    const Chunk* data = record.data.get();
+    const RecordBytes& data = record.data;
     size_t room = 0;
     const uint8_t* text = nullptr;
-    if (data && data->size() >= offset && (length == 0 || data->size() - offset >= length)) {
-      text = data->data() + offset;
-      room = length != 0 ? length : data->size() - offset;
+    if (data && data.size() >= offset && (length == 0 || data.size() - offset >= length)) {
+      text = data.data() + offset;
+      room = length != 0 ? length : data.size() - offset;
     }
     size_t k = 0;
     while (k < count && k < room && text[k] != 0 && fold[text[k]] == fold[want[k]]) ++k;

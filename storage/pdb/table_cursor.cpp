@@ -57,13 +57,7 @@ bool TableCursor::adopt_schema() {
 
 bool TableCursor::save() {
   if (!can_write()) return succeed();  // a read-only database is never rewritten
-  std::vector<uint8_t> image;
-  try {
-    if (!file_->build_image(image)) return fail(KZ_PDB_ERR_MEM);
-  } catch (const std::bad_alloc&) {
-    return fail(KZ_PDB_ERR_MEM);
-  }
-  last_error_ = save_database(FileSystem::current(), stream_, image);
+  last_error_ = save_database(FileSystem::current(), stream_, *file_);
   return last_error_ == KZ_PDB_ERR_NONE;
 }
 
@@ -163,9 +157,14 @@ bool TableCursor::goto_index(int64_t index) {
 
 Chunk* TableCursor::working_chunk() { return is_working() ? working_.get() : nullptr; }
 
-const Chunk* TableCursor::record_data() const {
-  if (state_ == RecordState::Selected) return file_->records[static_cast<size_t>(current_)].data.get();
-  return is_working() ? working_.get() : nullptr;
+std::optional<ByteView> TableCursor::record_data() const {
+  if (state_ == RecordState::Selected) {
+    const RecordBytes& data = file_->records[static_cast<size_t>(current_)].data;
+    if (!data) return std::nullopt;
+    return data.view();
+  }
+  if (!is_working()) return std::nullopt;
+  return ByteView(working_->data(), working_->size());
 }
 
 bool TableCursor::create_record(int64_t size) {
@@ -194,7 +193,8 @@ bool TableCursor::edit_record() {
   if (state_ == RecordState::None) return fail(KZ_PDB_ERR_NO_RECORD_SELECTED);
   if (state_ == RecordState::Selected) {
     try {
-      working_ = std::make_unique<Chunk>(*record_data());
+      std::optional<ByteView> data = record_data();
+      working_ = std::make_unique<Chunk>(data->data(), data->size());
     } catch (const std::bad_alloc&) {
       return fail(KZ_PDB_ERR_MEM);
     }
@@ -225,12 +225,14 @@ bool TableCursor::update_record() {
   if (!is_working()) return fail(KZ_PDB_ERR_RECORD_NOT_IN_EDITABLE_STATE);
   bool is_new = state_ == RecordState::New;
   if (is_new && file_->records.size() >= kMaxRecords) return fail(KZ_PDB_ERR_INDEX_OUT_OF_RANGE);
+  RecordEntry entry;
   try {
     reserve_entry(file_->records);  // attaching below cannot fail now
+    entry.data = RecordBytes::copy_of(working_->data(), working_->size());
   } catch (const std::bad_alloc&) {
     return fail(KZ_PDB_ERR_MEM);
   }
-  RecordEntry entry;
+  working_.reset();
   auto position = static_cast<size_t>(current_);
   if (is_new) {
     entry.attributes = KZ_PDB_RECORD_DIRTY;
@@ -240,7 +242,6 @@ bool TableCursor::update_record() {
     entry.attributes = original.attributes | KZ_PDB_RECORD_DIRTY;
     entry.unique_id = original.unique_id;
   }
-  entry.data = std::move(working_);
   bool reposition = state_ != RecordState::Editing;
   if (reposition) position = sorted_ ? sort_position(entry) : file_->records.size();
   attach_record(position, std::move(entry));
@@ -321,7 +322,7 @@ bool TableCursor::resize_record(int64_t size) {
 }
 
 bool TableCursor::record_size(uint32_t& size) {
-  const Chunk* data = record_data();
+  std::optional<ByteView> data = record_data();
   size = data ? static_cast<uint32_t>(data->size()) : 0;
   return data ? succeed() : fail(KZ_PDB_ERR_NO_RECORD_SELECTED);
 }

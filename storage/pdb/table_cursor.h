@@ -57,7 +57,7 @@ class TableCursor {
   bool resize_record(int64_t size);
   bool record_size(uint32_t& size);
   // The bytes of the selected or working record, nothing without one.
-  const Chunk* record_data() const;
+  std::optional<ByteView> record_data() const;
   RecordState record_state() const { return state_; }
 
   bool record_attributes(uint8_t& attributes);

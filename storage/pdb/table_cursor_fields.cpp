@@ -101,7 +101,7 @@ bool TableCursor::get_field(int32_t field, int32_t offset, FieldValue& value) {
 }
 
 bool TableCursor::read_field_value(int32_t field, int32_t offset, FieldValue& value) {
-  const Chunk* record = record_data();
+  std::optional<ByteView> record = record_data();
   if (!record) return fail(KZ_PDB_ERR_NO_RECORD_SELECTED);
   uint16_t wanted = field_type_of(value.type);
   if (wanted == KZ_PDB_INVALID_FIELD) return fail(KZ_PDB_ERR_FIELD_MISMATCH);

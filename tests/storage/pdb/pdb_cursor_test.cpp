@@ -163,7 +163,8 @@ TEST_F(PdbCursorTest, ReadsConvertExactlyBetweenIntegerWidths) {
   EXPECT_EQ(cursor->get_last_error(), KZ_PDB_ERR_READ_OUT_OF_BOUNDS);
   ASSERT_TRUE(cursor->get_field(-1, 1, past)) << "by offset, as the value's own type";
   EXPECT_EQ(past.integer, static_cast<int32_t>(0xFFFEFFFFu));
-  const std::vector<uint8_t> stored(cursor->record_data()->bytes().begin(), cursor->record_data()->bytes().begin() + 7);
+  const std::vector<uint8_t> record = cursor->record_data()->bytes();
+  const std::vector<uint8_t> stored(record.begin(), record.begin() + 7);
   EXPECT_EQ(stored, (std::vector<uint8_t>{200, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xF9}));
 }
 

@@ -23,6 +23,7 @@ std::string hex(const uint8_t* data, size_t size) {
 }
 
 std::string hex(const std::unique_ptr<Chunk>& chunk) { return chunk ? hex(chunk->data(), chunk->size()) : ""; }
+std::string hex(const RecordBytes& record) { return hex(record.data(), record.size()); }
 
 std::string four_chars(uint32_t code) {
   return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),

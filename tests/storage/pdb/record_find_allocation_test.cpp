@@ -1,59 +1,14 @@
 // A linear find compares fields where they lie in the records: the allocations it makes
 // do not grow with the number of records, whatever the shape of the field it compares.
-// This program replaces the global allocation functions to count them (alone, so that
-// the other engine tests keep the sanitizer's own new/delete checks).
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "storage/pdb/field_codec.h"
 #include "storage/pdb/record_order.h"
-
-namespace {
-
-// Counted only while a Counting scope is alive, so that the test framework's own
-// allocations are not.
-bool counting = false;
-size_t allocations = 0;
-
-void* allocate(size_t size) {
-  if (counting) ++allocations;
-  return std::malloc(size != 0 ? size : 1);
-}
-
-class Counting {
- public:
-  Counting() {
-    allocations = 0;
-    counting = true;
-  }
-  ~Counting() { counting = false; }
-  Counting(const Counting&) = delete;
-  Counting& operator=(const Counting&) = delete;
-};
-
-}  // namespace
-
-// Every form but the aligned ones, which keep the runtime's own pair. Each goes to
-// malloc and free, so the sanitizer still sees every block.
-void* operator new(size_t size) {
-  if (void* block = allocate(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#include "tests/storage/pdb/allocation_counter.h"
 
 namespace kz::pdb::testing {
 namespace {
@@ -100,7 +55,7 @@ std::vector<RecordEntry> make_records(size_t count) {
     append_fixed(bytes, KZ_PDB_INTEGER_FIELD, FieldValue::of_integer(ValueType::Integer, static_cast<int16_t>(i)));
     append_text(bytes, std::string(i % 7, 'n'), 0);
     records[i].unique_id = static_cast<uint32_t>(i + 1);
-    records[i].data = std::make_unique<Chunk>(bytes.data(), bytes.size());
+    records[i].data = RecordBytes::copy_of(bytes.data(), bytes.size());
   }
   return records;
 }
@@ -112,7 +67,7 @@ size_t allocations_of_find(const std::vector<RecordEntry>& records, const Schema
   {
     Counting scope;
     found = find_first_equal(records, schema, field, value);
-    counted = allocations;
+    counted = scope.allocations();
   }
   EXPECT_EQ(found, SIZE_MAX) << "the find must have scanned every record";
   return counted;
@@ -124,7 +79,7 @@ TEST(RecordFindAllocations, TheCounterSeesAllocations) {
   {
     Counting scope;
     kept.assign(100, 'x');  // beyond any small-string buffer
-    counted = allocations;
+    counted = scope.allocations();
   }
   kept = std::string();
   EXPECT_EQ(counted, 1u) << "this program's operator new is the one in use";

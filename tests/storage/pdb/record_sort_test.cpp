@@ -117,7 +117,7 @@ namespace {
 RecordEntry record_of(std::vector<uint8_t> bytes, uint8_t attributes = 0) {
   RecordEntry entry;
   entry.attributes = attributes;
-  if (!bytes.empty()) entry.data = std::make_unique<Chunk>(bytes.data(), bytes.size());
+  if (!bytes.empty()) entry.data = RecordBytes::copy_of(bytes.data(), bytes.size());
   return entry;
 }
 
