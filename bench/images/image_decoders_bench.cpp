@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/images/png_encoder.h"
 #include "bench/ratio.h"
 #include "graphics/loaders/bmp_decoder.h"
 #include "graphics/loaders/png_decoder.h"
@@ -29,77 +30,16 @@
 #include <png.h>
 #endif
 
-using Bytes = std::vector<uint8_t>;
+using kzbench::Bytes;
+using kzbench::Png;
+using kzbench::PngPicture;
+using kzbench::RowFilter;
 using namespace kz::loaders;
 
 namespace {
 
 constexpr uint32_t kSide = 2048;
 constexpr int kRounds = 3;  // decodes per run of a row
-
-void put_be32(Bytes& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-void chunk(Bytes& file, const char* type, const Bytes& data) {
-  put_be32(file, uint32_t(data.size()));
-  size_t start = file.size();
-  file.insert(file.end(), type, type + 4);
-  file.insert(file.end(), data.begin(), data.end());
-  put_be32(file, uint32_t(crc32(0, file.data() + start, uInt(file.size() - start))));
-}
-
-uint8_t paeth(int a, int b, int c) {
-  int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
-  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
-struct Png {
-  Bytes file;
-  Bytes stream;  // the zlib stream of the IDAT chunks
-  size_t inflated = 0;
-};
-
-// samples: rows of pixel_bytes-byte pixels; each row filtered with Paeth (photographic)
-// or none (flat), as encoders usually choose for such pictures.
-Png make_png(const Bytes& samples, uint32_t pixel_bytes, uint8_t colour_type, bool paeth_rows, const Bytes& plte) {
-  const size_t row = size_t(kSide) * pixel_bytes;
-  Bytes raw;
-  raw.reserve((row + 1) * kSide);
-  for (uint32_t y = 0; y < kSide; ++y) {
-    raw.push_back(paeth_rows ? 4 : 0);
-    const uint8_t* cur = samples.data() + y * row;
-    const uint8_t* up = y ? cur - row : nullptr;
-    for (size_t i = 0; i < row; ++i) {
-      if (!paeth_rows) {
-        raw.push_back(cur[i]);
-        continue;
-      }
-      int a = i >= pixel_bytes ? cur[i - pixel_bytes] : 0, b = up ? up[i] : 0,
-          c = up && i >= pixel_bytes ? up[i - pixel_bytes] : 0;
-      raw.push_back(uint8_t(cur[i] - paeth(a, b, c)));
-    }
-  }
-  Png png;
-  png.inflated = raw.size();
-  uLongf size = compressBound(uLong(raw.size()));
-  png.stream.resize(size);
-  compress2(png.stream.data(), &size, raw.data(), uLong(raw.size()), 6);
-  png.stream.resize(size);
-  png.file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  put_be32(header, kSide);
-  put_be32(header, kSide);
-  header.insert(header.end(), {8, colour_type, 0, 0, 0});
-  chunk(png.file, "IHDR", header);
-  if (!plte.empty()) chunk(png.file, "PLTE", plte);
-  for (size_t at = 0; at < png.stream.size(); at += 65536) {  // IDAT chunks of 64 KiB, as encoders write them
-    size_t n = std::min<size_t>(65536, png.stream.size() - at);
-    chunk(png.file, "IDAT", Bytes(png.stream.begin() + long(at), png.stream.begin() + long(at + n)));
-  }
-  chunk(png.file, "IEND", {});
-  return png;
-}
 
 #ifdef KZ_BENCH_LIBPNG
 struct Reader {
@@ -120,8 +60,9 @@ void libpng_decode(const Bytes& file, Bytes& out) {
   png_read_info(png, info);
   png_read_update_info(png, info);
   size_t row = png_get_rowbytes(png, info);
-  out.resize(row * kSide);
-  for (uint32_t y = 0; y < kSide; ++y) png_read_row(png, out.data() + y * row, nullptr);
+  const uint32_t height = png_get_image_height(png, info);
+  out.resize(row * height);
+  for (uint32_t y = 0; y < height; ++y) png_read_row(png, out.data() + y * row, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
 }
@@ -159,11 +100,14 @@ class StoreMadeOnce final : public ImageSink {
       size_ = size;
     }
     if (fill == Fill::zeros) std::memset(store_.get(), 0, size);
+    layout_ = layout;
     return store_.get();
   }
   void transparent(uint32_t) override {}
+  const ImageLayout& layout() const { return layout_; }
 
  private:
+  ImageLayout layout_;
   std::unique_ptr<uint8_t[]> store_;
   size_t size_ = 0;
 };
@@ -177,7 +121,29 @@ void must(bool ok) {
 // the build has no module.
 using FileLoad = std::function<std::function<void()>(const Bytes& file, const char* name)>;
 
-void bench_png(const char* name, const Png& png, const FileLoad& load) {
+// What a load cannot avoid beyond the decode: the new image's pixels are fresh pages, each
+// written for the first time (empty where the build has no DIB sections).
+std::function<void()> fresh_section(const ImageLayout& layout) {
+#ifdef _WIN32
+  return [layout] {
+    BITMAPINFO info = {
+        {sizeof(BITMAPINFOHEADER), LONG(layout.width), -LONG(layout.height), 1, WORD(layout.depth), BI_RGB}};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    must(section && bits);
+    std::memset(bits, 0x55, size_t(layout.row_bytes) * layout.height);
+    DeleteObject(section);
+  };
+#else
+  (void)layout;
+  return nullptr;
+#endif
+}
+
+// Every row, or (the table of colour types) the decoder into a store made once and the load.
+enum class Rows { all, decoder_and_load };
+
+void bench_png(const char* name, const Png& png, const FileLoad& load, Rows rows = Rows::all) {
   Bytes inflated(png.inflated);
   const auto inflate_alone = [&] {
     uLongf size = uLongf(inflated.size());
@@ -191,11 +157,21 @@ void bench_png(const char* name, const Png& png, const FileLoad& load) {
   StoreMadeOnce store;
   must(decode_png(png.file.data(), png.file.size(), &store).ok());  // the store is made before the runs
   row("decoder into a store made once", [&] { must(decode_png(png.file.data(), png.file.size(), &store).ok()); });
+  if (rows == Rows::decoder_and_load) {
+    if (load) {
+      row("LoadImage of the file", load(png.file, name));
+      row("a new DIB section of its size written whole", fresh_section(store.layout()));
+    }
+    return;
+  }
   row("decoder into fresh buffers", [&] {
     DecodedImage image;
     must(decode_png(png.file.data(), png.file.size(), &image).ok());
   });
-  if (load) row("LoadImage of the file", load(png.file, name));
+  if (load) {
+    row("LoadImage of the file", load(png.file, name));
+    row("a new DIB section of its size written whole", fresh_section(store.layout()));
+  }
   row("inflate fed 8 KiB at a time", [&] { inflate_fed(png.stream, inflated); });
 #ifdef KZ_BENCH_LIBPNG
   Bytes out;
@@ -275,20 +251,95 @@ int main() {
   // few colours.
   uint32_t seed = 12345;
   auto noise = [&] { return (seed = seed * 1103515245 + 12345) >> 28; };
-  Bytes photo(size_t(kSide) * kSide * 3), flat(size_t(kSide) * kSide);
-  for (uint32_t y = 0; y < kSide; ++y) {
-    for (uint32_t x = 0; x < kSide; ++x) {
-      uint8_t* p = &photo[(size_t(y) * kSide + x) * 3];
-      p[0] = uint8_t((x / 8 + y / 16) + noise());
-      p[1] = uint8_t((x / 4) ^ (y / 8)) + uint8_t(noise());
-      p[2] = uint8_t(y / 8 + noise());
-      flat[size_t(y) * kSide + x] = uint8_t(((x / 256) + (y / 128) * 3) % 7);
+  auto photo_of = [&](uint32_t width, uint32_t height) {
+    Bytes photo(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t* p = &photo[(size_t(y) * width + x) * 3];
+        p[0] = uint8_t((x / 8 + y / 16) + noise());
+        p[1] = uint8_t((x / 4) ^ (y / 8)) + uint8_t(noise());
+        p[2] = uint8_t(y / 8 + noise());
+      }
     }
+    return photo;
+  };
+  const Bytes photo = photo_of(kSide, kSide);
+  Bytes flat(size_t(kSide) * kSide);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) flat[size_t(y) * kSide + x] = uint8_t(((x / 256) + (y / 128) * 3) % 7);
   }
   Bytes plte;
   for (int i = 0; i < 7; ++i) plte.insert(plte.end(), {uint8_t(i * 30), uint8_t(200 - i * 20), uint8_t(i * 11)});
-  bench_png("photographic", make_png(photo, 3, 2, true, {}), load);
-  bench_png("flat", make_png(flat, 1, 3, false, plte), load);
+  bench_png("photographic", kzbench::encode_png({kSide, kSide, 2, 8, false, RowFilter::paeth, photo, {}}), load);
+  bench_png("flat", kzbench::encode_png({kSide, kSide, 3, 8, false, RowFilter::none, flat, plte}), load);
+
+  // Every colour type and depth at 3000 x 2000, plain and interlaced: photographic samples
+  // filtered as encoders choose, and small depths (drawings, icons) in flat areas unfiltered.
+  {
+    constexpr uint32_t kWidth = 3000, kHeight = 2000;
+    const Bytes rgb = photo_of(kWidth, kHeight);
+    auto grey_of = [&](int depth) {
+      Bytes samples;
+      for (size_t i = 0; i < rgb.size(); i += 3) {
+        const uint32_t level = (rgb[i] * 2u + rgb[i + 1] * 5u + rgb[i + 2]) / 8;
+        if (depth == 16) {
+          samples.push_back(uint8_t(level));
+          samples.push_back(uint8_t(noise() << 4));
+        } else {
+          samples.push_back(uint8_t(level >> (8 - depth)));
+        }
+      }
+      return samples;
+    };
+    auto wide = [&](const Bytes& eight) {
+      Bytes samples;
+      for (uint8_t v : eight) samples.insert(samples.end(), {v, uint8_t(noise() << 4)});
+      return samples;
+    };
+    auto areas_of = [&](int depth) {
+      Bytes samples(size_t(kWidth) * kHeight);
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+          samples[size_t(y) * kWidth + x] = uint8_t(((x / 200) + (y / 100) * 3) % (1u << depth));
+        }
+      }
+      return samples;
+    };
+    Bytes palette;
+    for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
+    struct Kind {
+      const char* name;
+      uint8_t colour_type, depth;
+      bool interlaced;
+      RowFilter filter;
+      Bytes samples;
+    };
+    const Kind kinds[] = {
+        {"grey 8-bit", 0, 8, false, RowFilter::adaptive, grey_of(8)},
+        {"grey 8-bit, Paeth rows", 0, 8, false, RowFilter::paeth, grey_of(8)},
+        {"grey 16-bit", 0, 16, false, RowFilter::adaptive, grey_of(16)},
+        {"grey 4-bit areas", 0, 4, false, RowFilter::none, areas_of(4)},
+        {"grey 1-bit areas", 0, 1, false, RowFilter::none, areas_of(1)},
+        {"RGB 8-bit", 2, 8, false, RowFilter::adaptive, rgb},
+        {"RGB 16-bit", 2, 16, false, RowFilter::adaptive, wide(rgb)},
+        {"palette 8-bit", 3, 8, false, RowFilter::adaptive, grey_of(8)},
+        {"palette 4-bit areas", 3, 4, false, RowFilter::none, areas_of(4)},
+        {"palette 2-bit areas", 3, 2, false, RowFilter::none, areas_of(2)},
+        {"palette 1-bit areas", 3, 1, false, RowFilter::none, areas_of(1)},
+        {"Adam7 grey 8-bit", 0, 8, true, RowFilter::adaptive, grey_of(8)},
+        {"Adam7 RGB 8-bit", 2, 8, true, RowFilter::adaptive, rgb},
+        {"Adam7 palette 8-bit", 3, 8, true, RowFilter::adaptive, grey_of(8)},
+        {"Adam7 palette 2-bit areas", 3, 2, true, RowFilter::none, areas_of(2)},
+    };
+    for (const Kind& kind : kinds) {
+      const Bytes colours =
+          kind.colour_type == 3 ? Bytes(palette.begin(), palette.begin() + 3 * (1 << kind.depth)) : Bytes();
+      bench_png(kind.name,
+                kzbench::encode_png({kWidth, kHeight, kind.colour_type, kind.depth, kind.interlaced, kind.filter,
+                                     kind.samples, colours}),
+                load, Rows::decoder_and_load);
+    }
+  }
 
   // A 24-bit bitmap (rows of 6144 bytes) and a 2-bit RGX of literal bytes.
   Bytes bmp(54, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "graphics/loaders/byte_reader.h"
@@ -91,8 +92,40 @@ uint8_t grey_level(uint32_t sample, uint8_t depth) {
   return static_cast<uint8_t>(sample * 255 / ((1u << depth) - 1));
 }
 
+// What samples below 8 bits become, a byte each (the grey level of a grey sample, or the
+// index itself), for each byte of a row: all the pixels it holds, so that a row is laid out
+// a byte at a time instead of a pixel's bits at a time.
+struct SmallSamples {
+  SmallSamples(uint8_t depth, bool grey) {
+    const uint32_t per_byte = 8u / depth, mask = (1u << depth) - 1;
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      for (uint32_t i = 0; i < per_byte; ++i) {
+        const uint32_t sample = (byte >> (8 - depth * (i + 1))) & mask;
+        pixels[byte][i] = grey ? grey_level(sample, depth) : static_cast<uint8_t>(sample);
+      }
+    }
+  }
+  uint8_t pixels[256][8] = {};
+};
+
+// The n pixels of a row of small samples, dx bytes apart in the output.
+template <uint32_t PerByte>
+void lay_out_bytes(const uint8_t* row, uint8_t* o, uint32_t n, uint32_t dx, const SmallSamples& small) {
+  uint32_t x = 0;
+  if (dx == 1) {
+    for (; x + PerByte <= n; x += PerByte, ++row) std::memcpy(o + x, small.pixels[*row], PerByte);
+    if (x < n) std::memcpy(o + x, small.pixels[*row], n - x);
+    return;
+  }
+  for (; x + PerByte <= n; x += PerByte, ++row) {
+    const uint8_t* pixels = small.pixels[*row];
+    for (uint32_t i = 0; i < PerByte; ++i, o += dx) *o = pixels[i];
+  }
+  for (uint32_t i = 0; x < n; ++x, ++i, o += dx) *o = small.pixels[*row][i];
+}
+
 // Lays one unfiltered row of a pass into the output image.
-void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_t* out, const uint8_t* grey) {
+void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_t* out, const SmallSamples* small) {
   const uint32_t n = pass.width;
   if (header.colour_type == 2) {
     const size_t sample = header.bit_depth / 8;  // 1 or 2: the high byte comes first
@@ -115,22 +148,25 @@ void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_
   uint8_t* o = out + pass.x0;
   const uint8_t depth = header.bit_depth;
   if (depth == 8) {
-    if (pass.dx == 1 && header.colour_type == 3) {
+    if (pass.dx == 1) {  // indices, and grey levels, are the samples themselves
       std::memcpy(o, row, n);
       return;
     }
-    for (uint32_t x = 0; x < n; ++x, o += pass.dx) *o = row[x];  // grey levels are the samples themselves
+    for (uint32_t x = 0; x < n; ++x, o += pass.dx) *o = row[x];
     return;
   }
   if (depth == 16) {
+    if (pass.dx == 1) {  // the same loop with a step the compiler knows, which it turns into vector code
+      for (uint32_t x = 0; x < n; ++x) o[x] = row[2 * x];
+      return;
+    }
     for (uint32_t x = 0; x < n; ++x, o += pass.dx) *o = row[2 * x];
     return;
   }
-  const uint32_t mask = (1u << depth) - 1;
-  for (uint32_t x = 0; x < n; ++x, o += pass.dx) {
-    uint32_t bit = x * depth;
-    uint32_t sample = (row[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
-    *o = grey ? grey[sample] : static_cast<uint8_t>(sample);
+  switch (depth) {
+    case 1: return lay_out_bytes<8>(row, o, n, pass.dx, *small);
+    case 2: return lay_out_bytes<4>(row, o, n, pass.dx, *small);
+    default: return lay_out_bytes<2>(row, o, n, pass.dx, *small);
   }
 }
 
@@ -138,10 +174,11 @@ void emit_row(const Header& header, const uint8_t* row, const Pass& pass, uint8_
 // pass, and unfilters and lays out each piece while it is still in the cache.
 class RowAssembler {
  public:
-  RowAssembler(const Header& header, uint8_t* pixels, uint32_t row_bytes, const uint8_t* grey)
-      : header_(header), pixels_(pixels), row_bytes_(row_bytes), grey_(grey) {
+  RowAssembler(const Header& header, uint8_t* pixels, uint32_t row_bytes, const SmallSamples* small)
+      : header_(header), pixels_(pixels), row_bytes_(row_bytes), small_(small) {
     pass_count_ = passes_of(header, passes_);
     distance_ = header.filter_distance();
+    band_limit_ = png::paeth_band_limit(distance_);
   }
 
   // The buffer of rows: its first slot keeps the last row of a piece for the next, and
@@ -211,9 +248,9 @@ class RowAssembler {
     const Pass& pass = passes_[pass_];
     for (size_t r = 0; r < whole;) {
       uint8_t* row = piece_ + r * stride_;
-      // Runs of Paeth rows are undone up to four at a time; any other row alone.
+      // Runs of Paeth rows are undone as bands where the vector path takes them; any other row alone.
       size_t band = 1;
-      while (band < 4 && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
+      while (band < band_limit_ && r + band < whole && row[0] == 4 && row[band * stride_] == 4) ++band;
       if (band == 1 || !unpaeth_fast(row + 1, stride_, band, prior_, length_, distance_)) {
         band = 1;
         if (!unfilter(row[0], row + 1, prior_, length_, distance_)) {
@@ -223,7 +260,7 @@ class RowAssembler {
       }
       for (size_t k = 0; k < band; ++k, ++r, ++y_) {
         uint8_t* samples = piece_ + r * stride_ + 1;
-        emit_row(header_, samples, pass, pixels_ + uint64_t(pass.y0 + y_ * pass.dy) * row_bytes_, grey_);
+        emit_row(header_, samples, pass, pixels_ + uint64_t(pass.y0 + y_ * pass.dy) * row_bytes_, small_);
         prior_ = samples;
       }
     }
@@ -233,10 +270,10 @@ class RowAssembler {
   const Header& header_;
   uint8_t* const pixels_;
   const uint32_t row_bytes_;
-  const uint8_t* const grey_;
+  const SmallSamples* const small_;
   Pass passes_[7];
   int pass_count_ = 0, pass_ = 0;
-  size_t distance_ = 1;
+  size_t distance_ = 1, band_limit_ = 1;
   std::unique_ptr<uint8_t[]> rows_;
   uint8_t* carried_ = nullptr;
   uint8_t* piece_ = nullptr;
@@ -449,15 +486,11 @@ DecodeResult PngReader::finish(ImageSink* sink) {
     layout.blue_mask = 0x0000FF;
   }
   std::unique_ptr<uint32_t[]> palette = std::move(palette_);
-  uint8_t grey[256];
   const bool is_grey = header_.colour_type == 0;
   if (is_grey) {
     palette = allocate_palette();
     if (!palette) return fail(msg::kTooBig);
     for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;
-    if (header_.bit_depth < 8) {
-      for (uint32_t i = 0; i < (1u << header_.bit_depth); ++i) grey[i] = grey_level(i, header_.bit_depth);
-    }
   }
   // Every pixel is written (the passes of an interlaced image cover it whole): only the
   // padding at the end of each row is cleared here.
@@ -470,7 +503,9 @@ DecodeResult PngReader::finish(ImageSink* sink) {
     }
   }
 
-  RowAssembler rows(header_, pixels, layout.row_bytes, is_grey && header_.bit_depth < 8 ? grey : nullptr);
+  std::optional<SmallSamples> small;
+  if (header_.bit_depth < 8) small.emplace(header_.bit_depth, is_grey);
+  RowAssembler rows(header_, pixels, layout.row_bytes, small ? &*small : nullptr);
   if (!rows.prepare()) return fail(msg::kTooBig);
   if (!skip_stream_header()) return fail(msg::kCorruptData);
   stream_.next_in = Z_NULL;

@@ -29,12 +29,28 @@ void unpaeth(uint8_t* row, const uint8_t* prior, size_t length) {
   }
 }
 
+// Sub and Average rows of 1-byte pixels: the left neighbour stays in a register, where
+// reading it back from the byte just written would wait for the store.
+void unsub_bytes(uint8_t* row, size_t length) {
+  uint8_t left = 0;
+  for (size_t i = 0; i < length; ++i) row[i] = left = static_cast<uint8_t>(row[i] + left);
+}
+
+void unaverage_bytes(uint8_t* row, const uint8_t* prior, size_t length) {
+  unsigned left = 0;
+  for (size_t i = 0; i < length; ++i) {
+    left = (row[i] + ((left + prior[i]) >> 1)) & 0xFF;
+    row[i] = static_cast<uint8_t>(left);
+  }
+}
+
 }  // namespace
 
 bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, size_t distance) {
   switch (type) {
     case 0: return true;
     case 1:
+      if (distance == 1) return unsub_bytes(row, length), true;
       for (size_t i = distance; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - distance]);
       return true;
     case 2:
@@ -43,6 +59,7 @@ bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, s
       }
       return true;
     case 3:
+      if (prior && distance == 1) return unaverage_bytes(row, prior, length), true;
       if (prior) {
         for (size_t i = 0; i < distance && i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + (prior[i] >> 1));
         for (size_t i = distance; i < length; ++i) {

@@ -20,9 +20,13 @@ namespace kz::loaders::png {
 // pass, or null for its first row.
 bool unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, size_t length, size_t distance);
 
-// Undoes one Paeth row under prior, or two to four (each stride bytes after the one
+// Undoes one Paeth row under prior, or a band of them (each stride bytes after the one
 // before), where the vector path covers the pixel size; false leaves them to unfilter.
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance);
+
+// The most Paeth rows in a row that unpaeth_fast takes as one band for the pixel size (1:
+// it takes no band).
+size_t paeth_band_limit(size_t distance);
 
 #ifdef KZ_PNG_SSE2
 bool have_sse2();

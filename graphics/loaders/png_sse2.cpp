@@ -188,6 +188,129 @@ KZ_SSE2_FUNCTION void unpaeth_rows(uint8_t* row, size_t stride, const uint8_t* p
   }
 }
 
+// Rows of 1-byte pixels, a row to each byte lane of one register, every row kByteLag
+// pixels behind the one above: the upper neighbours of a step are the lanes of the row above
+// in the result of kByteLag steps before (shifted up a lane, the band's first row reading
+// prior), so the Paeth ranges come from values made steps earlier and only the left
+// neighbour meets the two range tests on the chain from step to step. Eight steps at a time
+// are read from the rows and written back as 8 x 8 blocks turned about their diagonal, two
+// blocks for more than eight rows; the steps where a row starts or ends go one at a time.
+constexpr size_t kByteLag = 4, kBlockSteps = 8, kMaxByteRows = 16;
+
+// Turns an 8 x 8 block of bytes about its diagonal, both sides held two rows to a register
+// (row 2i in the low half of v[i], row 2i + 1 in the high half).
+KZ_SSE2_FUNCTION inline void turn_block(__m128i v[4]) {
+  const __m128i x0 = _mm_unpacklo_epi8(v[0], v[1]), x1 = _mm_unpackhi_epi8(v[0], v[1]);
+  const __m128i x2 = _mm_unpacklo_epi8(v[2], v[3]), x3 = _mm_unpackhi_epi8(v[2], v[3]);
+  const __m128i y0 = _mm_unpacklo_epi8(x0, x1), y1 = _mm_unpackhi_epi8(x0, x1);
+  const __m128i y2 = _mm_unpacklo_epi8(x2, x3), y3 = _mm_unpackhi_epi8(x2, x3);
+  v[0] = _mm_unpacklo_epi32(y0, y2), v[1] = _mm_unpackhi_epi32(y0, y2);
+  v[2] = _mm_unpacklo_epi32(y1, y3), v[3] = _mm_unpackhi_epi32(y1, y3);
+}
+
+// What the chain carries from step to step: the left neighbours (the last result), the
+// upper-left ones (the last step's upper neighbours) and the results before, whose lanes
+// shifted up a row are the upper neighbours kByteLag steps on. Kept in locals, where no byte
+// written to a row can be taken for them.
+struct ByteChain {
+  __m128i left, up_left;
+  __m128i before[kByteLag - 1];  // the results of 2 .. kByteLag steps before, newest first
+};
+
+#define KZ_BAND_STEP KZ_SSE2_FUNCTION __attribute__((always_inline)) inline
+
+template <size_t Rows>
+class ByteBand {
+  static_assert(Rows >= 2 && Rows <= kMaxByteRows, "a row to each byte lane");
+
+ public:
+  KZ_SSE2_FUNCTION ByteBand(uint8_t* row, size_t stride, const uint8_t* prior, size_t length)
+      : prior_(prior), length_(length) {
+    for (size_t k = 0; k < Rows; ++k) rows_[k] = row + k * stride;
+  }
+
+  KZ_SSE2_FUNCTION void run() const {
+    const size_t lag = kByteLag * (Rows - 1), steps = length_ + lag;
+    ByteChain chain;
+    chain.left = chain.up_left = _mm_setzero_si128();
+    for (__m128i& result : chain.before) result = _mm_setzero_si128();
+    for (size_t s = 0; s < steps; ++s) {
+      // Whole blocks where every row is inside for all of their steps.
+      while (s >= lag && s + kBlockSteps <= length_) s = block(s, chain);
+      if (s < steps) step(s, chain);
+    }
+  }
+
+ private:
+  KZ_BAND_STEP __m128i advance(size_t s, __m128i raw, ByteChain& chain) const {
+    const __m128i shifted = _mm_slli_si128(chain.before[kByteLag - 2], 1);
+    const __m128i b = s < length_ ? _mm_or_si128(shifted, _mm_cvtsi32_si128(prior_[s])) : shifted;
+    const __m128i result = paeth_bytes(chain.left, b, chain.up_left, raw, paeth_ranges(b, chain.up_left));
+    for (size_t i = kByteLag - 2; i > 0; --i) chain.before[i] = chain.before[i - 1];
+    chain.before[0] = chain.left;
+    chain.left = result, chain.up_left = b;
+    return result;
+  }
+
+  // One step: each row's pixel read, undone and written where the row has it.
+  KZ_BAND_STEP void step(size_t s, ByteChain& chain) const {
+    alignas(16) uint8_t lanes[16] = {};
+    for (size_t k = 0; k < Rows; ++k) {
+      if (inside(s, k)) lanes[k] = rows_[k][s - kByteLag * k];
+    }
+    const __m128i result = advance(s, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes)), chain);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), result);
+    for (size_t k = 0; k < Rows; ++k) {
+      if (inside(s, k)) rows_[k][s - kByteLag * k] = lanes[k];
+    }
+  }
+
+  KZ_BAND_STEP bool inside(size_t s, size_t k) const { return s >= kByteLag * k && s - kByteLag * k < length_; }
+
+  // Steps s .. s + 7, every row inside: eight bytes of each row in, turned into the eight
+  // steps' lanes, and the results turned back out. Returns the next step.
+  KZ_BAND_STEP size_t block(size_t s, ByteChain& chain) const {
+    constexpr bool two = Rows > 8;
+    __m128i low[4], high[4];  // rows 0-7 and 8-15
+    for (size_t i = 0; i < 4; ++i) {
+      low[i] = _mm_unpacklo_epi64(load8(2 * i, s), load8(2 * i + 1, s));
+      high[i] = two ? _mm_unpacklo_epi64(load8(8 + 2 * i, s), load8(9 + 2 * i, s)) : _mm_setzero_si128();
+    }
+    turn_block(low);
+    if (two) turn_block(high);
+    for (size_t i = 0; i < 4; ++i) {
+      const __m128i first = advance(s + 2 * i, _mm_unpacklo_epi64(low[i], high[i]), chain);
+      const __m128i second = advance(s + 2 * i + 1, _mm_unpackhi_epi64(low[i], high[i]), chain);
+      low[i] = _mm_unpacklo_epi64(first, second);
+      high[i] = _mm_unpackhi_epi64(first, second);
+    }
+    turn_block(low);
+    if (two) turn_block(high);
+    for (size_t k = 0; k < Rows; ++k) {
+      const __m128i pair = k < 8 ? low[k / 2] : high[(k - 8) / 2];
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(rows_[k] + s - kByteLag * k),
+                       k % 2 ? _mm_unpackhi_epi64(pair, pair) : pair);
+    }
+    return s + kBlockSteps;
+  }
+
+  KZ_BAND_STEP __m128i load8(size_t k, size_t s) const {
+    if (k >= Rows) return _mm_setzero_si128();
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows_[k] + s - kByteLag * k));
+  }
+
+  uint8_t* rows_[Rows];
+  const uint8_t* prior_;
+  size_t length_;
+};
+
+#undef KZ_BAND_STEP
+
+template <size_t Rows>
+KZ_SSE2_FUNCTION void unpaeth_byte_rows(uint8_t* row, size_t stride, const uint8_t* prior, size_t length) {
+  ByteBand<Rows>(row, stride, prior, length).run();
+}
+
 }  // namespace
 
 bool have_sse2() {
@@ -215,6 +338,14 @@ KZ_SSE2_FUNCTION size_t swap_red_blue(const uint8_t* row, uint8_t* out, size_t p
 }
 #endif
 
+size_t paeth_band_limit(size_t distance) {
+#ifdef KZ_PNG_SSE2
+  if (have_sse2()) return distance == 1 ? kMaxByteRows : distance == 3 ? 4 : 1;
+#endif
+  (void)distance;
+  return 1;
+}
+
 bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior, size_t length, size_t distance) {
 #ifdef KZ_PNG_SSE2
   if (!prior || !have_sse2()) return false;
@@ -223,6 +354,26 @@ bool unpaeth_fast(uint8_t* row, size_t stride, size_t rows, const uint8_t* prior
   if (distance == 3 && rows == 2) return unpaeth_rows<2>(row, stride, prior, length), true;
   if (distance == 3 && rows == 1) return unpaeth_row<3>(row, prior, length), true;
   if (distance == 6 && rows == 1) return unpaeth_row<6>(row, prior, length), true;
+  if (distance == 1) {
+    switch (rows) {
+      case 2: return unpaeth_byte_rows<2>(row, stride, prior, length), true;
+      case 3: return unpaeth_byte_rows<3>(row, stride, prior, length), true;
+      case 4: return unpaeth_byte_rows<4>(row, stride, prior, length), true;
+      case 5: return unpaeth_byte_rows<5>(row, stride, prior, length), true;
+      case 6: return unpaeth_byte_rows<6>(row, stride, prior, length), true;
+      case 7: return unpaeth_byte_rows<7>(row, stride, prior, length), true;
+      case 8: return unpaeth_byte_rows<8>(row, stride, prior, length), true;
+      case 9: return unpaeth_byte_rows<9>(row, stride, prior, length), true;
+      case 10: return unpaeth_byte_rows<10>(row, stride, prior, length), true;
+      case 11: return unpaeth_byte_rows<11>(row, stride, prior, length), true;
+      case 12: return unpaeth_byte_rows<12>(row, stride, prior, length), true;
+      case 13: return unpaeth_byte_rows<13>(row, stride, prior, length), true;
+      case 14: return unpaeth_byte_rows<14>(row, stride, prior, length), true;
+      case 15: return unpaeth_byte_rows<15>(row, stride, prior, length), true;
+      case 16: return unpaeth_byte_rows<16>(row, stride, prior, length), true;
+      default: break;  // one row: its chain alone is no faster in a register
+    }
+  }
 #endif
   (void)row, (void)stride, (void)rows, (void)prior, (void)length, (void)distance;
   return false;

@@ -158,23 +158,29 @@ uint8_t paeth_of(int a, int b, int c) {
   return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Truecolour pictures filtered here row by row (Paeth, with a Sub row among them where
-// asked) must come back as they were, at widths and heights around where the decoder
-// changes how many pixels and rows it takes at once.
+// Grey and truecolour pictures filtered here row by row (Paeth, with a Sub row among them
+// where asked) must come back as they were, at widths and heights around where the decoder
+// changes how many pixels and rows it takes at once (runs of Paeth rows go together, up to
+// sixteen of grey bytes, in steps of eight pixels, each row four pixels behind the one above).
 TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
   struct Case {
-    uint8_t depth;
+    uint8_t colour_type, depth;
     uint32_t width, height;
     int sub_row;  // -1: every row Paeth
   };
   const std::vector<Case> cases = {
-      {8, 1, 2, -1},  {8, 2, 3, -1}, {8, 3, 4, -1}, {8, 5, 5, -1},  {8, 6, 2, -1},  {8, 7, 7, -1},
-      {8, 11, 6, -1}, {8, 6, 6, 2},  {8, 7, 5, 3},  {16, 1, 3, -1}, {16, 4, 4, -1}, {16, 5, 5, 2},
-      {8, 1, 9, -1},  {8, 2, 8, -1}, {8, 4, 11, 4}, {8, 9, 13, 8},
+      {2, 8, 1, 2, -1},  {2, 8, 2, 3, -1},  {2, 8, 3, 4, -1},   {2, 8, 5, 5, -1},   {2, 8, 6, 2, -1},
+      {2, 8, 7, 7, -1},  {2, 8, 11, 6, -1}, {2, 8, 6, 6, 2},    {2, 8, 7, 5, 3},    {2, 16, 1, 3, -1},
+      {2, 16, 4, 4, -1}, {2, 16, 5, 5, 2},  {2, 8, 1, 9, -1},   {2, 8, 2, 8, -1},   {2, 8, 4, 11, 4},
+      {2, 8, 9, 13, 8},  {0, 8, 1, 3, -1},  {0, 8, 2, 9, -1},   {0, 8, 7, 8, -1},   {0, 8, 8, 9, -1},
+      {0, 8, 9, 10, -1}, {0, 8, 15, 4, -1}, {0, 8, 16, 17, -1}, {0, 8, 17, 9, 4},   {0, 8, 23, 18, 8},
+      {0, 8, 24, 7, 0},  {0, 8, 40, 12, 5}, {0, 8, 33, 26, -1}, {0, 16, 9, 5, -1},  {0, 16, 17, 9, 3},
+      {0, 8, 3, 17, -1}, {0, 8, 8, 18, -1}, {0, 8, 65, 20, -1}, {0, 8, 70, 35, 16}, {0, 8, 100, 34, 11},
   };
   uint32_t seed = 7;
   for (const Case& c : cases) {
-    const size_t pixel = c.depth == 8 ? 3 : 6, row = c.width * pixel;
+    const size_t channels = c.colour_type == 2 ? 3 : 1, sample = c.depth / 8;
+    const size_t pixel = channels * sample, row = c.width * pixel;
     Bytes samples(row * c.height);
     for (uint8_t& v : samples) {
       seed = seed * 1103515245 + 12345;
@@ -191,21 +197,26 @@ TEST(PngFilters, PaethRowsOfWholePixelsComeBackAtEverySize) {
         filtered.push_back(uint8_t(samples[at] - (sub ? a : paeth_of(a, b, up_left))));
       }
     }
-    Bytes file = PngFile().header(c.width, c.height, c.depth, 2).data(filtered).end().bytes;
+    Bytes file = PngFile().header(c.width, c.height, c.depth, c.colour_type).data(filtered).end().bytes;
     DecodedImage image;
-    const std::string name =
-        std::to_string(c.depth) + "-bit " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string name = (c.colour_type == 2 ? "truecolour " : "grey ") + std::to_string(c.depth) + "-bit " +
+                             std::to_string(c.width) + "x" + std::to_string(c.height);
     ASSERT_TRUE(decode_png(file.data(), file.size(), &image).ok()) << name;
     Bytes got, want;
-    const size_t sample = c.depth / 8;
     for (uint32_t y = 0; y < c.height; ++y) {
       const uint8_t* out = image.pixels.get() + y * image.row_bytes;
-      got.insert(got.end(), out, out + c.width * 3);
+      got.insert(got.end(), out, out + c.width * channels);
       for (uint32_t x = 0; x < c.width; ++x) {
         const uint8_t* in = &samples[y * row + x * pixel];
-        want.insert(want.end(), {in[2 * sample], in[sample], in[0]});  // blue, green, red; high bytes
+        if (channels == 3) {
+          want.insert(want.end(), {in[2 * sample], in[sample], in[0]});  // blue, green, red; high bytes
+        } else {
+          want.push_back(in[0]);  // the high byte
+        }
       }
-      for (uint32_t pad = c.width * 3; pad < image.row_bytes; ++pad) EXPECT_EQ(out[pad], 0) << name << " padding";
+      for (uint32_t pad = c.width * channels; pad < image.row_bytes; ++pad) {
+        EXPECT_EQ(out[pad], 0) << name << " padding";
+      }
     }
     EXPECT_EQ(got, want) << name;
   }
