@@ -31,9 +31,9 @@ double milliseconds(const std::function<void()>& work) {
 
 std::string item_name(uint32_t i) { return "item " + std::to_string((i * 7919u) % kRecords); }
 
-void fill(TableCursor& cursor) {
+void fill(TableCursor& cursor, uint32_t records = kRecords) {
   cursor.create_table("Bench", "id long, name string, when date, price double");
-  for (uint32_t i = 0; i < kRecords; ++i) {
+  for (uint32_t i = 0; i < records; ++i) {
     cursor.create_record_by_schema();
     cursor.write_field(0, -1, FieldValue::of_integer(ValueType::Long, i));
     cursor.write_field(1, -1, FieldValue::of_text(item_name(i)));
@@ -55,28 +55,24 @@ bool less_ignoring_case(const std::string& first, const std::string& second) {
   return first.size() < second.size();
 }
 
-// std::sort over the names taken out of the records once.
-double plain_sort_ms() {
-  std::vector<std::string> names;
-  names.reserve(kRecords);
-  for (uint32_t i = 0; i < kRecords; ++i) names.push_back(item_name(i));
-  std::shuffle(names.begin(), names.end(), std::mt19937(1));
-  return milliseconds([&] { std::sort(names.begin(), names.end(), less_ignoring_case); });
-}
-
-// The records' bytes as the engine keeps them (one block per record), scanned
-// for the same values the finds look for, comparing the same bytes.
+// The records' bytes laid out as an open leaves them (one after another in one
+// block), scanned for the same values the finds look for, comparing the same bytes.
 struct PlainScan {
   double long_ms;
   double text_ms;
 };
 
 PlainScan plain_scan(TableCursor& cursor) {
-  std::vector<std::vector<uint8_t>> records;
+  std::vector<uint8_t> block;
+  std::vector<const uint8_t*> records;
+  std::vector<size_t> starts;
   for (uint32_t i = 0; i < kRecords; ++i) {
     cursor.goto_index(i);
-    records.push_back(cursor.record_data()->bytes());
+    starts.push_back(block.size());
+    std::vector<uint8_t> bytes = cursor.record_data()->bytes();
+    block.insert(block.end(), bytes.begin(), bytes.end());
   }
+  for (size_t start : starts) records.push_back(block.data() + start);
   PlainScan scan{};
   volatile size_t found = 0;
   scan.long_ms = milliseconds([&] {
@@ -84,7 +80,7 @@ PlainScan plain_scan(TableCursor& cursor) {
       auto wanted = static_cast<uint32_t>(i * 61);
       uint8_t bytes[4] = {uint8_t(wanted >> 24), uint8_t(wanted >> 16), uint8_t(wanted >> 8), uint8_t(wanted)};
       for (size_t r = 0; r < records.size(); ++r)
-        if (std::equal(bytes, bytes + 4, records[r].data())) {
+        if (std::equal(bytes, bytes + 4, records[r])) {
           found = found + r;
           break;
         }
@@ -94,7 +90,7 @@ PlainScan plain_scan(TableCursor& cursor) {
     for (int i = 0; i < kFinds; ++i) {
       std::string wanted = item_name(i * 61u);
       for (size_t r = 0; r < records.size(); ++r) {
-        const auto* text = reinterpret_cast<const char*>(records[r].data() + 4);  // after the long
+        const auto* text = reinterpret_cast<const char*>(records[r] + 4);  // after the long
         size_t k = 0;
         while (k < wanted.size() && text[k] && fold(text[k]) == fold(wanted[k])) ++k;
         if (k == wanted.size() && text[k] == 0) {
@@ -155,6 +151,36 @@ void report_save_and_open(const std::string& path, const std::string& plain) {
       "read", [&] { return kzbench::plain_read_ms(path + ".pdb"); });
 }
 
+// The sort by the string field of a database as an open gives it (its records
+// slices of one block), at each size up to the format's limit, against std::sort
+// of the same names taken out of the records beforehand.
+void report_sorts(const std::filesystem::path& folder) {
+  for (uint32_t size : {1024u, 4096u, 16384u, kRecords}) {
+    std::string path = (folder / ("Sort" + std::to_string(size))).string();
+    std::filesystem::remove(path + ".pdb");
+    auto cursor = create(path, four_char_code("DATA"), four_char_code("KzBn"), KZ_PDB_OPEN_MODE_READ_WRITE);
+    fill(*cursor, size);
+    if (!close(std::move(cursor))) std::abort();
+    cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < size; ++i) names.push_back(item_name(i));
+    std::string row = "sort by a string, " + std::to_string(size) + " records";
+    kzbench::report_timed_ratio(
+        row.c_str(), "pdb",
+        [&] {
+          cursor->set_sort_field(-1);  // creation order again, and no sort in force
+          return milliseconds([&] {
+            if (!cursor->set_sort("name")) std::abort();
+          });
+        },
+        "std::sort",
+        [&] {
+          std::vector<std::string> unsorted = names;
+          return milliseconds([&] { std::sort(unsorted.begin(), unsorted.end(), less_ignoring_case); });
+        });
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -172,6 +198,7 @@ int main() {
   uintmax_t size = std::filesystem::file_size(path + ".pdb");
   std::printf("%u records, %ju bytes\n", kRecords, size);
   report_save_and_open(path, (folder / "plain.bin").string());
+  report_sorts(folder);
   double open_ms = milliseconds([&] { cursor = open(path, 0, 0, KZ_PDB_OPEN_MODE_READ_WRITE); });
   double text_linear_ms = milliseconds([&] {
     for (int i = 0; i < kFinds; ++i)
@@ -183,17 +210,15 @@ int main() {
   });
   // The plain scan walks the records in the same order as the finds above.
   PlainScan scan = plain_scan(*cursor);
-  double sort_ms = milliseconds([&] { cursor->set_sort("name"); });
+  cursor->set_sort("name");
   double binary_ms = milliseconds([&] {
     for (int i = 0; i < kFinds; ++i)
       if (!cursor->find_record_by_field(1, FieldValue::of_text(item_name(i * 61u)))) std::abort();
   });
-  double std_sort_ms = plain_sort_ms();
   double read_ms = kzbench::plain_read_ms(path + ".pdb");
   double resave_ms = milliseconds([&] { close(std::move(cursor)); });
 
   report("create (fill in memory)", create_ms, save_ms, "its first save");
-  report("sort by string", sort_ms, std_sort_ms, "std::sort of the extracted names");
   report("1000 binary finds", binary_ms, read_ms, "plain read");
   report("1000 linear finds (long)", linear_ms, scan.long_ms, "plain scan of the same bytes");
   report("1000 linear finds (string)", text_linear_ms, scan.text_ms, "plain scan of the same bytes");
