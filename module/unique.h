@@ -101,6 +101,10 @@ struct Window : NullIsNone<HWND> {
 struct Bstr : NullIsNone<BSTR> {
   static void free(BSTR text) { SysFreeString(text); }
 };
+// Pages reserved and committed with VirtualAlloc.
+struct VirtualMemory : NullIsNone<void*> {
+  static void free(void* pages) { VirtualFree(pages, 0, MEM_RELEASE); }
+};
 
 }  // namespace unique_traits
 
@@ -123,6 +127,7 @@ using UniqueLocal = Unique<unique_traits::Local>;
 using UniqueMenu = Unique<unique_traits::Menu>;
 using UniqueWindow = Unique<unique_traits::Window>;
 using UniqueBstr = Unique<unique_traits::Bstr>;
+using UniqueVirtualMemory = Unique<unique_traits::VirtualMemory>;
 
 // A window's DC (or the screen's, for no window) from GetDC, given back with ReleaseDC.
 class WindowDc {

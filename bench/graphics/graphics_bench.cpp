@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "bench/ratio.h"
@@ -37,13 +38,24 @@ int main() {
     ICanvas* canvas = nullptr;
     target->GetCanvas(&canvas);
 
-    // The baselines draw into an equal DIB section through their own memory contexts.
+    // The baselines draw into an equal DIB section through their own memory contexts. Every
+    // source holds pixels: pages never written read the system's one page of zeros, which
+    // stays in the cache and made a plain copy from them look faster than any real one.
     BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 24, BI_RGB}};
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP plain_target = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HBITMAP plain_source = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memset(bits, 0x5A, size_t(kWidth) * 3 * kHeight);
     ReleaseDC(nullptr, screen);
+    {
+      ICanvas* painter = nullptr;
+      own->GetCanvas(&painter);
+      painter->put_BrushColor(0x5A5A5A);
+      painter->put_PenColor(0x5A5A5A);
+      painter->DrawRectangle(0, 0, kWidth, kHeight);
+      painter->Release();
+    }
     HDC dst = CreateCompatibleDC(nullptr), src = CreateCompatibleDC(nullptr);
     SelectObject(dst, plain_target);
     SelectObject(src, plain_source);

@@ -22,15 +22,19 @@ class BitmapLoan {
   bool lent_;
 };
 
+void copy_from(HDC target, HDC source, const ImageCopy& copy, CopyMode mode) {
+  if (mode == CopyMode::Scaled) {
+    StretchBlt(target, copy.x, copy.y, copy.w, copy.h, source, copy.src_x, copy.src_y, copy.src_w, copy.src_h, SRCCOPY);
+  } else {
+    BitBlt(target, copy.x, copy.y, copy.w, copy.h, source, copy.src_x, copy.src_y, SRCCOPY);
+  }
+}
+
 // memory is the canvas's kept memory context; the bitmap leaves it again at once, as a
 // bitmap can be selected into one device context only and the image's own canvas needs it.
 void copy_through_memory_dc(HDC target, HDC memory, HBITMAP bitmap, const ImageCopy& copy, CopyMode mode) {
   HGDIOBJ previous = SelectObject(memory, bitmap);
-  if (mode == CopyMode::Scaled) {
-    StretchBlt(target, copy.x, copy.y, copy.w, copy.h, memory, copy.src_x, copy.src_y, copy.src_w, copy.src_h, SRCCOPY);
-  } else {
-    BitBlt(target, copy.x, copy.y, copy.w, copy.h, memory, copy.src_x, copy.src_y, SRCCOPY);
-  }
+  copy_from(target, memory, copy, mode);
   SelectObject(memory, previous);
 }
 
@@ -38,6 +42,11 @@ void copy_through_memory_dc(HDC target, HDC memory, HBITMAP bitmap, const ImageC
 
 HRESULT draw_image_bitmap(HDC target, HDC memory, CImage& image, const CCanvas* canvas, const ImageCopy& copy,
                           CopyMode mode) {
+  // An image drawn on by a canvas of its own is copied from that canvas's device context, which
+  // holds its bitmap: taking the bitmap out and putting it back cost two selections a draw.
+  if (mode != CopyMode::Transparent) {
+    if (HDC own = image.own_canvas_dc(canvas)) return copy_from(target, own, copy, mode), S_OK;
+  }
   BitmapLoan loan(image, canvas);
   HBITMAP bitmap = image.device_bitmap();
   if (!bitmap) return E_FAIL;

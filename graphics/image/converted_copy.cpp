@@ -17,13 +17,13 @@ bool same_format(const PixelFormat& a, const PixelFormat& b) {
 }  // namespace
 
 HBITMAP ConvertedCopy::get(const uint8_t* bits, uint32_t pitch, int width, int height, const PixelFormat& format,
-                           const RGBQUAD* colors, bool exposed) {
+                           const RGBQUAD* colors, bool may_have_changed) {
   size_t pixel_bytes = size_t(pitch) * size_t(height);
   size_t color_bytes = color_count(format) * sizeof(RGBQUAD);
   bool same = bitmap_ && width_ == width && height_ == height && same_format(format_, format) &&
               source_.size() == pixel_bytes + color_bytes &&
               std::memcmp(source_.data() + pixel_bytes, colors, color_bytes) == 0 &&
-              (!exposed || std::memcmp(source_.data(), bits, pixel_bytes) == 0);
+              (!may_have_changed || std::memcmp(source_.data(), bits, pixel_bytes) == 0);
   if (same) return bitmap_.get();
   reset();
   HBITMAP made = convert_to_24bit(bits, pitch, width, height, format, colors);

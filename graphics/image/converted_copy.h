@@ -15,10 +15,10 @@ namespace kz {
 class ConvertedCopy {
  public:
   // The copy of these pixels (pitch x height bytes) with colours (2^depth entries for
-  // indexed depths); null when it cannot be made. exposed: the pixels may have been
-  // written through their address since the copy was made, so they are compared too.
+  // indexed depths); null when it cannot be made. may_have_changed: the pixels may have been
+  // written since the copy was made, so they are compared too.
   HBITMAP get(const uint8_t* bits, uint32_t pitch, int width, int height, const PixelFormat& format,
-              const RGBQUAD* colors, bool exposed);
+              const RGBQUAD* colors, bool may_have_changed);
   void reset();
 
  private:

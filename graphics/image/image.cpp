@@ -93,9 +93,9 @@ HRESULT CImage::make_pixel_store(std::unique_ptr<uint32_t[]> palette) {
     return S_OK;
   }
   size_t bytes = size_t(pitch_) * size_t(height_);
-  plain_bits_.reset(new (std::nothrow) uint8_t[bytes]());
-  bits_ = plain_bits_.get();
-  return bits_ ? S_OK : E_OUTOFMEMORY;
+  if (!plain_bits_.allocate(bytes)) return E_OUTOFMEMORY;
+  bits_ = plain_bits_.data();
+  return S_OK;
 }
 
 // A new 256-entry palette object: the given entries, or the screen's system palette.
@@ -132,7 +132,17 @@ HBITMAP CImage::device_bitmap() const {
   } else if (format_.depth < 8) {
     grey_ramp(format_.depth, colors);
   }
-  return const_cast<ConvertedCopy&>(converted_).get(bits_, pitch_, width_, height_, format_, colors, exposed_);
+  // Only pixels whose address is out can change behind the image's back, and only in pages
+  // written since the copy last looked.
+  const bool may_have_changed = exposed_ && plain_bits_.written();
+  HBITMAP copy =
+      const_cast<ConvertedCopy&>(converted_).get(bits_, pitch_, width_, height_, format_, colors, may_have_changed);
+  if (may_have_changed) const_cast<WatchedStore&>(plain_bits_).forget_writes();
+  return copy;
+}
+
+HDC CImage::own_canvas_dc(const CCanvas* borrower) const {
+  return canvas_core_ && canvas_core_ != borrower && saved_object_ ? canvas_core_->dc() : nullptr;
 }
 
 bool CImage::lend_bitmap(const CCanvas* borrower) {
@@ -181,7 +191,7 @@ STDMETHODIMP CImage::MakeCompatible(IUnknown* canvas) {
   HBITMAP old_bitmap = device_bitmap();
   deselect_from_own_canvas();
   UniqueBitmap own_bitmap(bitmap_.release());  // out of the canvas now, deleted with the call
-  std::unique_ptr<uint8_t[]> old_plain = std::move(plain_bits_);
+  WatchedStore old_plain = std::move(plain_bits_);
   hr = initialize_compatible(kind_, width_, height_, device);
   if (SUCCEEDED(hr) && !bitmap_) hr = E_FAIL;  // a plain buffer is no use on this device
   if (SUCCEEDED(hr) && old_bitmap) copy_bitmap(old_bitmap, bitmap_.get(), width_, height_);

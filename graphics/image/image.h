@@ -10,6 +10,7 @@
 #include "graphics/image/converted_copy.h"
 #include "graphics/image/image_internal.h"
 #include "graphics/image/pixel_format.h"
+#include "graphics/image/watched_store.h"
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/unique.h"
@@ -52,6 +53,9 @@ class CImage : public IImageInternal,
   HBITMAP device_bitmap() const;
   // While a canvas other than the image's own draws it, the bitmap leaves the own
   // canvas's device context (a bitmap can be selected into only one).
+  // The device context of the image's own canvas while its bitmap is selected there, for
+  // another canvas to copy from as it is; null otherwise.
+  HDC own_canvas_dc(const CCanvas* borrower) const;
   bool lend_bitmap(const CCanvas* borrower);
   void take_back_bitmap();
 
@@ -61,7 +65,8 @@ class CImage : public IImageInternal,
   uint32_t pitch() const { return pitch_; }
   uint8_t* bits() const { return bits_; }
   // The pixel address leaves the module (the canvas's GetSurface): from now on anyone may
-  // write the pixels, and the 24-bit copy checks them before each use.
+  // write the pixels, and the 24-bit copy checks them before each use where a page of them
+  // was written.
   uint8_t* expose_bits() {
     exposed_ = true;
     return bits_;
@@ -106,7 +111,7 @@ class CImage : public IImageInternal,
   uint8_t indexed_ = 0;
   uint32_t pitch_ = 0;
   uint8_t* bits_ = nullptr;
-  std::unique_ptr<uint8_t[]> plain_bits_;  // when there is no DIB section
+  WatchedStore plain_bits_;  // when there is no DIB section
   uint8_t masked_ = 0;
   long transparent_color_ = 0;
   UniqueBitmap bitmap_;

@@ -42,6 +42,23 @@ TEST_F(CanvasImage, ScaledImageStretches) {
   EXPECT_EQ(8, count(c.get(), 8, 2, kGreen));
 }
 
+// A source with a canvas of its own is copied from that canvas, which keeps drawing into the
+// image between copies, plain and scaled.
+TEST_F(CanvasImage, AnImageWithItsOwnCanvasIsCopiedAsThatCanvasLeftIt) {
+  Ref<IImage> source(image(2, 1, 24));
+  Ref<ICanvas> pen(canvas_of(source.get()));
+  Ref<ICanvas2> c(canvas(4, 2));
+  const long colours[] = {kRed, kGreen, kBlue};
+  for (long colour : colours) {
+    pen->put_Pixel(1, 0, colour);
+    ASSERT_HRESULT_SUCCEEDED(c->DrawImage(0, 0, 2, 1, source.get(), 0, 0, KZ_ROP_COPY));
+    ASSERT_HRESULT_SUCCEEDED(c->DrawScaledImage(0, 1, 4, 1, source.get(), 0, 0, 2, 1, KZ_ROP_COPY));
+    EXPECT_EQ(colour, pixel(c.get(), 1, 0)) << std::hex << colour;
+    EXPECT_EQ(colour, pixel(c.get(), 3, 1)) << std::hex << colour;
+    EXPECT_EQ(colour, pixel(pen.get(), 1, 0)) << "the image's own canvas still draws into it";
+  }
+}
+
 TEST_F(CanvasImage, OnlyImagesOfThisModuleAreDrawn) {
   Ref<ICanvas2> c(canvas(4, 4));
   Ref<ICanvas2> other(canvas(4, 4));

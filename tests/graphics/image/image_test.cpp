@@ -117,6 +117,31 @@ TEST_F(Images, TwoBitImagesRedrawWhatTheSurfaceHoldsNow) {
   }
 }
 
+// The same over many pages of pixels, which the system watches for writes: a write in any
+// page after a draw shows in the next draw, and draws with no write between them show the
+// same picture.
+TEST_F(Images, TwoBitImagesRedrawWritesInAnyPageOfTheSurface) {
+  const short width = 640, height = 480;  // 160 bytes a row, 19 pages
+  Ref<IImage> i(image(width, height, 2));
+  uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());
+  Ref<ICanvas2> target(canvas(width, height));
+  struct Write {
+    short x, y;  // the first of the four pixels of the byte written
+  } writes[] = {{0, 0}, {320, 200}, {636, 479}, {4, 25}, {636, 479}};
+  for (const Write& w : writes) {
+    SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y));
+    ASSERT_HRESULT_SUCCEEDED(target->DrawImage(0, 0, width, height, i.get(), 0, 0, KZ_ROP_COPY));
+    EXPECT_EQ(GraphicsTest::pixel(target.get(), w.x + 3, w.y) & 0xFF, 0xFF) << "blank before the write";
+    bits[w.y * 160 + w.x / 4] = 0x03;  // the byte's last pixel black
+    for (int draw = 0; draw < 2; ++draw) {
+      ASSERT_HRESULT_SUCCEEDED(target->DrawImage(0, 0, width, height, i.get(), 0, 0, KZ_ROP_COPY));
+      EXPECT_EQ(GraphicsTest::pixel(target.get(), w.x + 3, w.y) & 0xFF, 0x00) << "draw " << draw;
+      EXPECT_EQ(GraphicsTest::pixel(target.get(), w.x, w.y) & 0xFF, 0xFF) << "draw " << draw;
+    }
+    bits[w.y * 160 + w.x / 4] = 0x00;
+  }
+}
+
 TEST_F(Images, FourBitImagesRampFromWhiteToBlack) {
   Ref<IImage> i(image(16, 1, 4));
   uint8_t* bits = surface_of(Ref<ICanvas>(canvas_of(i.get())).get());
