@@ -35,6 +35,11 @@ void* as(T* self) {
   return static_cast<I*>(self);
 }
 
+// The table of a class that answers one interface, and IUnknown with it:
+//   static constexpr auto& kInterfaces = only_interface<Relay, ITimerEvents>;
+template <class T, class I>
+constexpr InterfaceEntry<T> only_interface[] = {{IID_IUnknown, as<T, I>}, {__uuidof(I), as<T, I>}};
+
 template <class T, size_t N>
 HRESULT query_table(T* self, const InterfaceEntry<T> (&table)[N], REFIID iid, void** result) {
   if (!result) return E_POINTER;

@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "bench/ratio.h"
+#include "module/com_object.h"
 #include "shell/window/window_listener.h"
+#include "tests/application_sink.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -25,19 +27,10 @@ void report(const char* name, int rounds, const std::function<void()>& shell, co
 }
 
 // Counts what reaches it; answers ContainsPoint (the hit test asks) with yes.
-class CountingListener : public kz::WindowListener {
+class ListenerCounts : public kz::WindowListener {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<ListenerCounts, IWindowEvents>;
   long pointer_downs = 0, paintings = 0;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IWindowEvents)) {
-      *out = static_cast<IWindowEvents*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP Painting(IWindow*, ICanvas*) override { return ++paintings, S_OK; }
   STDMETHODIMP PointerDown(IWindow*, short, short, LONG) override { return ++pointer_downs, S_OK; }
   STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL* contained) override {
@@ -46,23 +39,12 @@ class CountingListener : public kz::WindowListener {
   }
 };
 
+using CountingListener = kz::Object<ListenerCounts, kz::Freed::ByScope>;
+
 // A script's sink: only IDispatch, reading the event's arguments as a script engine does.
-class ScriptSink : public IDispatch {
+class ScriptCalls : public kztest::ApplicationSink<ScriptCalls> {
  public:
   long calls = 0, sum = 0;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     ++calls;
     for (UINT i = 0; i < params->cArgs; ++i) {
@@ -74,6 +56,8 @@ class ScriptSink : public IDispatch {
     return S_OK;
   }
 };
+
+using ScriptSink = kz::Object<ScriptCalls, kz::Freed::ByScope>;
 
 HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie) {
   kz::Ref<IConnectionPointContainer> points;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "module/com_object.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -104,19 +105,10 @@ Run bare_loop(int period, size_t wanted, bool rearm) {
   return run;
 }
 
-class Recorder : public ITimerEvents {
+class FiringTimes : public ITimerEvents {
  public:
-  Recorder(Run& run, IEventManager2* events, size_t wanted) : run_(run), events_(events), wanted_(wanted) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITimerEvents)) {
-      *out = static_cast<ITimerEvents*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  static constexpr auto& kInterfaces = kz::only_interface<FiringTimes, ITimerEvents>;
+  FiringTimes(Run& run, IEventManager2* events, size_t wanted) : run_(run), events_(events), wanted_(wanted) {}
   STDMETHODIMP Trigger(ITimer* timer) override {
     run_.times.push_back(now_ms());
     if (run_.times.size() >= wanted_) {
@@ -131,6 +123,8 @@ class Recorder : public ITimerEvents {
   IEventManager2* events_;
   size_t wanted_;
 };
+
+using Recorder = kz::Object<FiringTimes, kz::Freed::ByScope>;
 
 Run module_loop(kztest::ModuleHost& host, int period, size_t wanted) {
   Run run;

@@ -20,10 +20,7 @@ using Handler = std::function<void(const char* event)>;
 // The grid's events through its newest plain version; each calls the handler by name.
 class GridEvents : public IGridBaseEvents3 {
  public:
-  static constexpr kz::InterfaceEntry<GridEvents> kInterfaces[] = {
-      {IID_IUnknown, kz::as<GridEvents, IGridBaseEvents3>},
-      {IID_IGridBaseEvents3, kz::as<GridEvents, IGridBaseEvents3>},
-  };
+  static constexpr auto& kInterfaces = kz::only_interface<GridEvents, IGridBaseEvents3>;
   Handler on_event;
   STDMETHODIMP PaintCell(ICanvas*, LONG, short, short, short, short, short, short, VARIANT_BOOL) override {
     return seen("PaintCell");
@@ -46,10 +43,7 @@ class GridEvents : public IGridBaseEvents3 {
 // A scroll bar's position changes; the handler hears the reason's name.
 class ScrollEvents : public IScrollEvents {
  public:
-  static constexpr kz::InterfaceEntry<ScrollEvents> kInterfaces[] = {
-      {IID_IUnknown, kz::as<ScrollEvents, IScrollEvents>},
-      {IID_IScrollEvents, kz::as<ScrollEvents, IScrollEvents>},
-  };
+  static constexpr auto& kInterfaces = kz::only_interface<ScrollEvents, IScrollEvents>;
   Handler on_event;
   int changes = 0;
   STDMETHODIMP PositionChanged(IScrollBar*, short, ScrollReasonConstants reason) override {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 #include "module/interface_description.h"
 #include "module/object.h"
 #include "module/ref.h"
@@ -21,18 +22,13 @@ using kz::Ref;
 
 // Forwards every question to the real type information and counts it; Invoke is counted
 // and answered without calling anything, with the arguments it was given kept.
-class CountingTypeInfo final : public ITypeInfo {
+class TypeInfoCounter : public ITypeInfo {
  public:
-  explicit CountingTypeInfo(ITypeInfo* real) : real_(Ref<ITypeInfo>::share(real)) {}
+  static constexpr auto& kInterfaces = kz::only_interface<TypeInfoCounter, ITypeInfo>;
+  explicit TypeInfoCounter(ITypeInfo* real) : real_(Ref<ITypeInfo>::share(real)) {}
   std::map<std::string, int> asked;
   VARTYPE last_types[8] = {};
 
-  STDMETHODIMP QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP GetTypeAttr(TYPEATTR** a) override { return count("GetTypeAttr", real_->GetTypeAttr(a)); }
   STDMETHODIMP GetTypeComp(ITypeComp** c) override { return count("GetTypeComp", real_->GetTypeComp(c)); }
   STDMETHODIMP GetFuncDesc(UINT i, FUNCDESC** d) override { return count("GetFuncDesc", real_->GetFuncDesc(i, d)); }
@@ -92,6 +88,8 @@ class CountingTypeInfo final : public ITypeInfo {
   }
   Ref<ITypeInfo> real_;
 };
+
+using CountingTypeInfo = kz::Object<TypeInfoCounter, kz::Freed::ByScope>;
 
 TEST(DispatchCalls, ACallAsksTheTypeInformationOnlyToInvokeWhereverTheMemberSits) {
   Ref<ITypeInfo> real(kz::type_info_of(IID_ICanvas2));

@@ -7,17 +7,14 @@
 
 namespace {
 
-class Bare final : public kz::Dispatch<ISystem> {
+class BareSystem : public kz::Dispatch<ISystem> {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  static constexpr auto& kInterfaces = kz::only_interface<BareSystem, ISystem>;
   STDMETHODIMP MinimizeApplication() override { return S_OK; }
   STDMETHODIMP MaximizeApplication() override { return S_OK; }
 };
+
+using Bare = kz::Object<BareSystem, kz::Freed::ByScope>;
 
 TEST(DispatchWithoutLibrary, ReportsEachMissingPiece) {
   Bare bare;

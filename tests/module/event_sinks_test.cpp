@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "module/com_object.h"
 #include "module/event_sinks.h"
 #include "module/interface_description.h"
 #include "module/type_info.h"
+#include "tests/application_sink.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -17,26 +19,11 @@ namespace {
 std::vector<std::string> g_log;
 
 // An application sink: records member ids and may act during the call.
-class DispatchSink : public IDispatch {
+class InvokeLog : public kztest::ApplicationSink<InvokeLog> {
  public:
-  explicit DispatchSink(std::string name) : name_(std::move(name)) {}
+  explicit InvokeLog(std::string name) : name_(std::move(name)) {}
   std::function<void(DISPPARAMS*)> on_invoke;
-  ULONG refs = 1;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     g_log.push_back(name_ + ":" + std::to_string(id));
     last_id = id;
@@ -52,21 +39,15 @@ class DispatchSink : public IDispatch {
   std::string name_;
 };
 
+using DispatchSink = kz::Object<InvokeLog, kz::Freed::ByScope>;
+
 // A listener inside the module: the plain interface.
-class PlainSink : public ISystemEvents2 {
+class PlainEventLog : public ISystemEvents2 {
  public:
-  ULONG refs = 1;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISystemEvents) || IsEqualIID(iid, IID_ISystemEvents2)) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  static constexpr kz::InterfaceEntry<PlainEventLog> kInterfaces[] = {
+      {IID_IUnknown, kz::as<PlainEventLog, ISystemEvents2>},
+      {IID_ISystemEvents, kz::as<PlainEventLog, ISystemEvents2>},
+      {IID_ISystemEvents2, kz::as<PlainEventLog, ISystemEvents2>}};
   STDMETHODIMP AppMinimized() override {
     g_log.push_back("plain:minimized");
     return S_OK;
@@ -80,6 +61,8 @@ class PlainSink : public ISystemEvents2 {
     return S_OK;
   }
 };
+
+using PlainSink = kz::Object<PlainEventLog, kz::Freed::ByScope>;
 
 class EventSinksTest : public ::testing::Test {
  protected:
@@ -100,8 +83,8 @@ TEST_F(EventSinksTest, EachSinkGetsTheEventInConnectionOrder) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"first:3", "plain:background", "first:1", "plain:minimized"}));
   EXPECT_HRESULT_SUCCEEDED(system_.unadvise(a));
   EXPECT_HRESULT_SUCCEEDED(system_.unadvise(b));
-  EXPECT_EQ(first.refs, 1u);
-  EXPECT_EQ(plain.refs, 1u);
+  EXPECT_EQ(first.references(), 0u);
+  EXPECT_EQ(plain.references(), 0u);
 }
 
 TEST_F(EventSinksTest, CookiesAreCheckedOnTheWayIn) {
@@ -132,16 +115,19 @@ TEST_F(EventSinksTest, ChangesDuringADispatchTakeEffectWithTheNextOne) {
   system_.fire(KZ_EVENT(ISystemEvents2, AppBackground));
   EXPECT_EQ(g_log, (std::vector<std::string>{"leaver:3", "leaver:2", "stayer:2", "stayer:3"}))
       << "the snapshot of the outermost dispatch serves the nested one too";
-  EXPECT_EQ(leaver.refs, 1u) << "the snapshot let go of the sink that left";
+  EXPECT_EQ(leaver.references(), 0u) << "the snapshot let go of the sink that left";
 
   g_log.clear();
   system_.fire(KZ_EVENT(ISystemEvents2, AppBackground));
   EXPECT_EQ(g_log, (std::vector<std::string>{"stayer:3", "late:3"}));
+  // The sinks go with this scope, before the source.
+  EXPECT_HRESULT_SUCCEEDED(system_.unadvise(stayerCookie));
+  EXPECT_HRESULT_SUCCEEDED(system_.unadvise(lateCookie));
 }
 
 TEST_F(EventSinksTest, ByReferenceArgumentsCarryTheSinksAnswerBack) {
+  DispatchSink sink("sink");  // outlives the source that holds it
   kz::EventSinks window(IID_IWindowEvents, DIID__IWindowEvents_dispatch);
-  DispatchSink sink("sink");
   DWORD cookie = 0;
   ASSERT_HRESULT_SUCCEEDED(window.advise(&sink, &cookie));
   VARTYPE keyType = VT_EMPTY, stateType = VT_EMPTY;
@@ -242,8 +228,8 @@ TEST_F(EventFaults, EveryEventOfTheTypeLibraryReachesAnApplicationSink) {
     kztest::Ref<ITypeInfo> events(kz::type_info_of(family.events));
     kztest::Ref<ITypeInfo> plain(kz::type_info_of(family.plain));
     ASSERT_TRUE(events && plain) << narrow(family.name);
+    DispatchSink sink("script");  // outlives the source that holds it
     kz::EventSinks sinks(family.plain, family.events);
-    DispatchSink sink("script");
     DWORD cookie = 0;
     ASSERT_HRESULT_SUCCEEDED(sinks.advise(&sink, &cookie));
 
@@ -308,8 +294,8 @@ TEST_F(EventFaults, AnEventTheTypeLibraryDoesNotDescribeIsReportedOnceAndReaches
     SCOPED_TRACE(narrow(event.name));
     g_log.clear();
     g_faults.clear();
+    DispatchSink sink("script");  // outlives the source that holds it
     kz::EventSinks system(IID_ISystemEvents2, DIID__ISystemEvents_dispatch);
-    DispatchSink sink("script");
     DWORD cookie = 0;
     ASSERT_HRESULT_SUCCEEDED(system.advise(&sink, &cookie));
     VARIANT packed[2] = {};

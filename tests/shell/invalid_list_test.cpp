@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "module/com_object.h"
 #include "shell/shell/invalid_list.h"
 #include "tests/shell/event_log.h"
 
@@ -14,15 +15,14 @@ using kztest::Args;
 using kztest::EventLog;
 
 // A counted object standing for a frame or a window.
-class Token : public IUnknown {
+class CountedToken : public IUnknown {
  public:
-  explicit Token(const char* name) : name(name) {}
+  static constexpr kz::InterfaceEntry<CountedToken> kInterfaces[] = {{IID_IUnknown, kz::as<CountedToken, IUnknown>}};
+  explicit CountedToken(const char* name) : name(name) {}
   const char* name;
-  ULONG refs = 1;
-  STDMETHODIMP QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
 };
+
+using Token = kz::Object<CountedToken, kz::Freed::ByScope>;
 
 class Painter : public kz::InvalidAreaPainter {
  public:
@@ -55,8 +55,8 @@ TEST_F(InvalidListTest, NewAreaIsPaintedBeforeAddReturns) {
   list_.add(&frame_, &window_, 1, 2, 3, 4);
   ok_sequence(log_, {{"F/W", "Paint", Args::Check, 1, 2, 3, 4}});
   EXPECT_EQ(list_.count(), 0);
-  EXPECT_EQ(frame_.refs, 1u);
-  EXPECT_EQ(window_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
+  EXPECT_EQ(window_.references(), 0u);
 }
 
 // An entry leaves the list before it is painted: an area invalidated by its painting,
@@ -90,9 +90,9 @@ TEST_F(InvalidListTest, AreaAddedDuringPaintingIsPaintedByNextFlush) {
     ok_sequence(log_, {{row.painted, "Paint", Args::Check, row.left, row.top, 5, 10}});
     EXPECT_EQ(list_.count(), 0);
   }
-  EXPECT_EQ(frame_.refs, 1u);
-  EXPECT_EQ(other_frame_.refs, 1u);
-  EXPECT_EQ(window_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
+  EXPECT_EQ(other_frame_.references(), 0u);
+  EXPECT_EQ(window_.references(), 0u);
 }
 
 // A flush asked for while one paints (a loop turned from inside a Painting handler)
@@ -126,7 +126,7 @@ TEST_F(InvalidListTest, FlushDuringPaintingPaintsNothing) {
     painter_.during_paint = nullptr;
   }
   list_.clear();
-  EXPECT_EQ(window_.refs, 1u);
+  EXPECT_EQ(window_.references(), 0u);
 }
 
 // A merge of another window's area makes the entry stand for the whole frame's area.
@@ -135,8 +135,8 @@ TEST_F(InvalidListTest, MergeOfAnotherWindowDropsTheWindow) {
   list_.add(&frame_, &other_window_, 5, 5, 20, 20);
   ASSERT_EQ(list_.count(), 1);
   EXPECT_EQ(list_.entry(0).window, nullptr);
-  EXPECT_EQ(window_.refs, 1u);
-  EXPECT_EQ(other_window_.refs, 1u);
+  EXPECT_EQ(window_.references(), 0u);
+  EXPECT_EQ(other_window_.references(), 0u);
   list_.flush();
   ok_sequence(log_, {{"F/-", "Paint", Args::Check, 0, 0, 25, 25}});
 }
@@ -157,16 +157,16 @@ TEST_F(InvalidListTest, AreasThatDoNotMeetArePaintedEach) {
                        {row.painted, "Paint", Args::Check, row.left, row.top, 5, 5}});
     EXPECT_EQ(list_.count(), 0);
   }
-  EXPECT_EQ(frame_.refs, 1u);
-  EXPECT_EQ(other_frame_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
+  EXPECT_EQ(other_frame_.references(), 0u);
 }
 
 TEST_F(InvalidListTest, ClearReleasesWithoutPainting) {
   painter_.during_paint = [&] { list_.clear(); };
   list_.add(&frame_, &window_, 0, 0, 10, 10);
   EXPECT_EQ(list_.count(), 0);
-  EXPECT_EQ(frame_.refs, 1u);
-  EXPECT_EQ(window_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
+  EXPECT_EQ(window_.references(), 0u);
 }
 
 // A listed entry (recorded, not yet flushed) takes in an area that only touches it.
@@ -192,9 +192,9 @@ TEST_F(InvalidListTest, WindowFlushKeepsCountAndLaterFlushSkipsTakenEntries) {
   list_.flush();
   ok_sequence(log_, {{"F/V", "Paint", Args::Check, 20, 0, 5, 5}});
   EXPECT_EQ(list_.count(), 0);
-  EXPECT_EQ(frame_.refs, 1u);
-  EXPECT_EQ(window_.refs, 1u);
-  EXPECT_EQ(other_window_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
+  EXPECT_EQ(window_.references(), 0u);
+  EXPECT_EQ(other_window_.references(), 0u);
 }
 
 // With all 64 slots taken the list is flushed before the next area is appended.
@@ -206,7 +206,7 @@ TEST_F(InvalidListTest, FullListIsFlushedFirst) {
   EXPECT_EQ(log_.count("Paint"), 64u);
   EXPECT_EQ(list_.count(), 1);
   list_.clear();
-  EXPECT_EQ(frame_.refs, 1u);
+  EXPECT_EQ(frame_.references(), 0u);
 }
 
 }  // namespace

@@ -1,23 +1,18 @@
 // The shell's services besides the loop: message filters and deferred calls of its
 // internal interface, the hook-window map, system windows, display modes, the child
 // list of a window and frames around foreign windows.
+#include "module/com_object.h"
 #include "shell/shell/shell_internal.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
 namespace {
 
-class ConsumeButtonDown : public kz::IMessageFilter {
+class ButtonDownFilter : public kz::IMessageFilter {
  public:
-  explicit ConsumeButtonDown(EventLog& log) : log_(log) {}
-  ULONG refs = 1;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = IsEqualIID(iid, IID_IUnknown) ? this : nullptr;
-    if (*out) AddRef();
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  static constexpr kz::InterfaceEntry<ButtonDownFilter> kInterfaces[] = {
+      {IID_IUnknown, kz::as<ButtonDownFilter, kz::IMessageFilter>}};
+  explicit ButtonDownFilter(EventLog& log) : log_(log) {}
   STDMETHODIMP FilterMessage(HWND, UINT message, WPARAM, LPARAM) override {
     if (message != WM_LBUTTONDOWN) return S_FALSE;
     log_.add("filter", "WM_LBUTTONDOWN");
@@ -27,6 +22,8 @@ class ConsumeButtonDown : public kz::IMessageFilter {
  private:
   EventLog& log_;
 };
+
+using ConsumeButtonDown = kz::Object<ButtonDownFilter, kz::Freed::ByScope>;
 
 class Services : public ShellTest {
  protected:
@@ -47,7 +44,7 @@ TEST_F(Services, MessageFilterConsumesBeforeDispatch) {
   ok_sequence(log_, {{"filter", "WM_LBUTTONDOWN"}, {"root", "PointerUp", Args::Check, 5, 5, -1}});
   ASSERT_HRESULT_SUCCEEDED(internal_->RemoveMessageFilter(&filter));
   EXPECT_EQ(internal_->RemoveMessageFilter(&filter), static_cast<HRESULT>(0x80040200));
-  EXPECT_EQ(filter.refs, 1u);
+  EXPECT_EQ(filter.references(), 0u);
   log_.clear();
   click(hwnd_of(frame), 5, 5);
   ok_sequence(log_, {{"root", "PointerDown"}, {"root", "PointerUp"}});
@@ -94,7 +91,7 @@ TEST_F(Services, HookWindowHearsEventsWithoutSinks) {
   EXPECT_EQ(system_shell_->MaptoCWindow(&hook, real.put()), S_FALSE);
   EXPECT_EQ(system_shell_->MapRemoveWindowPair(&hook), S_FALSE);
   found.reset();
-  EXPECT_EQ(hook.refs, 1u);
+  EXPECT_EQ(hook.references(), 0u);
 }
 
 // Showing a hidden system window paints it before the call returns.

@@ -4,37 +4,7 @@
 
 namespace kztest {
 
-namespace {
-
-template <class I>
-HRESULT answer(I* self, REFIID iid, std::initializer_list<const IID*> iids, void** out) {
-  for (const IID* known : iids) {
-    if (IsEqualIID(iid, *known)) {
-      *out = self;
-      self->AddRef();
-      return S_OK;
-    }
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
-}  // namespace
-
-STDMETHODIMP WindowSink::QueryInterface(REFIID iid, void** out) {
-  return answer<IWindowEvents>(this, iid, {&IID_IUnknown, &IID_IWindowEvents}, out);
-}
-STDMETHODIMP FrameSink::QueryInterface(REFIID iid, void** out) {
-  return answer<IFrameEvents2>(this, iid, {&IID_IUnknown, &IID_IFrameEvents, &IID_IFrameEvents2}, out);
-}
-STDMETHODIMP SystemSink::QueryInterface(REFIID iid, void** out) {
-  return answer<ISystemEvents2>(this, iid, {&IID_IUnknown, &IID_ISystemEvents, &IID_ISystemEvents2}, out);
-}
-STDMETHODIMP DispatchSink::QueryInterface(REFIID iid, void** out) {
-  return answer<IDispatch>(this, iid, {&IID_IUnknown, &IID_IDispatch}, out);
-}
-
-STDMETHODIMP WindowSink::Painting(IWindow*, ICanvas* canvas) {
+STDMETHODIMP WindowEventLog::Painting(IWindow*, ICanvas* canvas) {
   short clip[4] = {0, 0, 0, 0};
   if (canvas && log_painting_clip) {
     VARIANT args[4];
@@ -47,7 +17,7 @@ STDMETHODIMP WindowSink::Painting(IWindow*, ICanvas* canvas) {
   return done("Painting", clip[0], clip[1], clip[2], clip[3]);
 }
 
-STDMETHODIMP DispatchSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+STDMETHODIMP DispatchEventLog::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
   long numbers[2] = {0, 0};
   int found = 0;
   // Arguments arrive last to first; take the first two integers in declaration order.

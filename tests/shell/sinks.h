@@ -1,11 +1,13 @@
 #pragma once
-// Small static stubs for the event interfaces of the shell: each records what it
-// receives in a shared log under its own name, and may act through a callback.
+// Small stubs for the event interfaces of the shell: each records what it receives in a
+// shared log under its own name, and may act through a callback. They live in a test's scope,
+// which frees them; their count (references()) says who still holds them.
 #include <windows.h>
 #include <functional>
 #include <string>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 #include "tests/shell/event_log.h"
 
 namespace kztest {
@@ -15,7 +17,6 @@ class SinkBase : public Interfaces... {
  public:
   SinkBase(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
   virtual ~SinkBase() = default;
-  ULONG refs = 1;
   const std::string& name() const { return name_; }
 
  protected:
@@ -25,8 +26,9 @@ class SinkBase : public Interfaces... {
 };
 
 // A listener of window events through the plain interface (as the module's controls are).
-class WindowSink : public SinkBase<IWindowEvents> {
+class WindowEventLog : public SinkBase<IWindowEvents> {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<WindowEventLog, IWindowEvents>;
   using SinkBase::SinkBase;
   // Called after an event is recorded.
   std::function<void(const char* event)> on_event;
@@ -35,10 +37,6 @@ class WindowSink : public SinkBase<IWindowEvents> {
   bool consume_keys = false;  // KeyDown clears the key code
   bool log_contains = false;
   bool log_painting_clip = true;  // Painting records the canvas clip rectangle
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
 
   STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return done("BoundsChanging"); }
   STDMETHODIMP Painting(IWindow*, ICanvas* canvas) override;
@@ -80,13 +78,16 @@ class WindowSink : public SinkBase<IWindowEvents> {
   }
 };
 
-class FrameSink : public SinkBase<IFrameEvents2> {
+using WindowSink = kz::Object<WindowEventLog, kz::Freed::ByScope>;
+
+class FrameEventLog : public SinkBase<IFrameEvents2> {
  public:
+  static constexpr kz::InterfaceEntry<FrameEventLog> kInterfaces[] = {
+      {IID_IUnknown, kz::as<FrameEventLog, IFrameEvents2>},
+      {IID_IFrameEvents, kz::as<FrameEventLog, IFrameEvents2>},
+      {IID_IFrameEvents2, kz::as<FrameEventLog, IFrameEvents2>}};
   using SinkBase::SinkBase;
   std::function<void(const char* event)> on_event;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP CloseRequest(IFrame*) override {
     record("CloseRequest");
     if (on_event) on_event("CloseRequest");
@@ -99,12 +100,15 @@ class FrameSink : public SinkBase<IFrameEvents2> {
   }
 };
 
-class SystemSink : public SinkBase<ISystemEvents2> {
+using FrameSink = kz::Object<FrameEventLog, kz::Freed::ByScope>;
+
+class SystemEventLog : public SinkBase<ISystemEvents2> {
  public:
+  static constexpr kz::InterfaceEntry<SystemEventLog> kInterfaces[] = {
+      {IID_IUnknown, kz::as<SystemEventLog, ISystemEvents2>},
+      {IID_ISystemEvents, kz::as<SystemEventLog, ISystemEvents2>},
+      {IID_ISystemEvents2, kz::as<SystemEventLog, ISystemEvents2>}};
   using SinkBase::SinkBase;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   std::function<void(const char* event)> on_event;
   STDMETHODIMP AppMinimized() override { return done("AppMinimized"); }
   STDMETHODIMP AppMaximized() override { return done("AppMaximized"); }
@@ -118,19 +122,21 @@ class SystemSink : public SinkBase<ISystemEvents2> {
   }
 };
 
+using SystemSink = kz::Object<SystemEventLog, kz::Freed::ByScope>;
+
 // An application sink: receives events through IDispatch::Invoke and records the
 // member id with the first two integer arguments.
-class DispatchSink : public SinkBase<IDispatch> {
+class DispatchEventLog : public SinkBase<IDispatch> {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<DispatchEventLog, IDispatch>;
   using SinkBase::SinkBase;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
 };
+
+using DispatchSink = kz::Object<DispatchEventLog, kz::Freed::ByScope>;
 
 // Connects sink to the connection point of events on container.
 HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie);

@@ -96,8 +96,8 @@ TEST_F(WindowInput, SinkDisconnectingMidDispatchGetsRestOfDispatchOnly) {
   };
   click(hwnd_, 5, 5);
   ok_sequence(log_, {{"first", "PointerDown"}, {"second", "PointerDown"}});
-  EXPECT_EQ(first->refs, 1u);
-  EXPECT_EQ(second->refs, 1u);
+  EXPECT_EQ(first->references(), 0u);
+  EXPECT_EQ(second->references(), 0u);
   EXPECT_EQ(unadvise(a, DIID__IWindowEvents_dispatch, c1), CONNECT_E_NOCONNECTION);
 }
 
@@ -275,7 +275,7 @@ TEST_F(WindowInput, ApplicationSinkReceivesEventsThroughInvoke) {
                         {"app", "Invoke", Args::Check, 10, 2, 3, 4},
                     });
   EXPECT_HRESULT_SUCCEEDED(unadvise(a, DIID__IWindowEvents_dispatch, cookie));
-  EXPECT_EQ(sink.refs, 1u);
+  EXPECT_EQ(sink.references(), 0u);
 }
 
 // A parent whose contents are scrolled moves its children by its virtual offset, once and

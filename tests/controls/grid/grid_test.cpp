@@ -16,22 +16,21 @@ namespace kztest {
 namespace {
 
 // A listener of the grid's events through one of the plain versions.
-class GridSink : public SinkBase<IGridBaseEvents3> {
+class GridEventLog : public SinkBase<IGridBaseEvents3> {
  public:
-  GridSink(EventLog& log, std::string name, const IID& version) : SinkBase(log, std::move(name)), version_(version) {}
+  static constexpr kz::InterfaceEntry<GridEventLog> kInterfaces[] = {
+      {IID_IUnknown, kz::as<GridEventLog, IGridBaseEvents3>}};
+  GridEventLog(EventLog& log, std::string name, const IID& version)
+      : SinkBase(log, std::move(name)), version_(version) {}
   std::vector<std::vector<long>> painted;  // row, col, left, top, width, height, selected
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, version_)) {
-      *out = static_cast<IGridBaseEvents3*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+  // The one version it listens through, chosen by the test.
+  HRESULT query_other_interface(REFIID iid, void** out) {
+    if (!IsEqualIID(iid, version_)) return E_NOINTERFACE;
+    *out = static_cast<IGridBaseEvents3*>(this);
+    AddRef();
+    return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP PaintCell(ICanvas*, LONG, short row, short col, short left, short top, short width, short height,
                          VARIANT_BOOL selected) override {
     painted.push_back({row, col, left, top, width, height, selected ? 1 : 0});
@@ -52,6 +51,8 @@ class GridSink : public SinkBase<IGridBaseEvents3> {
   }
   IID version_;
 };
+
+using GridSink = kz::Object<GridEventLog, kz::Freed::ByScope>;
 
 BSTR text(const char* s) {
   std::wstring w(s, s + strlen(s));
@@ -243,7 +244,7 @@ TEST_F(Grid, EventVersionsAndTheSingleSink) {
     data.pUnk->Release();
     connections = Ref<IEnumConnections>();
     EXPECT_HRESULT_SUCCEEDED(point->Unadvise(data.dwCookie));
-    EXPECT_EQ(sink->refs, 1u);  // the grid let it go
+    EXPECT_EQ(sink->references(), 0u);  // the grid let it go
   }
   Ref<IConnectionPointContainer> container;
   ASSERT_HRESULT_SUCCEEDED(grid_->QueryInterface(IID_IConnectionPointContainer, container.put_void()));
@@ -541,7 +542,7 @@ TEST_F(Grid, TenThousandRowListBoxScrolledAndSorted) {
   EXPECT_TRUE(shown);
   key(VK_PRIOR);
   EXPECT_EQ(top_row(), 9980);
-  EXPECT_EQ(sink->refs, 2u);
+  EXPECT_EQ(sink->references(), 1u);
   EXPECT_EQ(log_.count("TopRowChanged"), 2u);
   // Unsorted, then sorted again: the current item stays current.
   ASSERT_HRESULT_SUCCEEDED(grid_->put_Sorted(VARIANT_FALSE));

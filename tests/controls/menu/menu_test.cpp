@@ -17,35 +17,25 @@ namespace {
 using kztest::Ref;
 
 // The plain listener, recording (menu, handle) of each choice.
-class MenuListener : public IMenuEvents {
+class MenuChoices : public IMenuEvents {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<MenuChoices, IMenuEvents>;
   std::vector<std::pair<IMenu*, long>> chosen;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMenuEvents)) {
-      *out = static_cast<IMenuEvents*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP MenuItemChosen(IMenu* menu, long handle) override {
     chosen.emplace_back(menu, handle);
     return S_OK;
   }
 };
 
+using MenuListener = kz::Object<MenuChoices, kz::Freed::ByScope>;
+
 // An object that hears no menu events at all.
-class Deaf : public IUnknown {
+class DeafObject : public IUnknown {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = IsEqualIID(iid, IID_IUnknown) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  static constexpr kz::InterfaceEntry<DeafObject> kInterfaces[] = {{IID_IUnknown, kz::as<DeafObject, IUnknown>}};
 };
+
+using Deaf = kz::Object<DeafObject, kz::Freed::ByScope>;
 
 class MenuTest : public kztest::ShellTest {
  protected:

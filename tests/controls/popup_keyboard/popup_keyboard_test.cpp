@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "module/com_object.h"
 #include "module/ref.h"
+#include "tests/application_sink.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -56,25 +58,12 @@ TEST_F(PopupKeyboardTest, ApplicationsCanListenForItsEvents) {
 }
 
 // An application sink: answers IDispatch (no event ever reaches it) and counts its references.
-class Sink : public IDispatch {
+class SilentSink : public kztest::ApplicationSink<SilentSink> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return S_OK; }
-  ULONG refs = 1;
 };
+
+using Sink = kz::Object<SilentSink, kz::Freed::ByScope>;
 
 // The connected sinks' cookies, in order.
 std::vector<DWORD> connections(IConnectionPoint* point) {
@@ -107,13 +96,13 @@ TEST_F(PopupKeyboardTest, ASinkConnectedTwiceIsConnectedOnce) {
   EXPECT_EQ(again_as_dispatch, cookie);
   EXPECT_NE(other, cookie);
   EXPECT_EQ(connections(point.get()), (std::vector<DWORD>{cookie, other}));
-  EXPECT_EQ(first.refs, 2u) << "the point holds the first sink once";
+  EXPECT_EQ(first.references(), 1u) << "the point holds the first sink once";
   EXPECT_EQ(point->Unadvise(cookie), S_OK);
   EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
   EXPECT_EQ(connections(point.get()), (std::vector<DWORD>{other}));
-  EXPECT_EQ(first.refs, 1u);
+  EXPECT_EQ(first.references(), 0u);
   EXPECT_EQ(point->Unadvise(other), S_OK);
-  EXPECT_EQ(second.refs, 1u);
+  EXPECT_EQ(second.references(), 0u);
 }
 
 }  // namespace

@@ -13,33 +13,25 @@ namespace {
 using kz::IScrollBarInternal;
 
 // A plain listener of position changes that records (position, reason).
-class ScrollSink : public IScrollEvents {
+class ScrollChanges : public IScrollEvents {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<ScrollChanges, IScrollEvents>;
   std::vector<std::pair<short, long>> changes;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IScrollEvents) return E_NOINTERFACE;
-    *out = static_cast<IScrollEvents*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP PositionChanged(IScrollBar*, short pos, ScrollReasonConstants reason) override {
     changes.emplace_back(pos, static_cast<long>(reason));
     return S_OK;
   }
 };
 
+using ScrollSink = kz::Object<ScrollChanges, kz::Freed::ByScope>;
+
 // An object that is no scroll listener.
-class NotASink : public IUnknown {
+class PlainObject : public IUnknown {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  static constexpr kz::InterfaceEntry<PlainObject> kInterfaces[] = {{IID_IUnknown, kz::as<PlainObject, IUnknown>}};
 };
+
+using NotASink = kz::Object<PlainObject, kz::Freed::ByScope>;
 
 class ScrollBarTest : public ShellTest {
  protected:

@@ -16,20 +16,15 @@ namespace {
 using kz::ITextEditInternal;
 
 // Counts the box's events through the plain interface.
-class EditSink : public ITextEditEvents {
+class EditEvents : public ITextEditEvents {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<EditEvents, ITextEditEvents>;
   int clicks = 0, changes = 0;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_ITextEditEvents) return E_NOINTERFACE;
-    *out = static_cast<ITextEditEvents*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP Click() override { return ++clicks, S_OK; }
   STDMETHODIMP TextChanged() override { return ++changes, S_OK; }
 };
+
+using EditSink = kz::Object<EditEvents, kz::Freed::ByScope>;
 
 std::wstring text_of(ITextEdit* edit) {
   BSTR b = nullptr;

@@ -14,7 +14,9 @@
 #include "devices/audio/tone_synthesis.h"
 #include "host/error_reporter/error_reporter_publication.h"
 #include "host/error_reporter/recording_error_reporter.h"
+#include "module/com_object.h"
 #include "module/ref.h"
+#include "tests/application_sink.h"
 #include "tests/fault_watch.h"
 #include "tests/test_host.h"
 
@@ -101,31 +103,10 @@ bool threads_back_to(int baseline) {
 }
 
 // An application sink, as a script engine's: every event arrives through Invoke.
-class Sink final : public IDispatch {
+class Sink : public kztest::ApplicationSink<Sink> {
  public:
   using Handler = std::function<void(DISPID, DISPPARAMS*)>;
   explicit Sink(Handler handler) : handler_(std::move(handler)) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *result = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     handler_(member, params);
     return S_OK;
@@ -133,7 +114,6 @@ class Sink final : public IDispatch {
 
  private:
   Handler handler_;
-  ULONG refs_ = 0;
 };
 
 // Connects a sink for the life of the connection object.
@@ -145,8 +125,7 @@ class Connection {
     EXPECT_TRUE(container);
     if (!container) return;
     EXPECT_HRESULT_SUCCEEDED(container->FindConnectionPoint(events, point_.put()));
-    Ref<IDispatch> sink(new Sink(std::move(handler)));
-    sink->AddRef();
+    Ref<Sink> sink = kz::make_self<Sink>(std::move(handler));
     if (point_) {
       EXPECT_HRESULT_SUCCEEDED(point_->Advise(sink.get(), &cookie_));
     }

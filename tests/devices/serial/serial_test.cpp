@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "module/com_object.h"
 #include "module/ref.h"
+#include "tests/application_sink.h"
 #include "tests/test_host.h"
 
 namespace {
@@ -23,36 +25,22 @@ constexpr HRESULT kNotOpened = static_cast<HRESULT>(0x800402C0);
 long address_of(const std::string& bytes) { return static_cast<long>(reinterpret_cast<INT_PTR>(bytes.data())); }
 
 // Records PortReadable and PortError through automation.
-class PortEvents : public IDispatch {
+class PortEventLog : public kztest::ApplicationSink<PortEventLog> {
  public:
+  PortEventLog() : ApplicationSink(DIID__ISerialEvents_dispatch) {}
   std::vector<std::pair<DISPID, long>> events;
   size_t count(DISPID id) const {
     size_t n = 0;
     for (const auto& e : events) n += e.first == id;
     return n;
   }
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, DIID__ISerialEvents_dispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     events.push_back({id, params->cArgs > 1 ? params->rgvarg[0].lVal : 0});
     return S_OK;
   }
 };
+
+using PortEvents = kz::Object<PortEventLog, kz::Freed::ByScope>;
 constexpr DISPID kPortReadable = 1;
 
 class SerialTest : public ModuleTest {

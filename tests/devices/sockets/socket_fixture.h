@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "module/com_object.h"
 #include "module/ref.h"
+#include "tests/application_sink.h"
 #include "tests/devices/sockets/loopback_peer.h"
 #include "tests/test_host.h"
 
@@ -19,9 +21,10 @@ constexpr HRESULT socket_failure(long error) { return static_cast<HRESULT>(0x800
 
 // An automation sink that records each event by name with its number arguments and
 // answers in/out flags with a set value.
-class EventRecorder : public IDispatch {
+class EventRecording : public kztest::ApplicationSink<EventRecording> {
  public:
-  EventRecorder(const IID& events, std::vector<std::string> names) : events_(events), names_(std::move(names)) {}
+  EventRecording(const IID& events, std::vector<std::string> names)
+      : ApplicationSink(events), names_(std::move(names)) {}
   struct Event {
     std::string name;
     IUnknown* source;  // the first argument, not held
@@ -38,24 +41,6 @@ class EventRecorder : public IDispatch {
     for (const Event& e : events) n += e.name == name;
     return n;
   }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, events_)) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs_; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     Event e{id >= 1 && static_cast<size_t>(id) <= names_.size() ? names_[id - 1] : "?", nullptr, {}, {}};
     for (UINT i = params->cArgs; i-- > 0;) {  // last to first
@@ -81,10 +66,10 @@ class EventRecorder : public IDispatch {
   }
 
  private:
-  const IID& events_;
   std::vector<std::string> names_;
-  ULONG refs_ = 1;
 };
+
+using EventRecorder = kz::Object<EventRecording, kz::Freed::ByScope>;
 
 inline DWORD advise(IUnknown* source, const IID& events, IDispatch* sink) {
   Ref<IConnectionPointContainer> container;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "module/com_object.h"
+#include "tests/application_sink.h"
 #include "tests/host/class_server/late_bound.h"
 #include "tests/host/class_server/registered_module.h"
 
@@ -136,26 +138,9 @@ TEST_F(DispatchClient, OneModuleServesEveryClientAndCarriesItsOwnTypeLibrary) {
 
 // An application sink that knows only the event interface's identifier and records the
 // member ids it is called with.
-class RecordingSink final : public IDispatch {
+class CallRecording : public kztest::ApplicationSink<CallRecording> {
  public:
-  explicit RecordingSink(REFIID events) : events_(events) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, events_)) {
-      *result = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the test's stack
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  explicit CallRecording(REFIID events) : ApplicationSink(events) {}
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*, EXCEPINFO*, UINT*) override {
     calls.push_back({member, parameters ? parameters->cArgs : 0});
     return S_OK;
@@ -165,11 +150,9 @@ class RecordingSink final : public IDispatch {
     UINT arguments;
   };
   std::vector<Received> calls;
-  ULONG refs_ = 0;
-
- private:
-  IID events_;
 };
+
+using RecordingSink = kz::Object<CallRecording, kz::Freed::ByScope>;
 
 // The identifier and the member id of an event, by name, from the library that describes object.
 bool find_event(IDispatch* object, const wchar_t* interfaceName, const wchar_t* eventName, IID* events,
@@ -223,7 +206,7 @@ TEST_F(DispatchClient, EventsReachASinkConnectedThroughItsConnectionPoint) {
   ASSERT_FALSE(sink.calls.empty());
   EXPECT_EQ(sink.calls.front().member, painting);
   EXPECT_EQ(sink.calls.front().arguments, 2u) << "the window and its canvas";
-  EXPECT_EQ(sink.refs_, 0u) << "the source let the sink go";
+  EXPECT_EQ(sink.references(), 0u) << "the source let the sink go";
   EXPECT_HRESULT_SUCCEEDED(invoke(shell.get(), L"DestroyFrame", {frame.result}).hr);
 }
 

@@ -6,28 +6,26 @@
 #include <gtest/gtest.h>
 
 #include "controls/input_box/dialog_controls.h"
+#include "module/com_object.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
 
 using kztest::Ref;
 
-class ClickCounter : public kz::IDialogButtonEvents {
+class ClickCount : public kz::IDialogButtonEvents {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<ClickCount, kz::IDialogButtonEvents>;
   int clicks = 0;
   kz::IDialogControl* last = nullptr;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    *out = (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(kz::IDialogButtonEvents))) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP Clicked(kz::IDialogControl* button) override {
     ++clicks;
     last = button;
     return S_OK;
   }
 };
+
+using ClickCounter = kz::Object<ClickCount, kz::Freed::ByScope>;
 
 class StandInControlsTest : public kztest::ShellTest {
  protected:

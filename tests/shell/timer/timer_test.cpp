@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "module/com_object.h"
 #include "tests/fault_watch.h"
 #include "tests/test_host.h"
 
@@ -18,25 +19,14 @@ namespace {
 
 constexpr HRESULT kLoopTerminated = 0x00040064;
 
-class TriggerSink : public ITimerEvents {
+class TriggerLog : public ITimerEvents {
  public:
-  explicit TriggerSink(IShell2* clock) : clock_(clock) {}
-  ULONG refs = 1;
+  static constexpr auto& kInterfaces = kz::only_interface<TriggerLog, ITimerEvents>;
+  explicit TriggerLog(IShell2* clock) : clock_(clock) {}
   std::vector<LONG> times;         // host milliseconds of each firing
   IUnknown* last_timer = nullptr;  // compared only
   std::function<void(ITimer*)> on_trigger;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ITimerEvents)) {
-      *out = static_cast<ITimerEvents*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP Trigger(ITimer* timer) override {
     LONG now = 0;
     clock_->GetTimeMS(&now);
@@ -55,6 +45,8 @@ class TriggerSink : public ITimerEvents {
  private:
   IShell2* clock_;
 };
+
+using TriggerSink = kz::Object<TriggerLog, kz::Freed::ByScope>;
 
 class TimerTest : public ModuleTest {
  protected:
@@ -84,8 +76,8 @@ class TimerTest : public ModuleTest {
   }
   // Runs the shell's loop until a timer of its own has fired once, ms from now.
   HRESULT run_for(LONG ms) {
+    TriggerSink sink(shell_.get());  // outlives the timer that holds it
     Ref<ITimer> watch;
-    TriggerSink sink(shell_.get());
     sink.on_trigger = [&](ITimer* timer) {
       timer->Stop();
       events_->Terminate();
@@ -208,7 +200,7 @@ TEST_F(TimerTest, ATimerReleasedWhileScheduledNeverFiresAgain) {
     EXPECT_EQ(1, timer_count());
   }
   EXPECT_EQ(0, timer_count());
-  EXPECT_EQ(1u, sink.refs) << "the timer let go of its listener";
+  EXPECT_EQ(0u, sink.references()) << "the timer let go of its listener";
   EXPECT_EQ(kLoopTerminated, run_for(100));
   EXPECT_TRUE(sink.times.empty());
 }
@@ -233,7 +225,7 @@ TEST_F(TimerTest, AListenerMayReleaseTheLastReferencesInsideTrigger) {
     };
     EXPECT_EQ(kLoopTerminated, events_->Loop());
     EXPECT_EQ(1u, sink.times.size()) << "the other timer was released before its turn";
-    EXPECT_EQ(1u, sink.refs);
+    EXPECT_EQ(0u, sink.references());
     // The thread timer and its callback still work for the manager that follows.
     if (!manager_) {
       ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
@@ -426,8 +418,8 @@ TEST_F(TimerTest, AHandlerInsideANestedLoopMayReleaseTheTimerWhoseHandlerRunsIt)
     EXPECT_TRUE(released);
     EXPECT_EQ(1u, outer_sink.times.size());
     // A released timer lets go of its listener; a kept one still holds it.
-    EXPECT_EQ(outer ? 2u : 1u, outer_sink.refs);
-    EXPECT_EQ(inner ? 2u : 1u, inner_sink.refs);
+    EXPECT_EQ(outer ? 1u : 0u, outer_sink.references());
+    EXPECT_EQ(inner ? 1u : 0u, inner_sink.references());
     if (!manager_) {
       ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTimerManager", manager_.put()));
     }

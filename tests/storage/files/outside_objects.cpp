@@ -12,35 +12,9 @@ namespace {
 constexpr DISPID kActiveProject = 1;
 constexpr DISPID kFileName = 2;
 
-// Reference counting and QueryInterface for a one-interface stand-in.
-template <class Interface>
-class Counted : public Interface {
+class FakeExecutionContext : public IExecutionContext {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, __uuidof(Interface))) {
-      *result = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
-
- protected:
-  virtual ~Counted() = default;
-
- private:
-  ULONG refs_ = 0;
-};
-
-class FakeExecutionContext final : public Counted<IExecutionContext> {
- public:
+  static constexpr auto& kInterfaces = kz::only_interface<FakeExecutionContext, IExecutionContext>;
   explicit FakeExecutionContext(long mode) : mode_(mode) {}
   STDMETHODIMP GetMode(long* mode) override {
     *mode = mode_;
@@ -55,17 +29,14 @@ class FakeExecutionContext final : public Counted<IExecutionContext> {
   long mode_;
 };
 
-class ContextFactory final : public Counted<IClassFactory> {
+class ContextFactory : public IClassFactory {
  public:
+  static constexpr auto& kInterfaces = kz::only_interface<ContextFactory, IClassFactory>;
   explicit ContextFactory(long mode) : mode_(mode) {}
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
     *result = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    FakeExecutionContext* context = new FakeExecutionContext(mode_);
-    context->AddRef();
-    HRESULT hr = context->QueryInterface(iid, result);
-    context->Release();
-    return hr;
+    return kz::make_queried<FakeExecutionContext>(iid, result, mode_);
   }
   STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
@@ -86,27 +57,17 @@ BOOL CALLBACK longest_static_text(HWND child, LPARAM found) {
 
 }  // namespace
 
-STDMETHODIMP FakeDevelopmentEnvironment::QueryInterface(REFIID iid, void** result) {
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-    *result = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP FakeDevelopmentEnvironment::GetTypeInfoCount(UINT* count) {
+STDMETHODIMP ProjectEnvironment::GetTypeInfoCount(UINT* count) {
   *count = 0;
   return S_OK;
 }
 
-STDMETHODIMP FakeDevelopmentEnvironment::GetTypeInfo(UINT, LCID, ITypeInfo** result) {
+STDMETHODIMP ProjectEnvironment::GetTypeInfo(UINT, LCID, ITypeInfo** result) {
   *result = nullptr;
   return TYPE_E_ELEMENTNOTFOUND;
 }
 
-STDMETHODIMP FakeDevelopmentEnvironment::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+STDMETHODIMP ProjectEnvironment::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (count != 1) return DISP_E_UNKNOWNNAME;
   if (_wcsicmp(names[0], L"ActiveVBProject") == 0) {
     ids[0] = kActiveProject;
@@ -119,8 +80,8 @@ STDMETHODIMP FakeDevelopmentEnvironment::GetIDsOfNames(REFIID, LPOLESTR* names, 
   return S_OK;
 }
 
-STDMETHODIMP FakeDevelopmentEnvironment::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
-                                                EXCEPINFO*, UINT*) {
+STDMETHODIMP ProjectEnvironment::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
+                                        EXCEPINFO*, UINT*) {
   if (!(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
   if (member == kActiveProject) {
     result->vt = VT_DISPATCH;
@@ -142,9 +103,9 @@ PublishedEnvironment::PublishedEnvironment(const std::wstring& value) {
 
 PublishedEnvironment::~PublishedEnvironment() { SetEnvironmentVariableW(kz::kDevelopmentEnvironmentVariable, nullptr); }
 
-RegisteredExecutionContext::RegisteredExecutionContext(long mode) : factory_(new ContextFactory(mode)) {
-  factory_->AddRef();
-  if (FAILED(CoRegisterClassObject(CLSID_ExecutionContext, factory_, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+RegisteredExecutionContext::RegisteredExecutionContext(long mode)
+    : factory_(kz::make_as<IClassFactory, ContextFactory>(mode)) {
+  if (FAILED(CoRegisterClassObject(CLSID_ExecutionContext, factory_.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                                    &cookie_))) {
     cookie_ = 0;
   }
@@ -152,7 +113,6 @@ RegisteredExecutionContext::RegisteredExecutionContext(long mode) : factory_(new
 
 RegisteredExecutionContext::~RegisteredExecutionContext() {
   if (cookie_) CoRevokeClassObject(cookie_);
-  factory_->Release();
 }
 
 MessageBoxWatcher::MessageBoxWatcher(std::wstring title) : title_(std::move(title)), thread_([this] { watch(); }) {}

@@ -10,16 +10,15 @@
 #include <thread>
 
 #include "kzcore.h"
+#include "module/com_object.h"
 
 namespace filetest {
 
 // Answers "ActiveVBProject" with itself and "FileName" with the project file given.
-class FakeDevelopmentEnvironment final : public IDispatch {
+class ProjectEnvironment : public IDispatch {
  public:
-  explicit FakeDevelopmentEnvironment(std::wstring projectFile) : project_file_(std::move(projectFile)) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs_; }
+  static constexpr auto& kInterfaces = kz::only_interface<ProjectEnvironment, IDispatch>;
+  explicit ProjectEnvironment(std::wstring projectFile) : project_file_(std::move(projectFile)) {}
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** result) override;
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
@@ -28,8 +27,9 @@ class FakeDevelopmentEnvironment final : public IDispatch {
 
  private:
   std::wstring project_file_;
-  ULONG refs_ = 1;
 };
+
+using FakeDevelopmentEnvironment = kz::Object<ProjectEnvironment, kz::Freed::ByScope>;
 
 // Publishes an object's address the way the environment's add-in does, for one scope.
 class PublishedEnvironment {
@@ -47,7 +47,7 @@ class RegisteredExecutionContext {
 
  private:
   DWORD cookie_ = 0;
-  IClassFactory* factory_ = nullptr;
+  kz::Ref<IClassFactory> factory_;
 };
 
 // Watches, from its own thread, for a box with the given title; reads its text and
