@@ -47,6 +47,11 @@ HRESULT ScriptEventSink::Invoke(DISPID member, REFIID, LCID lcid, WORD, DISPPARA
   HRESULT hr =
       script_->Invoke(handler, IID_NULL, lcid, DISPATCH_METHOD, arguments.params(), result, exception, argError);
   if (SUCCEEDED(hr)) arguments.write_back();
+  // Once the run has stopped (this handler's error or Quit, or one further in), the loop
+  // that fired the event (the shell's Loop, a menu's, a dialog's) would go on waiting for
+  // a Terminate that never comes: a quit message ends it. Each handler still running posts
+  // its own as it returns, so every loop of the nesting ends.
+  if (outcome_.stopped()) PostQuitMessage(outcome_.exit_code());
   return hr;
 }
 

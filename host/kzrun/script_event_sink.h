@@ -1,7 +1,8 @@
 #pragma once
 // Receives the events of one event interface of a source object and calls the
 // script's handler for each: Sub prefix_EventName(...). Events without a handler
-// are ignored, as a script that does not care about them expects.
+// are ignored, as a script that does not care about them expects. A handler that stops
+// the run ends the message loops it was called from.
 #include <activscp.h>
 #include <string>
 

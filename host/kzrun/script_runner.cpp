@@ -5,20 +5,13 @@
 #include "host/kzrun/last_picture.h"
 #include "host/kzrun/host_object.h"
 #include "host/kzrun/script_constants.h"
+#include "host/kzrun/script_engine.h"
 #include "host/kzrun/script_file.h"
 #include "host/kzrun/wscript.h"
 
 namespace kzrun {
 
 namespace {
-
-HRESULT create_engine(IActiveScript** engine) {
-  CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(L"VBScript", &clsid);
-  if (FAILED(hr)) return hr;
-  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IActiveScript),
-                          reinterpret_cast<void**>(engine));
-}
 
 std::wstring file_of(HMODULE module) {
   WCHAR path[MAX_PATH];
@@ -72,7 +65,7 @@ int ScriptRunner::run() {
   ScriptText text(std::move(source));
   if (refuse_unreadable(text)) return 1;
   kz::Ref<IActiveScript> engine;
-  HRESULT hr = create_engine(engine.put());
+  HRESULT hr = create_script_engine(engine.put());
   if (FAILED(hr)) {
     write_error_line(L"kzrun: cannot start the VBScript engine: " + error_description(hr));
     return 1;

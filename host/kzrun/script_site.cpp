@@ -4,6 +4,7 @@
 
 #include "host/kzrun/console_output.h"
 #include "host/kzrun/error_text.h"
+#include "host/kzrun/script_engine.h"
 
 namespace kzrun {
 
@@ -123,10 +124,23 @@ std::wstring ScriptSite::undeclared_name(unsigned line) const {
   return names.size() == 1 && !constant_named(names[0]) ? names[0] : std::wstring();
 }
 
+std::wstring ScriptSite::engine_lacking(unsigned line) const {
+  std::vector<std::wstring> lacking;
+  for (const std::wstring& function : text_.language_calls(text_.line(line))) {
+    if (engine_lacks(function)) lacking.push_back(function);
+  }
+  if (lacking.empty()) return std::wstring();
+  std::wstring names = lacking[0];
+  for (size_t i = 1; i < lacking.size(); ++i) names += (i + 1 == lacking.size() ? L" and " : L", ") + lacking[i];
+  return names + (lacking.size() == 1 ? L" is a function of the language that this script engine lacks"
+                                      : L" are functions of the language that this script engine lacks");
+}
+
 std::wstring ScriptSite::describe_member(HRESULT code, const std::wstring& description, unsigned line) const {
   std::vector<std::wstring> known;
   bool uncertain = false;  // a call the runner cannot see (further down a chain) may be the one
-  for (const MemberUse& use : ScriptText::member_uses(text_.line(line))) {
+  std::vector<MemberUse> uses = ScriptText::member_uses(text_.line(line));
+  for (const MemberUse& use : uses) {
     uncertain = uncertain || use.continues;
     kz::Ref<IDispatch> object = object_named(use.object);
     if (!object) continue;
@@ -135,8 +149,16 @@ std::wstring ScriptSite::describe_member(HRESULT code, const std::wstring& descr
     if (found) known.push_back(qualified(object.get(), use.member));
   }
   // A member that is there and refuses as not implemented is one this build lacks;
-  // named only when the statement uses just one.
+  // named only when the statement uses just one. A function of the language that the
+  // engine lacks, or refuses for its arguments, is the engine's own gap.
   if (is_unbuilt_member(code)) {
+    std::wstring lacking = engine_lacking(line);
+    if (!lacking.empty()) return description + L": " + lacking;
+    if (uses.empty()) {
+      std::vector<std::wstring> calls = text_.language_calls(text_.line(line));
+      return calls.size() == 1 ? description + L": the script engine refuses " + calls[0] + L" with these arguments"
+                               : description;
+    }
     return known.size() == 1 && !uncertain ? known[0] + L" is not available in this build"
                                            : L"A member used here is not available in this build";
   }

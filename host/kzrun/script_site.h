@@ -63,6 +63,9 @@ class ScriptSite : public IActiveScriptSite, public IActiveScriptSiteWindow {
   std::wstring no_object_named(unsigned line) const;
   // Under Option Explicit, the statement's one name that nothing declares, or empty.
   std::wstring undeclared_name(unsigned line) const;
+  // The built-in functions the statement calls that the engine lacks, as words; empty
+  // when there are none.
+  std::wstring engine_lacking(unsigned line) const;
   // Words for a missing member (438) or one that is not built, with the member's name.
   std::wstring describe_member(HRESULT code, const std::wstring& description, unsigned line) const;
 

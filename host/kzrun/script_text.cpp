@@ -1,6 +1,9 @@
 #include "host/kzrun/script_text.h"
 
 #include <cwctype>
+#include <functional>
+
+#include "host/kzrun/language_words.h"
 
 namespace kzrun {
 
@@ -8,14 +11,6 @@ namespace {
 
 bool name_start(wchar_t c) { return iswalpha(c) || c == L'_'; }
 bool name_part(wchar_t c) { return iswalnum(c) || c == L'_'; }
-
-bool same_name(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (towlower(a[i]) != towlower(b[i])) return false;
-  }
-  return true;
-}
 
 // Walks one line's code, skipping string literals and stopping at a comment; calls
 // visit(index) for every character outside strings. True when a literal is never closed.
@@ -154,220 +149,10 @@ std::vector<std::wstring> ScriptText::declared_names() const {
   return names;
 }
 
-namespace {
 
-// Keywords, operators, literals and built-in functions and constants of the language.
-const wchar_t* const kLanguageWords[] = {
-    L"and",
-    L"as",
-    L"byref",
-    L"byval",
-    L"call",
-    L"case",
-    L"class",
-    L"const",
-    L"dim",
-    L"do",
-    L"each",
-    L"else",
-    L"elseif",
-    L"empty",
-    L"end",
-    L"eqv",
-    L"erase",
-    L"error",
-    L"exit",
-    L"explicit",
-    L"false",
-    L"for",
-    L"function",
-    L"get",
-    L"goto",
-    L"if",
-    L"imp",
-    L"in",
-    L"is",
-    L"let",
-    L"loop",
-    L"me",
-    L"mod",
-    L"new",
-    L"next",
-    L"not",
-    L"nothing",
-    L"null",
-    L"on",
-    L"option",
-    L"or",
-    L"preserve",
-    L"private",
-    L"property",
-    L"public",
-    L"randomize",
-    L"redim",
-    L"rem",
-    L"resume",
-    L"select",
-    L"set",
-    L"step",
-    L"stop",
-    L"sub",
-    L"then",
-    L"to",
-    L"true",
-    L"until",
-    L"wend",
-    L"while",
-    L"with",
-    L"xor",
-    L"default",
-    L"abs",
-    L"array",
-    L"asc",
-    L"ascb",
-    L"ascw",
-    L"atn",
-    L"cbool",
-    L"cbyte",
-    L"ccur",
-    L"cdate",
-    L"cdbl",
-    L"chr",
-    L"chrb",
-    L"chrw",
-    L"cint",
-    L"clng",
-    L"cos",
-    L"createobject",
-    L"csng",
-    L"cstr",
-    L"date",
-    L"dateadd",
-    L"datediff",
-    L"datepart",
-    L"dateserial",
-    L"datevalue",
-    L"day",
-    L"err",
-    L"escape",
-    L"eval",
-    L"execute",
-    L"executeglobal",
-    L"exp",
-    L"filter",
-    L"fix",
-    L"formatcurrency",
-    L"formatdatetime",
-    L"formatnumber",
-    L"formatpercent",
-    L"getlocale",
-    L"getobject",
-    L"getref",
-    L"hex",
-    L"hour",
-    L"inputbox",
-    L"instr",
-    L"instrb",
-    L"instrrev",
-    L"int",
-    L"isarray",
-    L"isdate",
-    L"isempty",
-    L"isnull",
-    L"isnumeric",
-    L"isobject",
-    L"join",
-    L"lbound",
-    L"lcase",
-    L"left",
-    L"leftb",
-    L"len",
-    L"lenb",
-    L"loadpicture",
-    L"log",
-    L"ltrim",
-    L"mid",
-    L"midb",
-    L"minute",
-    L"month",
-    L"monthname",
-    L"msgbox",
-    L"now",
-    L"oct",
-    L"replace",
-    L"rgb",
-    L"right",
-    L"rightb",
-    L"rnd",
-    L"round",
-    L"rtrim",
-    L"scriptengine",
-    L"scriptenginebuildversion",
-    L"scriptenginemajorversion",
-    L"scriptengineminorversion",
-    L"second",
-    L"setlocale",
-    L"sgn",
-    L"sin",
-    L"space",
-    L"split",
-    L"sqr",
-    L"strcomp",
-    L"string",
-    L"strreverse",
-    L"tan",
-    L"time",
-    L"timer",
-    L"timeserial",
-    L"timevalue",
-    L"trim",
-    L"typename",
-    L"ubound",
-    L"ucase",
-    L"unescape",
-    L"vartype",
-    L"weekday",
-    L"weekdayname",
-    L"year",
-    L"vbcr",
-    L"vbcrlf",
-    L"vblf",
-    L"vbnewline",
-    L"vbnullchar",
-    L"vbnullstring",
-    L"vbtab",
-    L"vbtrue",
-    L"vbfalse",
-    L"vbobjecterror",
-    L"vbempty",
-    L"vbnull",
-    L"vbinteger",
-    L"vblong",
-    L"vbsingle",
-    L"vbdouble",
-    L"vbstring",
-    L"vbobject",
-    L"vbboolean",
-    L"vbvariant",
-    L"vbarray",
-    L"vbbyte",
-    L"vbbinarycompare",
-    L"vbtextcompare",
-};
-
-bool language_word(const std::wstring& name) {
-  for (const wchar_t* word : kLanguageWords) {
-    if (same_name(name, word)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
-                                                       const std::vector<std::wstring>& known) const {
+std::vector<std::wstring> ScriptText::plain_names(const std::wstring& line,
+                                                  const std::function<bool(const std::wstring&)>& keep) const {
   std::vector<std::wstring> declared = declared_names();
-  declared.insert(declared.end(), known.begin(), known.end());
   std::vector<std::wstring> names;
   size_t skip_to = 0;
   walk_code(line, [&](size_t i) {
@@ -379,17 +164,31 @@ std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
     size_t end = i;
     std::wstring name = name_at(line, &end);
     skip_to = end;
-    if (language_word(name)) return true;
-    for (const std::wstring& d : declared) {
-      if (same_name(d, name)) return true;
-    }
-    for (const std::wstring& n : names) {
-      if (same_name(n, name)) return true;
+    if (!keep(name)) return true;
+    for (const std::vector<std::wstring>* list : {&declared, &names}) {
+      for (const std::wstring& n : *list) {
+        if (same_name(n, name)) return true;
+      }
     }
     names.push_back(name);
     return true;
   });
   return names;
+}
+
+std::vector<std::wstring> ScriptText::undeclared_names(const std::wstring& line,
+                                                       const std::vector<std::wstring>& known) const {
+  return plain_names(line, [&](const std::wstring& name) {
+    if (language_word(name)) return false;
+    for (const std::wstring& k : known) {
+      if (same_name(k, name)) return false;
+    }
+    return true;
+  });
+}
+
+std::vector<std::wstring> ScriptText::language_calls(const std::wstring& line) const {
+  return plain_names(line, [](const std::wstring& name) { return language_function(name); });
 }
 
 std::wstring ScriptText::assigned_name(const std::wstring& line) {

@@ -3,6 +3,7 @@
 // statement at an error's line, the objects named in it, the names the script declares and
 // its procedures, whether it asks for Option Explicit, and a '#' the engine would silently
 // stop at.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class ScriptText {
   // script (nor in known, the names the host supplies): where Option Explicit refuses a
   // name, the one the statement cannot have declared.
   std::vector<std::wstring> undeclared_names(const std::wstring& line, const std::vector<std::wstring>& known) const;
+  // The language's built-in functions that a line calls (outside strings and comments,
+  // never a member after a dot, nor a name the script declares), each once, first to last.
+  std::vector<std::wstring> language_calls(const std::wstring& line) const;
   // Whether a string literal of the line is never closed.
   static bool opens_string(const std::wstring& line);
   // The variable that the line's statement assigns to without Set ("name = ...", "Let name
@@ -52,6 +56,12 @@ class ScriptText {
   bool find_stray_hash(TextPosition* at) const;
 
  private:
+  // The plain names of a line (outside strings and comments, never a member after a dot
+  // nor part of a number) that keep accepts and the script does not declare, each once,
+  // first to last.
+  std::vector<std::wstring> plain_names(const std::wstring& line,
+                                        const std::function<bool(const std::wstring&)>& keep) const;
+
   std::wstring text_;
   std::vector<size_t> line_starts_;
   bool explicit_names_ = false;

@@ -113,6 +113,8 @@ const ScriptCase kCases[] = {
      "2\n",
      {"(3, 1) ", ": A member used here is not available in this build"}},
     {L"handler_error.vbs", {}, 1, "before\n", {"handler_error.vbs(3, 3) ", "Division by zero"}},
+    // Quit in a handler that the shell's Loop called ends the loop and the run.
+    {L"loop_handler_error.vbs", {L"quit"}, 5, "outer\n", {}},
     // The type libraries' constants by name.
     {L"constants.vbs", {}, 0, "3 3 4 1\nLong\n70 4\n", {}},
     {L"constants_declared.vbs", {}, 0, "7 8 9 2\n", {}},  // the script's own names come first
@@ -184,9 +186,31 @@ const ErrorLineCase kErrorLines[] = {
     {L"no_automation.vbs",
      "no_automation.vbs(1, 1) WScript: CWin32Persistence has no automation interface: it serves the module's other "
      "classes, not scripts"},
+    // A handler's error while the shell's Loop runs: the loop ends with the run.
+    {L"loop_handler_error.vbs", "loop_handler_error.vbs(16, 27) runtime error: Division by zero"},
+    // What the engine lacks is not the module's.
+    {L"engine_lacks_function.vbs",
+     "engine_lacks_function.vbs(3, 1) Microsoft VBScript runtime error: Object doesn't support this action: ChrW is a "
+     "function of the language that this script engine lacks"},
+    {L"engine_refuses_arguments.vbs",
+     "engine_refuses_arguments.vbs(3, 1) Microsoft VBScript runtime error: Object doesn't support this action: the "
+     "script engine refuses UBound with these arguments"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ErrorLine, ::testing::ValuesIn(kErrorLines));
+
+// A handler that runs a Loop of its own, inside which another handler fails: each loop
+// ends as its handler returns, with nothing freed touched on the way out (run again by
+// host_kzrun_heap_checked_test).
+TEST(HandlerError, EndsEveryLoopUnderHeapChecking) {
+  ScriptResult result = run_script(L"loop_handler_error.vbs", {L"nested"});
+  ASSERT_TRUE(result.finished) << "the script did not finish";
+  EXPECT_EQ(1u, result.exit_code);
+  EXPECT_EQ("outer\ninner\n", result.output);
+  EXPECT_EQ(utf8(source_path(L"tests/host/kzrun/scripts/")) +
+                "loop_handler_error.vbs(25, 3) runtime error: Division by zero\n",
+            result.errors);
+}
 
 // Input still queued when the body ends reaches no handler, also while --capture, given
 // after the script, flushes the loop to take its picture.

@@ -10,6 +10,8 @@ namespace {
 using kzrun::ScriptText;
 using Names = std::vector<std::wstring>;
 
+std::string narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
 struct MemberCase {
   const wchar_t* line;
   std::vector<kzrun::MemberUse> uses;
@@ -79,6 +81,20 @@ TEST(ScriptText, UndeclaredNamesLeaveOutWordsDeclaredAndKnown) {
   EXPECT_EQ((Names{L"Host"}), text.undeclared_names(text.line(3), {L"totl"}));
 }
 
+// The language's functions a line calls, which the engine may lack: never a member of an
+// object, a name in a string or comment, nor a function the script defines itself.
+TEST(ScriptText, LanguageCallsLeaveOutMembersTextAndTheScriptsOwn) {
+  ScriptText text(L"Function Escape(s)\nEnd Function\n");
+  const std::pair<const wchar_t*, Names> cases[] = {
+      {L"WScript.Echo ChrW(65) & chrw(66) & Join(a, \",\")", {L"ChrW", L"Join"}},
+      {L"x = list.Join(\",\") + Len(\"Mid(s)\") ' Filter(a)", {L"Len"}},
+      {L"x = Now", {L"Now"}},
+      {L"x = Escape(t) + Hex(&HFF)", {L"Hex"}},
+      {L"x = total + shell.Width", {}},
+  };
+  for (const auto& [line, calls] : cases) EXPECT_EQ(calls, text.language_calls(line)) << narrow(line);
+}
+
 TEST(ScriptText, OpenStringsAreTheUnclosedOnes) {
   const std::pair<const wchar_t*, bool> cases[] = {
       {L"x = \"open", true},
@@ -95,8 +111,6 @@ TEST(ScriptText, ExplicitNamesOnlyWithTheOption) {
   EXPECT_FALSE(ScriptText(L"Option Base 1\n").explicit_names());
   EXPECT_TRUE(ScriptText(L"\n  option   explicit\n").explicit_names());
 }
-
-std::string narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
 // Reading a procedure's name runs it: only declarations of Sub, Function, Property and
 // Class count, not their ends, calls or exits.

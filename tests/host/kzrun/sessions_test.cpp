@@ -77,16 +77,13 @@ TEST(Replay, NamesTheLineThatCannotBePlayed) {
 }
 
 // The frame destroyed by the handler of the session's own input, with the session's next
-// step already due, under the heap's checking: no freed block is touched.
+// step already due: no freed block is touched (host_kzrun_heap_checked_test runs it under
+// the heap's checking, counting the faults the system swallowed).
 TEST(Replay, AFrameDestroyedByItsHandlerUnderHeapChecking) {
-  SetEnvironmentVariableW(L"WINEDEBUG", L"warn+heap");
   std::wstring session = session_file(L"kz_replay_close.vbs", "Host.KeyDown 27\r\nHost.KeyUp 27\r\nHost.KeyDown 65\r\n");
   ScriptResult run = run_script(L"session_app.vbs", {L"--replay", session, L"close"});
-  SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exit_code, 1u) << run.errors;
-  EXPECT_EQ(run.errors.find("heap"), std::string::npos) << run.errors;
-  EXPECT_EQ(run.errors.find("fault"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("kzrun: --replay: the application ended before "), 0u) << run.errors;
 }
 

@@ -1,3 +1,3 @@
 Set t = WScript.CreateObject("KZRun.HostTest")
 WScript.Echo t.Twice(1)
-x = t.Unbuilt
+x = t.Unbuilt + Len("ab")
