@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "module/com_object.h"
 #include "module/subscription.h"
@@ -160,54 +161,81 @@ INSTANTIATE_TEST_SUITE_P(Events, GridReentry,
 // ---- the scroll bar
 
 enum class Gesture { ArrowPress, ThumbDrag, HeldArrow };
+// What the handler takes from the bar: its events, its window, or (for a window's own bar)
+// the owner's bar as a whole.
+enum class Takes { Events, Window, OwnBar };
 
 struct BarCase {
-  const char* name;
+  std::string name;
   Gesture gesture;
   const char* event;  // the reason whose handler lets go: "Step" or "Drag"
   int after;          // changes heard before the handler lets go
+  Takes takes;
   bool release;
 };
 
 class BarReentry : public Reentry, public ::testing::WithParamInterface<BarCase> {
  protected:
-  // A vertical bar 13 x 160 at (20, 20) on a window of its own, Min 0, Max 100.
-  void make_bar() {
-    ASSERT_HRESULT_SUCCEEDED(host_.create(L"CScrollBar", bar_.put()));
-    ASSERT_HRESULT_SUCCEEDED(bar_->putref_window(child(root_.get(), 20, 20, 13, 160)));
+  // A vertical bar 160 long at y 20, Min 0, Max 100: on a window of its own at x 20, or a
+  // window's own bar at the right edge of that window.
+  void make_bar(Takes takes) {
+    if (takes == Takes::OwnBar) {
+      owner_ = child(root_.get(), 0, 20, 40, 160);
+      ASSERT_HRESULT_SUCCEEDED(owner_->put_VerticalScrollEnabled(VARIANT_TRUE));
+      ASSERT_HRESULT_SUCCEEDED(owner_->get_VerticalScrollBar(bar_.put()));
+    } else {
+      ASSERT_HRESULT_SUCCEEDED(host_.create(L"CScrollBar", bar_.put()));
+      ASSERT_HRESULT_SUCCEEDED(bar_->putref_window(child(root_.get(), 20, 20, 13, 160)));
+    }
+    Ref<IWindow> window;
+    ASSERT_HRESULT_SUCCEEDED(bar_->get_window(window.put()));
+    short left = 0, top = 0, width = 0, height = 0;
+    window->GetBounds(&left, &top, &width, &height);
+    x_ = static_cast<short>(left + width / 2);
     bar_->put_Max(100);
     bar_->put_SmallChange(1);
     bar_->put_LargeChange(10);
     ASSERT_HRESULT_SUCCEEDED(events_of_control_.advise(bar_.get(), DIID__IScrollEvents_dispatch, &sink_));
+  }
+  Handler let_go(const BarCase& c) {
+    return [this, c](const char* seen) {
+      if (c.event != std::string(seen) || !events_of_control_.connected()) return;
+      events_of_control_.end();
+      if (c.takes == Takes::Window) bar_->putref_window(nullptr);
+      if (c.takes == Takes::OwnBar) owner_->put_VerticalScrollEnabled(VARIANT_FALSE);
+      if (c.release) bar_.reset();
+    };
   }
   void run_for(DWORD ms) {
     DWORD end = GetTickCount() + ms;
     while (static_cast<long>(end - GetTickCount()) > 0) events_->Iterate(10);
   }
   void perform(Gesture gesture) {
-    const short x = 25, arrow_y = 20 + 160 - 3;
+    const short arrow_y = 20 + 160 - 3;
     switch (gesture) {
-      case Gesture::ArrowPress: click(hwnd_, x, arrow_y); break;
+      case Gesture::ArrowPress: click(hwnd_, x_, arrow_y); break;
       case Gesture::ThumbDrag:
-        post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 20 + 20 + 3));
-        for (short y = 45; y <= 170; y += 5) post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
-        post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x, 170));
+        post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x_, 20 + 20 + 3));
+        for (short y = 45; y <= 170; y += 5) post(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x_, y));
+        post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x_, 170));
         break;
       case Gesture::HeldArrow:
-        post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, arrow_y));
+        post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x_, arrow_y));
         run_for(1200);
-        post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x, arrow_y));
+        post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x_, arrow_y));
         break;
     }
   }
   kz::Object<ScrollEvents, kz::Freed::ByScope> sink_;
   Ref<IScrollBar> bar_;
+  IWindow* owner_ = nullptr;
+  short x_ = 0;
 };
 
 TEST_P(BarReentry, HandlerLetsGoOfTheBar) {
   const BarCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(make_bar());
-  Handler let_go = let_go_on(c.event, bar_, c.release);
+  ASSERT_NO_FATAL_FAILURE(make_bar(c.takes));
+  Handler let_go = this->let_go(c);
   sink_.on_event = [&](const char* seen) {
     if (sink_.changes > c.after) let_go(seen);
   };
@@ -223,14 +251,38 @@ TEST_P(BarReentry, HandlerLetsGoOfTheBar) {
   expect_frame_still_answers();
 }
 
-INSTANTIATE_TEST_SUITE_P(Gestures, BarReentry,
-                         ::testing::Values(BarCase{"ArrowPressDisconnects", Gesture::ArrowPress, "Step", 0, false},
-                                           BarCase{"ArrowPressReleases", Gesture::ArrowPress, "Step", 0, true},
-                                           BarCase{"DragDisconnects", Gesture::ThumbDrag, "Drag", 1, false},
-                                           BarCase{"DragReleases", Gesture::ThumbDrag, "Drag", 1, true},
-                                           BarCase{"RepeatDisconnects", Gesture::HeldArrow, "Step", 1, false},
-                                           BarCase{"RepeatReleases", Gesture::HeldArrow, "Step", 1, true}),
-                         [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+std::vector<BarCase> bar_cases() {
+  struct Way {
+    const char* name;
+    Gesture gesture;
+    const char* event;
+    int after;
+  };
+  const Way ways[] = {{"ArrowPress", Gesture::ArrowPress, "Step", 0},
+                      {"Drag", Gesture::ThumbDrag, "Drag", 1},
+                      {"Repeat", Gesture::HeldArrow, "Step", 1}};
+  struct Taking {
+    const char* name;
+    Takes takes;
+    bool release;
+  };
+  const Taking takings[] = {{"Disconnects", Takes::Events, false}, {"Releases", Takes::Events, true},
+                            {"TakesTheWindow", Takes::Window, false},
+                            {"TakesTheWindowAndReleases", Takes::Window, true},
+                            {"DisablesTheOwnersBar", Takes::OwnBar, false},
+                            {"DisablesTheOwnersBarAndReleases", Takes::OwnBar, true}};
+  std::vector<BarCase> cases;
+  for (const Way& way : ways) {
+    for (const Taking& taking : takings) {
+      cases.push_back({std::string(way.name) + taking.name, way.gesture, way.event, way.after, taking.takes,
+                       taking.release});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BarReentry, ::testing::ValuesIn(bar_cases()),
+                         [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kztest
