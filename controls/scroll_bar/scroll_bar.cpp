@@ -336,10 +336,15 @@ STDMETHODIMP CScrollBar::Painting(IWindow*, ICanvas* canvas) {
 STDMETHODIMP CScrollBar::PointerDown(IWindow*, short x, short y, LONG) {
   if (!enabled_ || !window_) return S_OK;
   Ref<IScrollBarInternal> keep = Ref<IScrollBarInternal>::share(this);
-  IWindow* focus = scrolled_window() ? scrolled_window() : window_.get();
+  // The focus and the first step tell handlers, which may take the bar's window away (or
+  // give it another); the press then ends there, and nothing is captured.
+  Ref<IWindow> pressed = window_;
+  Ref<IWindow> focus = Ref<IWindow>::share(scrolled_window() ? scrolled_window() : window_.get());
   focus->GrabFocus();
+  if (window_ != pressed.get()) return S_OK;
   update_metrics();
   model_.press(along(x, y));
+  if (window_ != pressed.get()) return S_OK;
   if (model_.dragging()) invalidate();
   Ref<ISystemShell> shell;
   if (SUCCEEDED(module()->create_object(CLSID_CShell, IID_ISystemShell, shell.put_void()))) {
