@@ -16,6 +16,7 @@
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/subscription.h"
+#include "shell/window/window_listener.h"
 
 namespace kz {
 
@@ -23,7 +24,7 @@ class CGridBase : public ObjectBase,
                   public Dispatch<IGridBase4>,
                   public ErrorSupport<IGridBase4>,
                   public GridEventPoints,
-                  public IWindowEvents,
+                  public WindowListener,
                   public IScrollEvents {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
@@ -131,26 +132,17 @@ class CGridBase : public ObjectBase,
   STDMETHODIMP get_SuppressScrollIndicator(VARIANT_BOOL* result) override;
   STDMETHODIMP put_SuppressScrollIndicator(VARIANT_BOOL value) override;
 
-  // IWindowEvents: the grid's two windows (through its relay).
+  // IWindowEvents: the grid's two windows, through its relay (WindowListener ignores the other events).
   STDMETHODIMP BoundsChanging(IWindow* window, short* Left, short* Top, short* Width, short* Height) override;
   STDMETHODIMP Painting(IWindow* window, ICanvas* canvas) override;
-  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
   STDMETHODIMP FocusChanged(IWindow* window, VARIANT_BOOL gotFocus) override;
-  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
   STDMETHODIMP PointerDown(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP PointerUp(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP PointerMove(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP CapturedPointerEnter(IWindow* window) override;
   STDMETHODIMP CapturedPointerLeave(IWindow* window) override;
   STDMETHODIMP KeyDown(IWindow* window, LONG* virtualKeyCode, LONG state) override;
-  STDMETHODIMP KeyPress(IWindow*, LONG, LONG) override { return S_FALSE; }
   STDMETHODIMP KeyUp(IWindow* window, LONG virtualKeyCode, LONG state) override;
-  STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
   // IScrollEvents: the grid's two scroll bars.
   STDMETHODIMP PositionChanged(IScrollBar* scrollbar, short pos, ScrollReasonConstants reason) override;
 

@@ -13,6 +13,7 @@
 #include "module/ref.h"
 #include "module/subscription.h"
 #include "shell/timer/timer_internal.h"
+#include "shell/window/window_listener.h"
 
 namespace kz {
 
@@ -21,7 +22,7 @@ class CScrollBar : public IScrollBarInternal,
                    public Dispatch<IScrollBar>,
                    public ErrorSupport<IScrollBar>,
                    public ConnectionPoints,
-                   public IWindowEvents,
+                   public WindowListener,
                    public ITimerEvents,
                    public ClassInformation<CScrollBar, IScrollBarInternal>,
                    private scroll::Effects {
@@ -81,26 +82,12 @@ class CScrollBar : public IScrollBarInternal,
   STDMETHODIMP AttachOwner(IWindow* owner, long direction) override;
   STDMETHODIMP DetachOwner() override;
 
-  // IWindowEvents: the bar's own window.
-  STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override { return S_OK; }
+  // IWindowEvents: the bar's own window (WindowListener ignores the other events).
   STDMETHODIMP Painting(IWindow* window, ICanvas* canvas) override;
-  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP FocusChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
-  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
   STDMETHODIMP PointerDown(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP PointerUp(IWindow* window, short x, short y, LONG state) override;
   STDMETHODIMP PointerMove(IWindow* window, short x, short y, LONG state) override;
-  STDMETHODIMP CapturedPointerEnter(IWindow*) override { return S_OK; }
-  STDMETHODIMP CapturedPointerLeave(IWindow*) override { return S_OK; }
   STDMETHODIMP KeyDown(IWindow* window, LONG* code, LONG state) override;
-  STDMETHODIMP KeyPress(IWindow*, LONG, LONG) override { return S_FALSE; }
-  STDMETHODIMP KeyUp(IWindow*, LONG, LONG) override { return S_FALSE; }
-  STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
 
   // ITimerEvents: the repeat timer.
   STDMETHODIMP Trigger(ITimer* timer) override;

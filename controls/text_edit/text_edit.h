@@ -18,6 +18,7 @@
 #include "module/object.h"
 #include "module/ref.h"
 #include "module/subscription.h"
+#include "shell/window/window_listener.h"
 
 namespace kz {
 
@@ -26,7 +27,7 @@ class CTextEdit : public ITextEditInternal,
                   public Dispatch<ITextEdit3>,
                   public ErrorSupport<ITextEdit3>,
                   public ConnectionPoints,
-                  public IWindowEvents,
+                  public WindowListener,
                   public IScrollEvents,
                   public ClassInformation<CTextEdit, ITextEditInternal> {
  public:
@@ -128,15 +129,11 @@ class CTextEdit : public ITextEditInternal,
   STDMETHODIMP HitTest(long x, long y, long* index) override;
   STDMETHODIMP CaretGeometry(long index, long* x, long* y, short* line, short* height) override;
 
-  // IWindowEvents: the box's window.
+  // IWindowEvents: the box's window (WindowListener ignores the other events).
   STDMETHODIMP BoundsChanging(IWindow*, short*, short*, short*, short*) override;
   STDMETHODIMP Painting(IWindow* window, ICanvas* canvas) override;
-  STDMETHODIMP CanLoseFocus(IWindow*, VARIANT_BOOL*) override { return S_OK; }
   STDMETHODIMP FocusChanged(IWindow*, VARIANT_BOOL gotFocus) override;
-  STDMETHODIMP VisibilityChanged(IWindow*, VARIANT_BOOL) override { return S_OK; }
   STDMETHODIMP EnabledStateChanged(IWindow*, VARIANT_BOOL becameEnabled) override;
-  STDMETHODIMP CanClose(IWindow*, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP Closing(IWindow*) override { return S_OK; }
   STDMETHODIMP PointerDown(IWindow*, short x, short y, LONG state) override;
   STDMETHODIMP PointerUp(IWindow*, short x, short y, LONG state) override;
   STDMETHODIMP PointerMove(IWindow*, short x, short y, LONG state) override;
@@ -145,9 +142,6 @@ class CTextEdit : public ITextEditInternal,
   STDMETHODIMP KeyDown(IWindow*, LONG* code, LONG state) override;
   STDMETHODIMP KeyPress(IWindow*, LONG code, LONG state) override;
   STDMETHODIMP KeyUp(IWindow*, LONG code, LONG state) override;
-  STDMETHODIMP ContainsPoint(IWindow*, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-  STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
 
   // IScrollEvents: the box's own scroll bar.
   STDMETHODIMP PositionChanged(IScrollBar* bar, short pos, ScrollReasonConstants reason) override;

@@ -1,7 +1,7 @@
 #pragma once
-// A plain window listener that takes no notice of what it does not override: the in-out
-// arguments stay as they came, keys answer S_FALSE (not used, so the window system may use
-// them) and every other event S_OK.
+// A window listener (a plain one, or a control over its own window) that takes no notice of
+// what it does not override: the in-out arguments stay as they came, keys answer S_FALSE (not
+// used, so the window system may use them) and every other event S_OK.
 #include <windows.h>
 
 #include "kzcore.h"
