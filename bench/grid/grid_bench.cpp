@@ -2,12 +2,13 @@
 // interleaved, the median ratio and its range): AddItem of 10,000 rows into a sorted list box,
 // through the module and through the table engine alone, against a plain sorted-array insert
 // of the same texts and of indices to them; the time a row of sorted AddItem from 4,000 to
-// 65,535 rows against that at 1,000; a full repaint of a grid against filling the same cells
-// and drawing their texts with plain GDI (FillRect and ExtTextOutW).
+// 32,767 rows (the most a grid holds) against that at 1,000; a full repaint of a grid against
+// filling the same cells and drawing their texts with plain GDI (FillRect and ExtTextOutW).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ std::wstring item(int i, int spread = 10000) {
 }
 
 constexpr int kRows = 20, kCols = 5;
+constexpr int kMostRows = 32767;  // what a grid's 16-bit row count holds: AddItem refuses the next
 constexpr short kCellWidth = 60, kCellHeight = 23;
 
 }  // namespace
@@ -94,12 +96,19 @@ int main() {
         list->put_Rows(0);
         for (BSTR t : added) list->AddItem(t, -1);
       });
+      // A refused row would be timed as a row: the list must hold every one.
+      short held = 0;
+      list->get_Rows(&held);
+      if (held != rows) {
+        std::printf("the list took %d of %d rows\n", held, rows);
+        std::exit(1);
+      }
       list->put_Rows(0);
       for (BSTR t : added) SysFreeString(t);
       return seconds * 1e6 / repeats / rows;
     };
     std::printf("Sorted AddItem, the time a row against that of 1,000 rows\n");
-    for (int rows : {4000, 16000, 32000, 65535}) {
+    for (int rows : {4000, 16000, kMostRows}) {
       char name[64];
       std::snprintf(name, sizeof name, "AddItem sorted, %d rows / 1,000 rows", rows);
       kzbench::report_timed_ratio(

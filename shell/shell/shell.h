@@ -69,9 +69,7 @@ class CShell : public IShellInternal,
   STDMETHODIMP set_focus_window(IWindowInternal* window) override;
   IWindowInternal* STDMETHODCALLTYPE capture_window() override { return capture_.get(); }
   STDMETHODIMP set_capture_window(IWindowInternal* window) override;
-  IFrameInternal* STDMETHODCALLTYPE current_frame() override { return current_; }
   ICanvas* STDMETHODCALLTYPE offscreen_canvas() override { return offscreen_canvas_.get(); }
-  HDC STDMETHODCALLTYPE offscreen_dc() override { return offscreen_dc_; }
   STDMETHODIMP update_frame(IFrameInternal* frame, short left, short top, short width, short height) override;
   IWindowInternal* STDMETHODCALLTYPE caret_window() override { return caret_window_.get(); }
   STDMETHODIMP set_caret_window(IWindowInternal* window) override;

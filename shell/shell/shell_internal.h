@@ -42,11 +42,9 @@ struct IShellInternal : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE set_focus_window(IWindowInternal* window) = 0;
   virtual IWindowInternal* STDMETHODCALLTYPE capture_window() = 0;
   virtual HRESULT STDMETHODCALLTYPE set_capture_window(IWindowInternal* window) = 0;
-  virtual IFrameInternal* STDMETHODCALLTYPE current_frame() = 0;
   // The off-screen buffer that windows paint into (no reference added; null when it could
-  // not be made at start-up) and its device context.
+  // not be made at start-up).
   virtual ICanvas* STDMETHODCALLTYPE offscreen_canvas() = 0;
-  virtual HDC STDMETHODCALLTYPE offscreen_dc() = 0;
   // Copies an area of the off-screen buffer to the frame's system window.
   virtual HRESULT STDMETHODCALLTYPE update_frame(IFrameInternal* frame, short left, short top, short width,
                                                  short height) = 0;

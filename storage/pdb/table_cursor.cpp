@@ -155,8 +155,6 @@ bool TableCursor::goto_index(int64_t index) {
 
 // --- Record life cycle ------------------------------------------------------
 
-Chunk* TableCursor::working_chunk() { return is_working() ? working_.get() : nullptr; }
-
 std::optional<ByteView> TableCursor::record_data() const {
   if (state_ == RecordState::Selected) {
     const RecordBytes& data = file_->records[static_cast<size_t>(current_)].data;

@@ -107,7 +107,6 @@ class TableCursor {
   bool is_reachable(const RecordEntry& record) const;
   bool move_from(int64_t index, int direction);
   void release_record();
-  Chunk* working_chunk();
   void attach_record(size_t position, RecordEntry entry);
   size_t sort_position(const RecordEntry& record) const;
   void move_to_end(size_t index);
