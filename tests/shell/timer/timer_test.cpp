@@ -316,7 +316,6 @@ struct NestedCase {
   Other other;
 };
 
-void CALLBACK end_nested_loop(HWND, UINT, UINT_PTR, DWORD);
 IEventManager2* g_nested_events = nullptr;
 bool g_watchdog_fired = false;
 void CALLBACK end_nested_loop(HWND, UINT, UINT_PTR, DWORD) {
