@@ -1,25 +1,15 @@
 #include "bench/images/png_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "tests/graphics/loaders/picture_files.h"
 
 namespace kzbench {
 
 namespace {
 
-void put_be32(Bytes& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-void chunk(Bytes& file, const char* type, const Bytes& data) {
-  put_be32(file, uint32_t(data.size()));
-  size_t start = file.size();
-  file.insert(file.end(), type, type + 4);
-  file.insert(file.end(), data.begin(), data.end());
-  put_be32(file, uint32_t(crc32(0, file.data() + start, uInt(file.size() - start))));
-}
+using kz::loaders::testing::PngFile;
 
 uint8_t paeth(int a, int b, int c) {
   int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
@@ -97,22 +87,15 @@ Png encode_png(const PngPicture& p) {
   }
   Png png;
   png.inflated = raw.size();
-  uLongf size = compressBound(uLong(raw.size()));
-  png.stream.resize(size);
-  compress2(png.stream.data(), &size, raw.data(), uLong(raw.size()), 6);
-  png.stream.resize(size);
-  png.file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  put_be32(header, p.width);
-  put_be32(header, p.height);
-  header.insert(header.end(), {p.depth, p.colour_type, 0, 0, uint8_t(p.interlaced ? 1 : 0)});
-  chunk(png.file, "IHDR", header);
-  if (!p.palette.empty()) chunk(png.file, "PLTE", p.palette);
+  png.stream = kz::loaders::testing::deflate(raw);
+  PngFile file;
+  file.header(p.width, p.height, p.depth, p.colour_type, uint8_t(p.interlaced ? 1 : 0));
+  if (!p.palette.empty()) file.chunk("PLTE", p.palette);
   for (size_t at = 0; at < png.stream.size(); at += 65536) {  // IDAT chunks of 64 KiB, as encoders write them
     size_t n = std::min<size_t>(65536, png.stream.size() - at);
-    chunk(png.file, "IDAT", Bytes(png.stream.begin() + long(at), png.stream.begin() + long(at + n)));
+    file.chunk("IDAT", Bytes(png.stream.begin() + long(at), png.stream.begin() + long(at + n)));
   }
-  chunk(png.file, "IEND", {});
+  png.file = std::move(file.end().bytes);
   return png;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The bench's own PNG writer: any colour type and depth the decoder reads, plain or Adam7
+// The bench's PNG pictures: any colour type and depth the decoder reads, plain or Adam7
 // rows, each row filtered as the caller chooses or as encoders usually choose (the filter
-// whose bytes have the least sum of magnitudes).
+// whose bytes have the least sum of magnitudes), in a file written by the decoder tests'
+// PngFile (tests/graphics/loaders/picture_files.h).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

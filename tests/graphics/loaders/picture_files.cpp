@@ -18,9 +18,10 @@ PngFile::PngFile() : bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'} {}
 
 PngFile& PngFile::chunk(const char* type, const Bytes& data) {
   put_be32(bytes, static_cast<uint32_t>(data.size()));
+  const size_t start = bytes.size();
   bytes.insert(bytes.end(), type, type + 4);
   bytes.insert(bytes.end(), data.begin(), data.end());
-  put_be32(bytes, 0);
+  put_be32(bytes, static_cast<uint32_t>(crc32(0, bytes.data() + start, static_cast<uInt>(bytes.size() - start))));
   return *this;
 }
 

@@ -9,7 +9,8 @@ namespace kz::loaders::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// A PNG file chunk by chunk. CRCs are written as zero: the decoder does not check them.
+// A PNG file chunk by chunk, each with its CRC (the module's decoder does not check them; the
+// reference decoders do).
 struct PngFile {
   Bytes bytes;
   PngFile();  // the signature
