@@ -246,6 +246,53 @@ TEST_F(Frames, FrameAndWindowOutliveTheirShell) {
   EXPECT_FALSE(owner);
 }
 
+// Frames that the application keeps open to the end, as a run ends with them: the shell's
+// last release destroys them, and what their destruction sends to the frames' windows
+// (another frame's activation, a menu bar's going) reaches no part of the going shell.
+struct LeftOpen {
+  const char* name;
+  int frames;
+  bool menu;  // the first frame has a menu bar
+};
+
+void PrintTo(const LeftOpen& c, std::ostream* out) { *out << c.name; }
+
+class FramesLeftOpen : public Frames, public ::testing::WithParamInterface<LeftOpen> {};
+
+TEST_P(FramesLeftOpen, GoWithTheShellUntouched) {
+  const LeftOpen& c = GetParam();
+  std::vector<Ref<IFrame>> frames(static_cast<size_t>(c.frames));
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_HRESULT_SUCCEEDED(shell_->CreateFrame(static_cast<short>(10 + 230 * i), 10, 200, 150, VARIANT_TRUE,
+                                                 KZ_BORDERSTYLE_THIN, frames[i].put()));
+  }
+  if (c.menu) {
+    Ref<IMenu2> menu;
+    ASSERT_HRESULT_SUCCEEDED(frames[0]->get_Menu(menu.put()));
+    long file = 0, open = 0;
+    ASSERT_HRESULT_SUCCEEDED(menu->CreateMenuItem(0, &file));
+    ASSERT_HRESULT_SUCCEEDED(menu->CreateMenuItem(file, &open));
+  }
+  settle();
+  {
+    FaultWatch watch;
+    system_shell_.reset();
+    events_.reset();
+    shell_.reset();  // the last reference
+    EXPECT_EQ(watch.faults(), 0) << "an access violation at " << watch.last_address();
+  }
+  for (const Ref<IFrame>& frame : frames) {
+    LONG window = -1;
+    frame->get_SystemWindow(&window);
+    EXPECT_EQ(window, 0) << "the frame outlives its system window";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FramesLeftOpen,
+                         ::testing::Values(LeftOpen{"OneFrame", 1, false}, LeftOpen{"OneFrameWithAMenu", 1, true},
+                                           LeftOpen{"TwoFrames", 2, false}, LeftOpen{"TwoFramesOneMenu", 2, true}),
+                         [](const ::testing::TestParamInfo<LeftOpen>& info) { return std::string(info.param.name); });
+
 // The hosted window's setters: an unchanged Enabled is refused with S_FALSE.
 TEST_F(Frames, HostedWindowEnabledUnchangedIsRefused) {
   Ref<IWindow> hosted;
