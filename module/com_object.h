@@ -80,7 +80,9 @@ class Object final : public Impl {
   STDMETHODIMP_(ULONG) Release() override {
     ULONG refs = --refs_;
     if (refs == 0 && kFreed == Freed::AtZero) {
-      // A destructor that takes and drops a reference to its own object must not free it twice.
+      // Parked, so that a Release through this class while the object is destroyed cannot
+      // free it twice. Through the object's interfaces nothing may reach it meanwhile: their
+      // IUnknown is this class's, gone before Impl's destructor runs.
       refs_ = ULONG_MAX / 2;
       delete this;
     }

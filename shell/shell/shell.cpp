@@ -9,6 +9,12 @@ CShell::CShell(Module* module) : ObjectBase(module) { started_ = start(); }
 
 CShell::~CShell() {
   invalid_.clear();
+  // While the shell is destroyed it is no object to call (its IUnknown went first): what the
+  // frames' destruction sends their windows (another frame's activation, a menu bar's going)
+  // goes to the system's procedure instead.
+  for (const Ref<IFrameInternal>& frame : frames_) {
+    if (WindowRecord* record = record_of(frame->hwnd())) record->shell = nullptr;
+  }
   while (!frames_.empty()) DestroyFrame(frames_.back()->automation());
   while (deferred_) {
     DeferredCall* next = deferred_->next;

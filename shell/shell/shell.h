@@ -173,6 +173,7 @@ class CShell : public IShellInternal,
   static constexpr UINT_PTR kActivationTimer = 0x100;
 
   static LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static WindowRecord* record_of(HWND hwnd);
   LRESULT handle_message(WindowRecord& record, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   HRESULT start();
   void make_screen_canvases();

@@ -109,7 +109,7 @@ STDMETHODIMP CShell::DestroyFrame(IFrame* frame) {
   HWND hwnd = f->hwnd();
   f->detach();  // while its system window still exists
   if (hwnd) {
-    auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    WindowRecord* record = record_of(hwnd);
     bool was_active = record && record->active;
     if (was_active) --active_frames_;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -23,10 +23,17 @@ LONG key_state_of_key(WPARAM key, LPARAM lParam) { return key == VK_PACKET ? 0 :
 
 }  // namespace
 
+CShell::WindowRecord* CShell::record_of(HWND hwnd) {
+  return hwnd ? reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
 LRESULT CALLBACK CShell::window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* record = reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!record || !record->shell || !record->frame) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return record->shell->handle_message(*record, hwnd, message, wParam, lParam);
+  WindowRecord* record = record_of(hwnd);
+  if (record && record->shell && record->frame) {
+    return record->shell->handle_message(*record, hwnd, message, wParam, lParam);
+  }
+  // A window adopted by a shell that is going keeps its own procedure to the end.
+  return pass_on(record ? record->previous : nullptr, hwnd, message, wParam, lParam);
 }
 
 // The flag and the count change before the frames hear of it: a FrameFocusChanged handler
@@ -51,7 +58,7 @@ void CShell::set_active(WindowRecord& record, bool active) {
 
 // The timer runs on the frame's window, or on another frame's when a handler destroyed it.
 void CShell::start_activation_timer(HWND hwnd) {
-  if (!IsWindow(hwnd) || !GetWindowLongPtrW(hwnd, GWLP_USERDATA)) {
+  if (!IsWindow(hwnd) || !record_of(hwnd)) {
     hwnd = nullptr;
     for (const Ref<IFrameInternal>& f : frames_) {
       if (f->hwnd()) hwnd = f->hwnd();

@@ -212,6 +212,15 @@ TEST(HandlerError, EndsEveryLoopUnderHeapChecking) {
             result.errors);
 }
 
+// Frames left open to the end, one with a menu bar, go with the run's end and call into
+// nothing freed (run again by host_kzrun_heap_checked_test).
+TEST(ScriptEnd, FramesLeftOpenGoUnderHeapChecking) {
+  ScriptResult result = run_script(L"frames_left_open.vbs");
+  ASSERT_TRUE(result.finished) << "the script did not finish";
+  EXPECT_EQ(0u, result.exit_code) << result.errors;
+  EXPECT_EQ("end\n", result.output);
+}
+
 // Input still queued when the body ends reaches no handler, also while --capture, given
 // after the script, flushes the loop to take its picture.
 TEST(ScriptEnd, NoHandlerRunsAfterTheBody) {
