@@ -284,5 +284,38 @@ std::vector<BarCase> bar_cases() {
 INSTANTIATE_TEST_SUITE_P(Gestures, BarReentry, ::testing::ValuesIn(bar_cases()),
                          [](const ::testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
+// ---- the text box
+
+// The window's own listener (the application's, say) takes the window from the box when the
+// press moves the focus to it, before the box has finished with the press.
+TEST_F(Reentry, FocusHandlerTakesTheTextBoxsWindow) {
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release ? "and releases the box" : "keeps the box");
+    Ref<ITextEdit> edit;
+    ASSERT_HRESULT_SUCCEEDED(host_.create(L"CTextEdit", edit.put()));
+    IWindow* window = child(root_.get(), 20, 20, 150, 30);
+    ASSERT_HRESULT_SUCCEEDED(edit->putref_window(window));
+    WindowSink* sink = listen(window, "box");
+    bool taken = false;
+    sink->on_event = [&](const char* event) {
+      if (std::string(event) != "FocusChanged" || taken) return;
+      taken = true;
+      edit->putref_window(nullptr);
+      if (release) edit.reset();
+    };
+    {
+      FaultWatch watch;
+      click(hwnd_, 30, 30);
+      EXPECT_EQ(watch.faults(), 0) << "an access violation at " << watch.last_address();
+    }
+    EXPECT_TRUE(taken) << "the focus never moved";
+    Ref<IWindow> capture;
+    system_shell_->get_CaptureWindow(capture.put());
+    EXPECT_FALSE(capture) << "the pointer is still captured";
+    expect_frame_still_answers();
+    root_->DestroyChildWindow(window);
+  }
+}
+
 }  // namespace
 }  // namespace kztest
