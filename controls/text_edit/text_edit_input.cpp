@@ -191,7 +191,11 @@ STDMETHODIMP CTextEdit::PointerDown(IWindow*, short x, short y, LONG) {
   Ref<ITextEditInternal> keep = Ref<ITextEditInternal>::share(this);
   pressed_ = tracking_ = true;
   window_->CapturePointer();
+  // The focus tells the window's listeners, which may take the window from the box: the
+  // press ends there (the window went with its capture).
+  Ref<IWindow> pressed = window_;
   window_->GrabFocus();
+  if (window_ != pressed.get()) return S_OK;
   if (!focused_ || locked_) return S_OK;
   window_->GrabCaret();
   RecalcLayout();

@@ -1,6 +1,7 @@
 #include "controls/text_edit/text_edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "module/automation.h"
 #include "module/module.h"
@@ -283,6 +284,8 @@ STDMETHODIMP CTextEdit::putref_window(IWindow* value) {
   if (window_) {
     remove_scroll_bar();
     window_->ReleaseCaret();
+    if (std::exchange(tracking_, false)) window_->ReleasePointer();  // a press the window took with it
+    pressed_ = false;
     window_events_.end();
   }
   window_.assign(value);
