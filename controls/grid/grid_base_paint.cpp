@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/grid/grid_text.h"
+#include "graphics/canvas/kept_drawing_tools.h"
 #include "module/module.h"
 
 namespace kz {
@@ -33,6 +34,8 @@ STDMETHODIMP CGridBase::Painting(IWindow* window, ICanvas* canvas) {
   auto clip_to = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
     drawing->IntersectClipRect(clamp_short(x + xo), clamp_short(y + yo), clamp_short(w), clamp_short(h));
   };
+  // Kept from before the reset: the next window's painter finds the canvas as the grid did.
+  KeptDrawingTools tools(canvas);
   drawing->Reset();
   long fore = translate(fore_), back = translate(back_);
   short w = 0, h = 0;

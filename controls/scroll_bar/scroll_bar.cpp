@@ -4,6 +4,7 @@
 
 #include "controls/scroll_bar/scroll_painters.h"
 #include "graphics/canvas/canvas_internal.h"
+#include "graphics/canvas/kept_drawing_tools.h"
 #include "module/automation.h"
 #include "module/module.h"
 #include "shell/timer/timer_manager_internal.h"
@@ -329,6 +330,7 @@ STDMETHODIMP CScrollBar::Painting(IWindow*, ICanvas* canvas) {
   }
   state.enabled = enabled_ != 0;
   state.pressed = model_.pressed();
+  KeptDrawingTools tools(canvas);  // the painters set pen and brush box by box
   scroll::paint_bar(target.get(), state);
   return S_OK;
 }

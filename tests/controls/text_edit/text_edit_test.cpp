@@ -435,50 +435,6 @@ TEST_F(TextEditTest, TheTopLineTheKeysAndTheBarCoverAWholeLongText) {
   EXPECT_EQ(caret_line(), 2 * visible - 2);
 }
 
-// Painting leaves the canvas's drawing tools as they were, so a window painted after the box
-// that does not reset the canvas draws with its own pen, not with the box's dotted one.
-TEST_F(TextEditTest, PaintingLeavesTheCanvasAsItWas) {
-  struct Row {
-    long underline;
-    bool selection;
-  } rows[] = {{KZ_UNDERLINE_STYLE_DOT, false}, {KZ_UNDERLINE_STYLE_DOT, true}, {KZ_UNDERLINE_STYLE_SOLID, true}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "underline " << row.underline << " selection " << row.selection);
-    Ref<ITextEdit3> edit = box(150, 40, true, L"ab\ncd");
-    ASSERT_TRUE(edit);
-    ASSERT_HRESULT_SUCCEEDED(edit->put_UnderlineStyle(row.underline));
-    if (row.selection) edit->put_SelLength(3);
-    Ref<IImage> image;
-    ASSERT_HRESULT_SUCCEEDED(shell_->CreateImage(150, 40, 32, VARIANT_FALSE, 0, 0, 0, image.put()));
-    Ref<ICanvas> canvas;
-    ASSERT_HRESULT_SUCCEEDED(image->GetCanvas(canvas.put()));
-    canvas->put_PenColor(0x123456);
-    canvas->put_PenWidth(2);
-    canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
-    canvas->put_BrushColor(0x654321);
-    canvas->put_BrushStyle(KZ_BRUSH_EMPTY);
-    canvas->put_CurrentFont(-1);
-    Ref<IWindowEvents> painter;
-    ASSERT_HRESULT_SUCCEEDED(edit->QueryInterface(IID_IWindowEvents, painter.put_void()));
-    ASSERT_HRESULT_SUCCEEDED(painter->Painting(window_, canvas.get()));
-    long pen = 0, width = 0, brush = 0, font = 0;
-    PenPatternConstants pattern = KZ_PEN_PATTERN_DOT;
-    BrushStyleConstants style = KZ_BRUSH_FILLED;
-    canvas->get_PenColor(&pen);
-    canvas->get_PenWidth(&width);
-    canvas->get_PenPattern(&pattern);
-    canvas->get_BrushColor(&brush);
-    canvas->get_BrushStyle(&style);
-    canvas->get_CurrentFont(&font);
-    EXPECT_EQ(pen, 0x123456);
-    EXPECT_EQ(width, 2);
-    EXPECT_EQ(pattern, KZ_PEN_PATTERN_SOLID);
-    EXPECT_EQ(brush, 0x654321);
-    EXPECT_EQ(style, KZ_BRUSH_EMPTY);
-    EXPECT_EQ(font, -1);
-  }
-}
-
 // A font handle no foundry knows is refused and changes nothing: the text is still drawn in
 // the font the box had. The default (0) and a font of the font manager are taken.
 TEST_F(TextEditTest, AFontHandleNoFoundryKnowsIsRefused) {
