@@ -107,8 +107,9 @@ function(kz_gtest)
   endif()
 endfunction()
 
-# kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [DESKTOP] [REGISTRY])
-# A GoogleTest program of the cross build, run by ctest through the Wine wrapper.
+# kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [WRAPPER script] [DESKTOP] [REGISTRY])
+# A GoogleTest program of the cross build, run by ctest through the Wine wrapper (and
+# through WRAPPER around that, a script that prepares what the program finds outside Wine).
 # DESKTOP marks a program that depends on window activation or focus: such programs
 # share one desktop, so they run one at a time. REGISTRY marks a program that
 # changes the registry, which every program of the Wine prefix shares: those run
@@ -117,7 +118,7 @@ function(kz_test name)
   if(NOT WIN32)
     return()
   endif()
-  cmake_parse_arguments(T "DESKTOP;REGISTRY" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP;REGISTRY" "TIMEOUT;WRAPPER" "LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -126,7 +127,7 @@ function(kz_test name)
   target_compile_options(${name} PRIVATE ${KZ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   add_dependencies(${name} kzcore)
-  add_test(NAME ${name} COMMAND ${KZ_WINE_EXEC} --timeout ${T_TIMEOUT} $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${T_WRAPPER} ${KZ_WINE_EXEC} --timeout ${T_TIMEOUT} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KZ_BUILD_DIR=${CMAKE_BINARY_DIR};KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   set(locks)
   if(T_DESKTOP)

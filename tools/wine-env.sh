@@ -1,34 +1,37 @@
 # Shared by the Wine wrappers: the private prefix, a virtual display, the wineserver.
 # KZ_BUILD_DIR names the build tree that holds the prefix (the cross build by default).
-# KZ_WINE_PREFIX names another prefix of the checkout (the test suite's own, so that
+# KZ_WINE_PREFIX names another prefix of the checkout (a test suite run's own, so that
 # nothing run beside the suite moves its focus or its regional settings); like the
-# prefix of a KZ_SCREEN, it is a copy of the checkout's whose files are links.
+# prefix of a KZ_SCREEN, it is a copy of the checkout's (see kz_linked_prefix).
 : "${KZ_BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/win}"
 kz_shared_prefix="$KZ_BUILD_DIR/wineprefix"
-export WINEPREFIX="${KZ_WINE_PREFIX:-$kz_shared_prefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-
-# KZ_SCREEN=WIDTHxHEIGHT: a private display of that size. The size of the screen belongs to
-# the wineserver, which belongs to the prefix, so such a session has a prefix of its own (a
-# copy of the checkout's whose files are links; the registry is copied) and a display of
-# its own, whatever display the caller had.
-if [ -n "${KZ_SCREEN:-}" ]; then
-  [[ $KZ_SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "wine-env: KZ_SCREEN is WIDTHxHEIGHT, not $KZ_SCREEN" >&2; exit 2; }
-  export WINEPREFIX="$KZ_BUILD_DIR/wineprefix-$KZ_SCREEN"
-  unset DISPLAY
-fi
-
-# Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
-kz_prefix_ready=".kz-ready-2"
 
 # A prefix has one wineserver, so every wrapper that runs programs in it at the same time
 # (a ./kz run beside ./kz test, a server script beside its client) is a member of one
 # session: the first member starts the wineserver and, when it has no DISPLAY, a virtual
 # display; the last one to leave stops them. No member ever ends what another is using.
-kz_session="$WINEPREFIX.session"
+kz_use_prefix() {
+  export WINEPREFIX="$1"
+  kz_session="$WINEPREFIX.session"
+}
+kz_use_prefix "${KZ_WINE_PREFIX:-$kz_shared_prefix}"
 kz_member=""
+
+# KZ_SCREEN=WIDTHxHEIGHT: a private display of that size. The size of the screen belongs to
+# the wineserver, which belongs to the prefix, so such a session has a prefix of its own (a
+# copy of the one it was started from) and a display of its own, whatever display the
+# caller had.
+if [ -n "${KZ_SCREEN:-}" ]; then
+  [[ $KZ_SCREEN =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "wine-env: KZ_SCREEN is WIDTHxHEIGHT, not $KZ_SCREEN" >&2; exit 2; }
+  kz_use_prefix "$WINEPREFIX-$KZ_SCREEN"
+  unset DISPLAY
+fi
+
+# Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
+kz_prefix_ready=".kz-ready-2"
 
 kz_wine_prefix() {
   if [ "$WINEPREFIX" = "$kz_shared_prefix" ]; then kz_set_up_prefix; else kz_linked_prefix; fi
@@ -53,15 +56,31 @@ kz_set_up_prefix() {
   touch "$kz_prefix_marker"
 }
 
-# The linked copy, made again when the checkout's prefix was set up anew.
+# A copy of the checkout's prefix, made again when that one was set up anew. Wine only
+# reads the system's own folders, the bulk of a prefix: those are links. Everything else
+# (the registry, the users' folders with their Temp, the Windows folder's own files) is the
+# copy's own, so that a file written in place in one prefix never changes another.
 kz_linked_prefix() {
-  local own="$WINEPREFIX"
-  [ -f "$own/.kz-copied" ] && [ "$own/.kz-copied" -nt "$kz_shared_prefix/$kz_prefix_ready" ] && return 0
-  WINEPREFIX="$kz_shared_prefix" kz_set_up_prefix
-  rm -rf "$own"; mkdir -p "$own"
-  cp -al "$kz_shared_prefix/drive_c" "$own/drive_c"
+  local own="$WINEPREFIX" entry members
+  local copied="$own/.kz-copied-2"  # bumped whenever the copy below changes
+  [ -f "$copied" ] && [ "$copied" -nt "$kz_shared_prefix/$kz_prefix_ready" ] && return 0
+  # An older copy in use by other members stays as it is until a run finds it unused.
+  members=$(compgen -G "$kz_session/members/*" | wc -l)
+  [ -d "$own/drive_c" ] && [ "$members" -gt 1 ] && return 0
+  # Set up in its own session's turn, as two copies made at once would set it up twice.
+  (kz_use_prefix "$kz_shared_prefix"; kz_session_locked kz_set_up_prefix)
+  rm -rf "$own"; mkdir -p "$own/drive_c/windows"
+  for entry in "$kz_shared_prefix"/drive_c/* "$kz_shared_prefix"/drive_c/windows/*; do
+    case "${entry#"$kz_shared_prefix"/drive_c/}" in
+      windows) ;;
+      windows/system32|windows/winsxs|windows/resources|windows/globalization) cp -al "$entry" "$own/drive_c/windows/" ;;
+      windows/*) cp -a "$entry" "$own/drive_c/windows/" ;;
+      "Program Files") cp -al "$entry" "$own/drive_c/" ;;
+      *) cp -a "$entry" "$own/drive_c/" ;;
+    esac
+  done
   cp -a "$kz_shared_prefix/dosdevices" "$kz_shared_prefix"/*.reg "$kz_shared_prefix/.update-timestamp" "$own/"
-  touch "$own/.kz-copied"
+  touch "$copied"
 }
 
 # A process as "pid.start-time", which a later process of the same id does not match;
@@ -155,6 +174,31 @@ kz_session_leave() {
 }
 
 kz_wine_start() { kz_session_locked kz_session_enter; }
+
+# A run of the test suite: the first of the tree's run folders whose session has no member,
+# with a prefix, a session and a virtual display of its own, so that suites side by side
+# share nothing that Wine keeps (the desktop and its focus, the registry, the regional
+# settings, the prefix's files). The folder is found and its session joined in one turn,
+# so that a second run starting meanwhile takes the next folder.
+kz_test_run_start() {
+  local runs="$KZ_BUILD_DIR/test-runs" fd n=0 status=0
+  mkdir -p "$runs"
+  exec {fd}>>"$runs/lock"
+  flock "$fd"
+  while :; do
+    n=$((n + 1))
+    kz_use_prefix "$runs/$n/wineprefix"
+    kz_session_locked kz_session_prune {fd}>&-
+    kz_session_empty && break
+  done
+  export KZ_WINE_PREFIX="$WINEPREFIX"
+  unset DISPLAY KZ_SCREEN
+  # The programs this starts (the wineserver, the display) do not inherit the lock.
+  kz_wine_start {fd}>&- || status=$?
+  flock -u "$fd"
+  exec {fd}>&-
+  return $status
+}
 
 kz_wine_stop() {
   [ -n "$kz_member" ] || return 0

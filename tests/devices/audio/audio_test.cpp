@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -632,7 +633,10 @@ TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
   std::wstring good = make(folder_ + L"good.wav", wave(samples));
   make(folder_ + L"text.wav", "this is not a sound");
   make(folder_ + L"cut.wav", wave(samples).substr(0, 30));
-  make(kztest::program_folder() + L"\\kz_audio_beside_module.wav", wave(samples));  // beside kzcore.dll
+  // Beside kzcore.dll, in the build tree that a second suite beside this one shares: a name
+  // of this run's own.
+  const std::wstring beside = L"kz_audio_beside_module_" + std::to_wstring(std::random_device()()) + L".wav";
+  make(kztest::program_folder() + L"\\" + beside, wave(samples));
   struct Case {
     const char* name;
     std::wstring file;
@@ -642,7 +646,7 @@ TEST_F(SoundFileTest, FilesPlayOrFailClearly) {
   const Case cases[] = {
       {"a full path", good, S_OK, nullptr},
       {"relative to the current folder", L"good.wav", S_OK, nullptr},
-      {"found in the module's folder", L"kz_audio_beside_module.wav", S_OK, nullptr},
+      {"found in the module's folder", beside, S_OK, nullptr},
       {"missing", L"missing.wav", E_FAIL, L"not found"},
       {"not a wave file", L"text.wav", E_FAIL, L"not a playable wave file"},
       {"cut short", L"cut.wav", E_FAIL, L"not a playable wave file"},

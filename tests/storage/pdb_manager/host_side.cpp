@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace pdbtest {
 
@@ -22,10 +23,14 @@ std::string read_text(const std::wstring& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The machine's /tmp is shared by every prefix, and process ids are counted by each
+// prefix's wineserver, so two test suites side by side give out the same ones: a random
+// part keeps their names apart.
 std::wstring scratch_name(const wchar_t* prefix) {
   static int sequence = 0;
+  static const unsigned run = std::random_device()();
   return std::wstring(L"Z:\\tmp\\") + prefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(++sequence) + L"-" + std::to_wstring(GetTickCount());
+         std::to_wstring(run) + L"-" + std::to_wstring(++sequence) + L"-" + std::to_wstring(GetTickCount());
 }
 
 }  // namespace

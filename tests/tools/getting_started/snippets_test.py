@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 # Colours (R, G, B) that a captured picture must show, by file name.
 PICTURE_COLOURS = {
@@ -192,11 +193,17 @@ def main():
     options.add_argument("--kz", required=True, help="the project's ./kz, for its list of commands")
     options.add_argument("--kzrun", required=True)
     options.add_argument("--wine-exec", required=True)
-    options.add_argument("--scratch", required=True, help="a folder for the scripts and what they write")
+    options.add_argument("--scratch", required=True,
+                         help="the folder for the runs' own folders, each for the scripts and what they write")
     arguments = options.parse_args()
-    shutil.rmtree(arguments.scratch, ignore_errors=True)
-    os.makedirs(arguments.scratch)
-    failures = Guide(arguments).check()
+    os.makedirs(arguments.scratch, exist_ok=True)
+    # A folder of this run's own, which a second suite running this test beside it never
+    # empties or writes into.
+    arguments.scratch = tempfile.mkdtemp(prefix="run-", dir=arguments.scratch)
+    try:
+        failures = Guide(arguments).check()
+    finally:
+        shutil.rmtree(arguments.scratch, ignore_errors=True)
     for failure in failures:
         print(failure, file=sys.stderr)
     print("%s: %s" % (arguments.doc, "every snippet ran as shown" if not failures else "%d faults" % len(failures)))

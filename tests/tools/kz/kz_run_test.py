@@ -6,9 +6,11 @@ when that tree is the one under test."""
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -152,23 +154,13 @@ def silent_death(wine_exec, scratch):
     return problems
 
 
-def main():
-    options = argparse.ArgumentParser()
-    options.add_argument("--kz", required=True)
-    options.add_argument("--build", required=True)
-    options.add_argument("--scratch", required=True)
-    args = options.parse_args()
-    source = os.path.dirname(os.path.realpath(args.kz))
-    if os.path.realpath(args.build) != os.path.join(source, "build", "win"):
-        print("skipped: ./kz runs build/win of its checkout, and this build is %s" % args.build)
-        return SKIP
-    os.makedirs(args.scratch, exist_ok=True)
+def check(kz, source, scratch):
     echo = os.path.join(source, "tests", "host", "kzrun", "scripts", "echo_arguments.vbs")
-    sleeper = os.path.join(args.scratch, "sleeps.vbs")
+    sleeper = os.path.join(scratch, "sleeps.vbs")
     with open(sleeper, "w") as out:
         out.write("WScript.Echo \"started\"\r\nWScript.Sleep 60000\r\nWScript.Echo \"woke\"\r\n")
 
-    screen = os.path.join(args.scratch, "screen.vbs")
+    screen = os.path.join(scratch, "screen.vbs")
     with open(screen, "w") as out:
         out.write("Set shell = WScript.CreateObject(\"CShell\")\r\n"
                   "Set info = WScript.CreateObject(\"KZSysInfo\")\r\n"
@@ -196,7 +188,7 @@ def main():
     failures = 0
     for what, arguments, status, output, errors in cases:
         began = time.monotonic()
-        run = run_kz(args.kz, arguments, args.scratch)
+        run = run_kz(kz, arguments, scratch)
         took = time.monotonic() - began
         problems = []
         if status is None and run.returncode == 0:
@@ -213,14 +205,35 @@ def main():
             print("%s: %s" % (what, problem))
         failures += bool(problems)
     wine_exec = os.path.join(source, "tools", "wine-exec")
-    for what, check in [("runs side by side", lambda: side_by_side(args.kz, args.scratch)),
-                        ("a run killed from outside", lambda: killed_from_outside(args.kz, args.scratch)),
-                        ("a program that dies silently", lambda: silent_death(wine_exec, args.scratch))]:
+    for what, check in [("runs side by side", lambda: side_by_side(kz, scratch)),
+                        ("a run killed from outside", lambda: killed_from_outside(kz, scratch)),
+                        ("a program that dies silently", lambda: silent_death(wine_exec, scratch))]:
         problems = check()
         for problem in problems:
             print("%s: %s" % (what, problem))
         failures += bool(problems)
     return 1 if failures else 0
+
+
+
+def main():
+    options = argparse.ArgumentParser()
+    options.add_argument("--kz", required=True)
+    options.add_argument("--build", required=True)
+    options.add_argument("--scratch", required=True, help="the folder for the runs' own folders")
+    args = options.parse_args()
+    source = os.path.dirname(os.path.realpath(args.kz))
+    if os.path.realpath(args.build) != os.path.join(source, "build", "win"):
+        print("skipped: ./kz runs build/win of its checkout, and this build is %s" % args.build)
+        return SKIP
+    os.makedirs(args.scratch, exist_ok=True)
+    # A folder of this run's own: a second suite beside this one runs this test too, and
+    # its scripts, their outputs and the runner it kills are not this one's.
+    scratch = tempfile.mkdtemp(prefix="run-", dir=args.scratch)
+    try:
+        return check(args.kz, source, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
