@@ -51,7 +51,7 @@ bool write_all(FileStream& out, PdbFile& file) {
 }  // namespace
 
 int32_t save_database(FileSystem& disk, std::unique_ptr<FileStream>& database, PdbFile& file) {
-  if (!database) return KZ_PDB_ERR_UNKNOWN;  // an earlier failed save lost the file
+  if (!database) return KZ_PDB_ERR_CAN_NOT_OPEN;  // an earlier save could not take the file again
   if (!file.fits_the_format()) return KZ_PDB_ERR_MEM;
   std::unique_ptr<FileStream> replacement;
   try {

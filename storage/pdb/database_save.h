@@ -14,7 +14,9 @@
 namespace kz::pdb {
 
 // Writes `file` in the place of `database`: KZ_PDB_ERR_NONE, or the error that
-// says why the database is still the old one.
+// says why the database is still the old one. A `database` that an earlier save
+// could not take again is null: the save is refused with KZ_PDB_ERR_CAN_NOT_OPEN
+// and writes nothing, since the file may be another writer's by now.
 int32_t save_database(FileSystem& disk, std::unique_ptr<FileStream>& database, PdbFile& file);
 
 }  // namespace kz::pdb

@@ -199,7 +199,11 @@ class HandleStream : public FileStream {
   HANDLE mutex() const { return mutex_.get(); }
   const std::wstring& path() const { return path_; }
   void let_go() { handle_.reset(); }
-  void take(UniqueFileHandle handle) { handle_ = std::move(handle); }
+  // False when the file could not be opened: the stream then holds nothing.
+  bool take(UniqueFileHandle handle) {
+    handle_ = std::move(handle);
+    return static_cast<bool>(handle_) || failed();
+  }
 
  private:
   UniqueFileHandle handle_;
@@ -383,6 +387,50 @@ void flush_folder(const std::wstring& folder) {
   if (handle) FlushFileBuffers(handle.get());
 }
 
+void delete_replacement(std::unique_ptr<FileStream> replacement) {
+  if (!replacement) return;
+  auto& stream = static_cast<HandleStream&>(*replacement);
+  if (stream.handle() != INVALID_HANDLE_VALUE) delete_by_handle(stream.handle());
+}
+
+struct Replacement {
+  bool moved = false;
+  bool held_again = true;  // the stream holds the file at the name, new or old
+};
+
+Replacement put_in_place(HandleStream& held, std::unique_ptr<FileStream> replacement) {
+  auto& next = static_cast<HandleStream&>(*replacement);
+  PathLock lock(held.mutex());
+  if (!lock.held()) {
+    delete_replacement(std::move(replacement));
+    return {};
+  }
+  // Only the file this stream holds is replaced: one that another program put
+  // in its place meanwhile stays.
+  if (!still_the_held_file(held)) {
+    failed_with(FileFailure::Busy);
+    delete_replacement(std::move(replacement));
+    return {};
+  }
+  std::wstring from = next.path();
+  std::wstring folder = folder_of(held.path());
+  next.let_go();
+  held.let_go();
+  Replacement done;
+  done.moved = move_into_place(from, held.path());
+  FileFailure why = recorded_failure();
+  if (done.moved) {
+    flush_folder(folder);
+  } else {
+    DeleteFileW(from.c_str());
+  }
+  // The database is ours again, new or old, before the mutex lets anyone else try.
+  // Another program may have opened it in the moment between and refuse to share it.
+  done.held_again = held.take(open_handle(held.path(), FileAccess::ReadWrite));
+  if (!done.moved) failed_with(why);
+  return done;
+}
+
 }  // namespace
 
 std::unique_ptr<FileStream> DiskFileSystem::open(const std::string& path, FileAccess access) {
@@ -402,39 +450,15 @@ std::unique_ptr<FileStream> DiskFileSystem::create_replacement(FileStream& datab
 }
 
 bool DiskFileSystem::replace(std::unique_ptr<FileStream>& database, std::unique_ptr<FileStream> replacement) {
-  auto& held = static_cast<HandleStream&>(*database);
-  auto& next = static_cast<HandleStream&>(*replacement);
-  PathLock lock(held.mutex());
-  if (!lock.held()) {
-    discard(std::move(replacement));
-    return false;
-  }
-  // Only the file this stream holds is replaced: one that another program put
-  // in its place meanwhile stays.
-  if (!still_the_held_file(held)) {
-    failed_with(FileFailure::Busy);
-    discard(std::move(replacement));
-    return false;
-  }
-  std::wstring from = next.path();
-  std::wstring folder = folder_of(held.path());
-  next.let_go();
-  held.let_go();
-  bool moved = move_into_place(from, held.path());
-  FileFailure why = recorded_failure();
-  if (!moved) DeleteFileW(from.c_str());
-  else flush_folder(folder);
-  // The database is ours again, new or old, before the mutex lets anyone else try.
-  held.take(open_handle(held.path(), FileAccess::ReadWrite));
-  if (!moved) return failed_with(why);
-  return true;
+  Replacement done = put_in_place(static_cast<HandleStream&>(*database), std::move(replacement));
+  // A stream without its file would fail every later call as an unknown error; the
+  // caller is told instead that the database is no longer held (after the lock,
+  // whose mutex the stream owns).
+  if (!done.held_again) database.reset();
+  return done.moved;
 }
 
-void DiskFileSystem::discard(std::unique_ptr<FileStream> replacement) {
-  if (!replacement) return;
-  auto& stream = static_cast<HandleStream&>(*replacement);
-  if (stream.handle() != INVALID_HANDLE_VALUE) delete_by_handle(stream.handle());
-}
+void DiskFileSystem::discard(std::unique_ptr<FileStream> replacement) { delete_replacement(std::move(replacement)); }
 
 bool DiskFileSystem::remove(const std::string& path) { return DeleteFileW(long_form(path).c_str()) || failed(); }
 

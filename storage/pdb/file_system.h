@@ -51,7 +51,10 @@ class FileSystem {
   // Puts the written and flushed `replacement` in the place of `database` and
   // flushes the folder entry. `database` then holds the new file, still locked:
   // no other opener of ours saw the moment between. On failure the replacement is
-  // gone and `database` still holds the old file.
+  // gone and `database` still holds the old file. Where the platform makes the
+  // save let go of the file for the move, another program may take it in that
+  // moment: `database` is then null, holding neither file, whether the new one is
+  // in place (true) or the old one stayed (false).
   virtual bool replace(std::unique_ptr<FileStream>& database, std::unique_ptr<FileStream> replacement) = 0;
   // Deletes a replacement that will not be used.
   virtual void discard(std::unique_ptr<FileStream> replacement) = 0;

@@ -97,7 +97,9 @@ bool FaultInjectingFileSystem::replace(std::unique_ptr<FileStream>& database,
     if (!dies_) disk_.discard(std::move(inner));
     return false;
   }
-  return disk_.replace(inner_of(database), std::move(inner));
+  bool replaced = disk_.replace(inner_of(database), std::move(inner));
+  if (!inner_of(database)) database.reset();  // the disk holds the file no longer
+  return replaced;
 }
 
 void FaultInjectingFileSystem::discard(std::unique_ptr<FileStream> replacement) {
