@@ -230,8 +230,13 @@ STDMETHODIMP CGridBase::put_FontStyle(short value) {
 
 STDMETHODIMP CGridBase::GetFontHandle(long* fontHandle) { return value_out(fontHandle, font()); }
 STDMETHODIMP CGridBase::get_fontHandle(long* result) { return value_out(result, font()); }
-STDMETHODIMP CGridBase::put_fontHandle(long value) {
+STDMETHODIMP CGridBase::put_fontHandle(long value) { return ApplyFont(value); }
+
+// The grid keeps no measures of its font: drawing it anew is taking it up.
+STDMETHODIMP CGridBase::ApplyFont(long value) {
   font();  // the font manager, for the measures
+  long size = 0;
+  if (!fonts_ || FAILED(fonts_->GetFontSize(value, &size))) return E_INVALIDARG;
   font_ = value;
   font_resolved_ = true;
   invalidate_all();

@@ -25,7 +25,8 @@ class CGridBase : public ObjectBase,
                   public ErrorSupport<IGridBase4>,
                   public GridEventPoints,
                   public WindowListener,
-                  public IScrollEvents {
+                  public IScrollEvents,
+                  public IFontUser {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
   static constexpr InterfaceEntry<CGridBase> kInterfaces[] = {
@@ -39,6 +40,7 @@ class CGridBase : public ObjectBase,
       {IID_IConnectionPointContainer, as<CGridBase, IConnectionPointContainer>},
       {IID_IWindowEvents, as<CGridBase, IWindowEvents>},
       {IID_IScrollEvents, as<CGridBase, IScrollEvents>},
+      {__uuidof(IFontUser), as<CGridBase, IFontUser>},
   };
   explicit CGridBase(Module* module);
   ~CGridBase() override;
@@ -145,6 +147,9 @@ class CGridBase : public ObjectBase,
   STDMETHODIMP KeyUp(IWindow* window, LONG virtualKeyCode, LONG state) override;
   // IScrollEvents: the grid's two scroll bars.
   STDMETHODIMP PositionChanged(IScrollBar* scrollbar, short pos, ScrollReasonConstants reason) override;
+
+  // IFontUser: the module's font service gives the grid a font.
+  STDMETHODIMP ApplyFont(long font) override;
 
  private:
   short border() const { return border_ == 1 ? 1 : 0; }

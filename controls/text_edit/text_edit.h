@@ -29,6 +29,7 @@ class CTextEdit : public ITextEditInternal,
                   public ConnectionPoints,
                   public WindowListener,
                   public IScrollEvents,
+                  public IFontUser,
                   public ClassInformation<CTextEdit, ITextEditInternal> {
  public:
   static constexpr ModuleSlot kSlot = ModuleSlot::None;
@@ -43,6 +44,7 @@ class CTextEdit : public ITextEditInternal,
       {IID_IConnectionPointContainer, as<CTextEdit, IConnectionPointContainer>},
       {IID_IWindowEvents, as<CTextEdit, IWindowEvents>},
       {IID_IScrollEvents, as<CTextEdit, IScrollEvents>},
+      {__uuidof(IFontUser), as<CTextEdit, IFontUser>},
       {IID_IClassInformation, as<CTextEdit, IClassInformation>},
   };
   explicit CTextEdit(Module* module);
@@ -146,6 +148,9 @@ class CTextEdit : public ITextEditInternal,
   // IScrollEvents: the box's own scroll bar.
   STDMETHODIMP PositionChanged(IScrollBar* bar, short pos, ScrollReasonConstants reason) override;
 
+  // IFontUser: the module's font service gives the box a font.
+  STDMETHODIMP ApplyFont(long font) override;
+
  private:
   struct Color {
     long logical, drawn;
@@ -160,6 +165,7 @@ class CTextEdit : public ITextEditInternal,
   void relayout_and_invalidate();
   void invalidate();
   long font();
+  HRESULT take_font(long font);
   int line_origin(int width);
   int max_top_line() const;
   int line_y(int line) const;

@@ -97,8 +97,13 @@ STDMETHODIMP CTextEdit::put_Appearance(long value) {
 }
 
 STDMETHODIMP CTextEdit::get_CurrentFont(long* value) { return value_out(value, current_font_); }
-STDMETHODIMP CTextEdit::put_CurrentFont(long value) {
-  if (value == current_font_) return S_OK;
+STDMETHODIMP CTextEdit::put_CurrentFont(long value) { return value == current_font_ ? S_OK : take_font(value); }
+
+STDMETHODIMP CTextEdit::ApplyFont(long font) { return take_font(font); }
+
+// Measures the font anew: the widths kept for the font the box had may not fit the one the
+// handle names now.
+HRESULT CTextEdit::take_font(long value) {
   // 0 is the module's default font; any other handle must be one a foundry knows.
   long size = 0;
   if (value != 0 && (!fonts_ || FAILED(fonts_->GetFontSize(value, &size)))) return E_INVALIDARG;

@@ -84,7 +84,7 @@ inline HRESULT read_font_description(IUnknown* fontManager, IUnknown* control, H
   *name = font_name.detach();
   *style = (*style & ~0xFFFFL) | (font_style & 0xFFFF);
   Ref<IFontUser> user;
-  if (control && SUCCEEDED(control->QueryInterface(__uuidof(IFontUser), user.put_void()))) user->ApplyFont();
+  if (control && SUCCEEDED(control->QueryInterface(__uuidof(IFontUser), user.put_void()))) user->ApplyFont(*fontHandle);
   return S_OK;
 }
 

@@ -35,9 +35,13 @@ struct IFontManagerInternal : public IUnknown {
                                                  IFontList** result) = 0;
 };
 
-// What a control offers so that the module can have it take up a changed font.
+// What a control that draws in a font answers, so that the module's font service
+// (ApplyFontDescription, ReadFontDescription) gives it the font it just described:
+// the control takes `font` as its own, measures it anew (also when it had it already,
+// since a handle can name another font after the fonts are scanned again) and repaints.
+// E_INVALIDARG for a handle no foundry knows, which changes nothing.
 struct IFontUser : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE ApplyFont() = 0;
+  virtual HRESULT STDMETHODCALLTYPE ApplyFont(long font) = 0;
 };
 
 }  // namespace kz

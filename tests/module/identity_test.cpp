@@ -4,7 +4,9 @@
 // interface it answers, it answers the same set with the same pointers (so QueryInterface is
 // reflexive, symmetric and transitive) and the same IUnknown. A class with an internal interface
 // answers IUnknown with it and tells its address through IClassInformation; a class without
-// one answers IUnknown with its automation interface and has no IClassInformation.
+// one answers IUnknown with its automation interface and has no IClassInformation. Internal
+// interfaces are the declared ones named I...Internal; the others the module declares (what a
+// control answers to the font service, the outside dialog controls') are answered on the side.
 #include <windows.h>
 #include <ocidl.h>
 #include <gtest/gtest.h>
@@ -26,8 +28,14 @@ using kztest::Ref;
 struct Candidate {
   std::string name;
   IID iid;
-  bool internal;  // declared by the module's headers, never seen by scripts
+  bool internal;  // a class's own way to its object, declared by the module's headers
 };
+
+bool names_an_internal_interface(const wchar_t* name) {
+  static const wchar_t kSuffix[] = L"Internal";
+  size_t length = wcslen(name), suffix = wcslen(kSuffix);
+  return length > suffix && wcscmp(name + length - suffix, kSuffix) == 0;
+}
 
 std::string narrow(const wchar_t* text) { return std::string(text, text + wcslen(text)); }
 
@@ -63,7 +71,7 @@ const std::vector<Candidate>& candidates() {
                                    {"IPersist", IID_IPersist, false}};
     add_type_library_interfaces(made);
     for (const kztest::DeclaredInterface& declared : kztest::kDeclaredInterfaces) {
-      made.push_back({narrow(declared.name), declared.iid, true});
+      made.push_back({narrow(declared.name), declared.iid, names_an_internal_interface(declared.name)});
     }
     // The type library and the standard list both name some interfaces (IClassInformation).
     std::vector<Candidate> unique;
