@@ -31,59 +31,15 @@ constexpr long kContactCreator = 0x4B5A4354;  // "KZCT"
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 std::string file_text(const std::wstring& path);
 
-// A file of the source tree (KZ_SOURCE_DIR, a Unix path) as Wine shows it, on drive Z.
-std::wstring source_file(const std::wstring& relative) {
-  WCHAR source[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"KZ_SOURCE_DIR", source, MAX_PATH);
-  std::wstring path = L"Z:" + std::wstring(source) + L"/" + relative;
-  for (WCHAR& c : path) c = c == L'/' ? L'\\' : c;
-  return path;
+// kzrun.exe on the script at a Windows path, its two output streams apart.
+ProcessResult run_kzrun(const std::wstring& script, const std::vector<std::wstring>& arguments) {
+  std::wstring command = quoted(program_folder() + L"kzrun.exe") + L" " + quoted(script);
+  for (const std::wstring& argument : arguments) command += L" " + quoted(argument);
+  return run_process(command, ErrorStream::Apart, 120000);
 }
 
-struct RunResult {
-  bool finished = false;
-  DWORD exit_code = 0;
-  std::string output;  // standard output
-  std::string errors;  // standard error
-};
-
-// kzrun.exe on the script at a Windows path, its two output streams each in a file of the
-// temporary folder while it runs.
-RunResult run_kzrun(const std::wstring& script, const std::vector<std::wstring>& arguments) {
-  WCHAR temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring streams[2] = {std::wstring(temp) + L"kz_contacts_out.txt",
-                                   std::wstring(temp) + L"kz_contacts_err.txt"};
-  SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
-  HANDLE files[2];
-  for (int i = 0; i < 2; ++i) {
-    files[i] = CreateFileW(streams[i].c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
-  }
-  std::wstring command = L"\"" + program_folder() + L"kzrun.exe\" \"" + script + L"\"";
-  for (const std::wstring& argument : arguments) command += L" \"" + argument + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = files[0];
-  startup.hStdError = files[1];
-  PROCESS_INFORMATION process{};
-  RunResult run;
-  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    run.finished = WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0;
-    if (!run.finished) TerminateProcess(process.hProcess, 99);
-    GetExitCodeProcess(process.hProcess, &run.exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  for (HANDLE file : files) CloseHandle(file);
-  run.output = file_text(streams[0]);
-  run.errors = file_text(streams[1]);
-  return run;
-}
-
-RunResult run_contacts(const std::vector<std::wstring>& arguments) {
-  return run_kzrun(source_file(L"examples/contacts.vbs"), arguments);
+ProcessResult run_contacts(const std::vector<std::wstring>& arguments) {
+  return run_kzrun(source_path(L"examples/contacts.vbs"), arguments);
 }
 
 std::string file_text(const std::wstring& path) {
@@ -170,8 +126,8 @@ size_t differing_pixels(const Picture& a, const Picture& b) {
 // The application's text with the session in front of it, as one script (the session's
 // own Option Explicit stands first for both).
 std::string session_script() {
-  std::string session = file_text(source_file(L"tests/examples/contacts_session.vbs"));
-  std::string application = file_text(source_file(L"examples/contacts.vbs"));
+  std::string session = file_text(source_path(L"tests/examples/contacts_session.vbs"));
+  std::string application = file_text(source_path(L"examples/contacts.vbs"));
   const std::string option = "Option Explicit";
   size_t at = application.find("\n" + option);
   if (at != std::string::npos) application.replace(at + 1, option.size(), "' " + option);
@@ -191,7 +147,7 @@ TEST(ContactsExample, PlayedSessionIsSavedExportedAndPainted) {
   write_file(folder + L"\\session.vbs", session_script());
   std::wstring picture_path = folder + L"\\picture.bmp";
 
-  RunResult run = run_kzrun(folder + L"\\session.vbs", {folder, L"--capture", picture_path});
+  ProcessResult run = run_kzrun(folder + L"\\session.vbs", {folder, L"--capture", picture_path});
   ASSERT_TRUE(run.finished) << "the session did not end: " << run.output << run.errors;
   ASSERT_EQ(run.exit_code, 0u) << run.output << run.errors;
 
@@ -214,7 +170,7 @@ TEST(ContactsExample, PlayedSessionIsSavedExportedAndPainted) {
             "Marie Curie\t555-0101\tmarie@radium.example\tSorbonne\tBusiness\r\n");
 
   Picture actual = read_picture(picture_path);
-  Picture expected = read_picture(source_file(L"tests/examples/contacts_session.bmp"));
+  Picture expected = read_picture(source_path(L"tests/examples/contacts_session.bmp"));
   ASSERT_FALSE(actual.pixels.empty()) << "no picture in " << narrow(picture_path) << run.errors;
   ASSERT_FALSE(expected.pixels.empty()) << "the reference picture is missing";
   EXPECT_EQ(actual.width, expected.width);
@@ -246,7 +202,7 @@ struct Sample {
 TEST(ContactsExample, ShowPaintsTheWindowOnceAndEnds) {
   std::wstring folder = fresh_folder(L"kz_contacts_show");
   std::wstring picture_path = folder + L"\\picture.bmp";
-  RunResult run = run_contacts({folder, L"show", L"--capture", picture_path});
+  ProcessResult run = run_contacts({folder, L"show", L"--capture", picture_path});
   ASSERT_TRUE(run.finished);
   ASSERT_EQ(run.exit_code, 0u) << run.output << run.errors;
   Picture picture = read_picture(picture_path);
@@ -345,7 +301,7 @@ TEST(ContactsExample, CommandsWithoutAWindow) {
     }
     for (const CommandRun& step : c.runs) {
       SCOPED_TRACE(narrow(step.command));
-      RunResult run = run_contacts({folder, step.command});
+      ProcessResult run = run_contacts({folder, step.command});
       ASSERT_TRUE(run.finished);
       EXPECT_EQ(run.exit_code, step.exit_code) << run.output << run.errors;
       if (step.whole) {
