@@ -110,10 +110,11 @@ endfunction()
 # kz_test(NAME SOURCES... [LIBS ...] [TIMEOUT s] [WRAPPER script] [DESKTOP] [REGISTRY])
 # A GoogleTest program of the cross build, run by ctest through the Wine wrapper (and
 # through WRAPPER around that, a script that prepares what the program finds outside Wine).
-# DESKTOP marks a program that depends on window activation or focus: such programs
-# share one desktop, so they run one at a time. REGISTRY marks a program that
-# changes the registry, which every program of the Wine prefix shares: those run
-# one at a time too.
+# DESKTOP marks a program that depends on window activation or focus: it runs on a
+# desktop of its own (KZ_DESKTOP: a display, a wineserver and a prefix of its own), since
+# any other program that shows a window on a shared one takes the activation from it, and
+# with it the keyboard and any open menu. REGISTRY marks a program that changes the
+# registry, which every program of the Wine prefix shares: those run one at a time.
 function(kz_test name)
   if(NOT WIN32)
     return()
@@ -129,15 +130,11 @@ function(kz_test name)
   add_dependencies(${name} kzcore)
   add_test(NAME ${name} COMMAND ${T_WRAPPER} ${KZ_WINE_EXEC} --timeout ${T_TIMEOUT} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "KZ_BUILD_DIR=${CMAKE_BINARY_DIR};KZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  set(locks)
   if(T_DESKTOP)
-    list(APPEND locks desktop)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KZ_DESKTOP=${name}")
   endif()
   if(T_REGISTRY)
-    list(APPEND locks registry)
-  endif()
-  if(locks)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK registry)
   endif()
 endfunction()
 

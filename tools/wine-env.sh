@@ -30,6 +30,16 @@ if [ -n "${KZ_SCREEN:-}" ]; then
   unset DISPLAY
 fi
 
+# KZ_DESKTOP=NAME: a desktop of its own, for a program that depends on the activation or
+# the focus (a test marked DESKTOP): any other program that shows a window on a shared
+# desktop takes the activation, and with it the keyboard and an open menu. Like a
+# KZ_SCREEN's, its session has a prefix (a copy) and a display of its own.
+if [ -n "${KZ_DESKTOP:-}" ]; then
+  [[ $KZ_DESKTOP =~ ^[A-Za-z0-9_]+$ ]] || { echo "wine-env: KZ_DESKTOP is a name of letters, digits and _, not $KZ_DESKTOP" >&2; exit 2; }
+  kz_use_prefix "$WINEPREFIX-desktop-$KZ_DESKTOP"
+  unset DISPLAY
+fi
+
 # Bumped whenever the prefix set-up below changes, so that existing prefixes are set up again.
 kz_prefix_ready=".kz-ready-2"
 
