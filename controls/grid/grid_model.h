@@ -133,6 +133,12 @@ struct Outcome {
   bool left_changed = false;
   bool enter = false;    // Enter was pressed
   bool repaint = false;  // anything changed on screen
+
+  static Outcome not_handled() {
+    Outcome out;
+    out.handled = false;
+    return out;
+  }
 };
 
 class GridModel {
@@ -238,11 +244,18 @@ class GridModel {
   BarRange col_bar() const;
   // Brings the current cell into view.
   Outcome scroll_into_view();
+  // A move of the current cell, with the scrolling that brings the cell into view.
+  Outcome shown(Outcome moved);
   // After sizes changed before the first visible item: the stored positions follow.
   void resync_positions();
 
  private:
   Outcome select_cell(int r, int c);
+  // Whether a Row (Col) put of index moves the current one: a put where there are no cells,
+  // out of range or to where it is already is refused.
+  bool takes_put(int index, int count, int current) const {
+    return rows() > 0 && cols() > 0 && index >= -1 && index < count && index != current;
+  }
   void select_only(int r);
   void apply_range(int from, int to, bool state);
   Outcome move_row_by_key(int target);

@@ -55,12 +55,9 @@ Outcome GridModel::move_row_by_key(int target) {
   (void)range_selected;
   int c = col < 0 && cols() > 0 ? 0 : col;
   Outcome moved = select_cell(target, c);
-  Outcome shown = scroll_into_view();
   out.cell_changed = moved.cell_changed;
-  out.top_changed = shown.top_changed;
-  out.left_changed = shown.left_changed;
-  out.repaint = out.repaint || moved.repaint || shown.repaint;
-  return out;
+  out.repaint = out.repaint || moved.repaint;
+  return shown(out);
 }
 
 Outcome GridModel::key_down(long key) {
@@ -81,11 +78,8 @@ Outcome GridModel::key_down(long key) {
           if (anchor < 0) anchor = row >= 0 ? row : target;
           apply_range(anchor, target, true);
           Outcome moved = select_cell(target, col < 0 && cols() > 0 ? 0 : col);
-          Outcome shown = scroll_into_view();
-          moved.top_changed = shown.top_changed;
-          moved.left_changed = shown.left_changed;
           moved.selection_changed = moved.repaint = true;
-          return moved;
+          return shown(moved);
         }
       }
       return move_row_by_key(target);
@@ -127,12 +121,7 @@ Outcome GridModel::key_down(long key) {
       if (col < 0) target = 0;
       int r = row < 0 && rows() > 0 ? 0 : row;
       if (r < 0) return out;
-      Outcome moved = select_cell(r, target);
-      Outcome shown = scroll_into_view();
-      moved.top_changed = shown.top_changed;
-      moved.left_changed = shown.left_changed;
-      moved.repaint = moved.repaint || shown.repaint;
-      return moved;
+      return shown(select_cell(r, target));
     }
     default: break;
   }

@@ -71,4 +71,12 @@ Outcome GridModel::scroll_into_view() {
   return out;
 }
 
+Outcome GridModel::shown(Outcome moved) {
+  Outcome view = scroll_into_view();
+  moved.top_changed = view.top_changed;
+  moved.left_changed = view.left_changed;
+  moved.repaint = moved.repaint || view.repaint;
+  return moved;
+}
+
 }  // namespace kz::grid

@@ -147,11 +147,7 @@ Outcome GridModel::release() {
 }
 
 Outcome GridModel::put_row(int r) {
-  Outcome out;
-  if (rows() == 0 || cols() == 0 || r < -1 || r >= rows() || r == row) {
-    out.handled = false;
-    return out;
-  }
+  if (!takes_put(r, rows(), row)) return Outcome::not_handled();
   if (flavour_.list_box && has_store()) {
     if (row >= 0) store_.set_selected(row, false);
     if (r >= 0) store_.set_selected(r, true);
@@ -159,34 +155,23 @@ Outcome GridModel::put_row(int r) {
   row = r;
   anchor = last_clicked = r;
   if (r >= 0 && col < 0) col = 0;
-  Outcome shown = scroll_into_view();
-  out.cell_changed = out.repaint = true;
-  out.top_changed = shown.top_changed;
-  out.left_changed = shown.left_changed;
-  return out;
+  Outcome moved;
+  moved.cell_changed = moved.repaint = true;
+  return shown(moved);
 }
 
 Outcome GridModel::put_col(int c) {
-  Outcome out;
-  if (rows() == 0 || cols() == 0 || c < -1 || c >= cols() || c == col) {
-    out.handled = false;
-    return out;
-  }
+  if (!takes_put(c, cols(), col)) return Outcome::not_handled();
   col = c;
   if (c >= 0 && row < 0) row = 0;
-  Outcome shown = scroll_into_view();
-  out.cell_changed = out.repaint = true;
-  out.top_changed = shown.top_changed;
-  out.left_changed = shown.left_changed;
-  return out;
+  Outcome moved;
+  moved.cell_changed = moved.repaint = true;
+  return shown(moved);
 }
 
 Outcome GridModel::put_selected(int r, bool on) {
+  if (r < 0 || r >= rows()) return Outcome::not_handled();
   Outcome out;
-  if (r < 0 || r >= rows()) {
-    out.handled = false;
-    return out;
-  }
   if (multi == MultiSelect::None || !has_store()) {
     if (on && r != row) {
       row = anchor = r;
