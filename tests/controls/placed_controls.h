@@ -9,14 +9,9 @@
 
 namespace kztest {
 
-class PlacedControls : public ShellTest {
+class PlacedControls : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 260, 200);
-    ASSERT_NE(frame_, nullptr);
-    *root_.put() = root_of(frame_);
-  }
+  PlacedControls() : OneFrameTest({40, 40, 260, 200}) {}
 
   // A focused box of two lines on a window of its own.
   Ref<ITextEdit3> text_edit(IWindow** window) {
@@ -72,9 +67,6 @@ class PlacedControls : public ShellTest {
     bar->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
     return bar;
   }
-
-  IFrame* frame_ = nullptr;
-  Ref<IWindow> root_;
 
  private:
   std::vector<Ref<IWindow>> windows_of_grids_;  // get_Children gave a reference

@@ -54,14 +54,12 @@ class ScrollEvents : public IScrollEvents {
   }
 };
 
-class Reentry : public ShellTest {
+class Reentry : public OneFrameTest {
  protected:
+  Reentry() : OneFrameTest({40, 40, 240, 200}) {}
   void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 240, 200);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
+    OneFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     // A window apart from the control, whose presses show that the frame still takes input.
     witness_ = listen(child(root_.get(), 200, 150, 30, 30), "witness");
   }
@@ -81,9 +79,6 @@ class Reentry : public ShellTest {
     EXPECT_EQ(log_.count("PointerDown"), 1u) << log_.describe();
   }
 
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
   WindowSink* witness_ = nullptr;
   kz::Subscription events_of_control_;
 };

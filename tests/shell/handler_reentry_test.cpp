@@ -12,15 +12,9 @@ namespace {
 
 constexpr long kWhite = 0xFFFFFF, kRed = 0x0000FF;  // 0x00BBGGRR
 
-class Reentry : public ShellTest {
+class Reentry : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 200, 150);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
-  }
+  Reentry() : OneFrameTest({40, 40, 200, 150}) {}
   // A child held only by its parent, as an application that dropped its own reference.
   IWindow* unheld_child(short x, short y, short w, short h) {
     Ref<IWindow> made;
@@ -71,10 +65,6 @@ class Reentry : public ShellTest {
     ReleaseDC(hwnd, dc);
     return static_cast<long>(pixel);
   }
-
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
 };
 
 // A Painting handler that destroys the frame: the painting stops there, through the

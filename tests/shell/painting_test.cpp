@@ -7,14 +7,9 @@
 namespace kztest {
 namespace {
 
-class Painting : public ShellTest {
+class Painting : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(50, 50, 200, 150);
-    ASSERT_NE(frame_, nullptr);
-    *root_.put() = root_of(frame_);
-  }
+  Painting() : OneFrameTest({50, 50, 200, 150}) {}
   short canvas_short(const WCHAR* property) {
     Ref<ICanvas> canvas;
     EXPECT_HRESULT_SUCCEEDED(shell_->GetOffscreenCanvas(canvas.put()));
@@ -44,8 +39,6 @@ class Painting : public ShellTest {
     ReleaseDC(hwnd_of(frame_), dc);
     return pixel;
   }
-  IFrame* frame_ = nullptr;
-  Ref<IWindow> root_;
 };
 
 // A window paints itself, then its children in sibling order, each clipped to its own

@@ -20,6 +20,15 @@ void ShellTest::TearDown() {
   if (events_) events_->Flush();
 }
 
+void OneFrameTest::SetUp() {
+  ShellTest::SetUp();
+  if (HasFatalFailure()) return;
+  frame_ = make_frame(place_.x, place_.y, place_.w, place_.h, place_.border);
+  ASSERT_NE(frame_, nullptr);
+  hwnd_ = hwnd_of(frame_);
+  *root_.put() = root_of(frame_);
+}
+
 IFrame* ShellTest::make_frame(short x, short y, short w, short h, BorderStyleConstants border) {
   IFrame* frame = nullptr;
   EXPECT_HRESULT_SUCCEEDED(shell_->CreateFrame(x, y, w, h, VARIANT_TRUE, border, &frame));

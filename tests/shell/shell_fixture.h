@@ -41,4 +41,23 @@ class ShellTest : public ModuleTest {
   std::vector<IWindow*> windows_;
 };
 
+// A shell test on one frame, made before each test at a place of the fixture's: its desktop
+// window and its root window are at hand.
+class OneFrameTest : public ShellTest {
+ protected:
+  struct Place {
+    short x, y, w, h;
+    BorderStyleConstants border = KZ_BORDERSTYLE_NONE;
+  };
+  explicit OneFrameTest(Place place) : place_(place) {}
+  void SetUp() override;
+
+  IFrame* frame_ = nullptr;
+  HWND hwnd_ = nullptr;
+  Ref<IWindow> root_;
+
+ private:
+  Place place_;
+};
+
 }  // namespace kztest

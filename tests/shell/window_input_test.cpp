@@ -9,18 +9,9 @@ namespace {
 
 constexpr long kState = -1;  // pointer events always carry -1
 
-class WindowInput : public ShellTest {
+class WindowInput : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(100, 100, 200, 150);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
-  }
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
+  WindowInput() : OneFrameTest({100, 100, 200, 150}) {}
 };
 
 // Both ends of a window's rectangle are inside it: a point on the right or bottom edge

@@ -66,15 +66,9 @@ struct Flavour {
 
 VARIANT_BOOL b(bool v) { return v ? VARIANT_TRUE : VARIANT_FALSE; }
 
-class Grid : public ShellTest {
+class Grid : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 240, 200);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
-  }
+  Grid() : OneFrameTest({40, 40, 240, 200}) {}
   void TearDown() override {
     grid_ = Ref<IGridBase4>();
     ShellTest::TearDown();
@@ -168,9 +162,6 @@ class Grid : public ShellTest {
     return out;
   }
 
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
   IWindow* tessel_ = nullptr;
   std::vector<std::unique_ptr<GridSink>> grid_sinks_;
   Ref<IGridBase4> grid_;

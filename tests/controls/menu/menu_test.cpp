@@ -37,13 +37,12 @@ class DeafObject : public IUnknown {
 
 using Deaf = kz::Object<DeafObject, kz::Freed::ByScope>;
 
-class MenuTest : public kztest::ShellTest {
+class MenuTest : public kztest::OneFrameTest {
  protected:
+  MenuTest() : OneFrameTest({40, 40, 220, 160, KZ_BORDERSTYLE_THIN}) {}
   void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 220, 160, KZ_BORDERSTYLE_THIN);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
+    OneFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_HRESULT_SUCCEEDED(frame_->get_Menu(menu_.put()));
   }
 
@@ -80,8 +79,6 @@ class MenuTest : public kztest::ShellTest {
   }
   void choose(WPARAM wParam, LPARAM lParam = 0) { post(hwnd_, WM_COMMAND, wParam, lParam); }
 
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
   Ref<IMenu2> menu_;
 };
 

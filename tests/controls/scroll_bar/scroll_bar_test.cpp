@@ -33,15 +33,9 @@ class PlainObject : public IUnknown {
 
 using NotASink = kz::Object<PlainObject, kz::Freed::ByScope>;
 
-class ScrollBarTest : public ShellTest {
+class ScrollBarTest : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(50, 50, 240, 200);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
-  }
+  ScrollBarTest() : OneFrameTest({50, 50, 240, 200}) {}
   // A bar of the application on a window of its own at (x, y).
   Ref<IScrollBar> own_bar(short x, short y, short w, short h) {
     Ref<IScrollBar> bar;
@@ -59,9 +53,6 @@ class ScrollBarTest : public ShellTest {
     DWORD end = GetTickCount() + ms;
     while (static_cast<long>(end - GetTickCount()) > 0) events_->Iterate(10);
   }
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
 };
 
 // Heard by no listener, a window's own bar scrolls that window by its virtual offset,

@@ -66,15 +66,9 @@ bool set_clipboard_text(const std::wstring& text) {
   return ok;
 }
 
-class TextEditTest : public ShellTest {
+class TextEditTest : public OneFrameTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    frame_ = make_frame(40, 40, 260, 200);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    *root_.put() = root_of(frame_);
-  }
+  TextEditTest() : OneFrameTest({40, 40, 260, 200}) {}
   // A box on a window at (10, 10) of w x h, focused.
   Ref<ITextEdit3> box(short w, short h, bool multi, const std::wstring& text = L"") {
     Ref<ITextEdit3> edit;
@@ -102,9 +96,6 @@ class TextEditTest : public ShellTest {
     EXPECT_HRESULT_SUCCEEDED(edit->QueryInterface(__uuidof(ITextEditInternal), in.put_void()));
     return in;
   }
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
   IWindow* window_ = nullptr;
 };
 

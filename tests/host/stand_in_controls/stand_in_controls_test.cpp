@@ -27,16 +27,14 @@ class ClickCount : public kz::IDialogButtonEvents {
 
 using ClickCounter = kz::Object<ClickCount, kz::Freed::ByScope>;
 
-class StandInControlsTest : public kztest::ShellTest {
+class StandInControlsTest : public kztest::OneFrameTest {
  protected:
+  StandInControlsTest() : OneFrameTest({20, 20, 200, 100}) {}
   void SetUp() override {
-    ShellTest::SetUp();
+    OneFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_HRESULT_SUCCEEDED(
         host_.runtime()->load_module((kztest::program_folder() + L"kzstandincontrols.dll").c_str()));
-    frame_ = make_frame(20, 20, 200, 100);
-    ASSERT_NE(frame_, nullptr);
-    hwnd_ = hwnd_of(frame_);
-    root_ = Ref<IWindow>(root_of(frame_));
     button_window_ = child(root_.get(), 10, 10, 60, 20);
     other_window_ = child(root_.get(), 100, 10, 60, 20);
     ASSERT_HRESULT_SUCCEEDED(host_.runtime()->CreateInstance(__uuidof(kz::DialogButtonClass), nullptr,
@@ -52,9 +50,6 @@ class StandInControlsTest : public kztest::ShellTest {
   void down(short x, short y) { post(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
   void up(short x, short y) { post(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
 
-  IFrame* frame_ = nullptr;
-  HWND hwnd_ = nullptr;
-  Ref<IWindow> root_;
   IWindow* button_window_ = nullptr;
   IWindow* other_window_ = nullptr;
   Ref<kz::IDialogButton> button_;
