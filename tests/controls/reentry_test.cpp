@@ -10,6 +10,7 @@
 
 #include "module/com_object.h"
 #include "module/subscription.h"
+#include "tests/controls/grid_events.h"
 #include "tests/fault_watch.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -17,29 +18,6 @@ namespace kztest {
 namespace {
 
 using Handler = std::function<void(const char* event)>;
-
-// The grid's events through its newest plain version; each calls the handler by name.
-class GridEvents : public IGridBaseEvents3 {
- public:
-  static constexpr auto& kInterfaces = kz::only_interface<GridEvents, IGridBaseEvents3>;
-  Handler on_event;
-  STDMETHODIMP PaintCell(ICanvas*, LONG, short, short, short, short, short, short, VARIANT_BOOL) override {
-    return seen("PaintCell");
-  }
-  STDMETHODIMP GridBaseClick() override { return seen("Click"); }
-  STDMETHODIMP GridBaseSelectCell() override { return seen("SelectCell"); }
-  STDMETHODIMP GridBaseKeyCRLF() override { return seen("KeyCRLF"); }
-  STDMETHODIMP GridBaseKeySelectCell() override { return seen("KeySelectCell"); }
-  STDMETHODIMP MouseDown() override { return seen("MouseDown"); }
-  STDMETHODIMP LeftColChanged() override { return seen("LeftColChanged"); }
-  STDMETHODIMP TopRowChanged() override { return seen("TopRowChanged"); }
-
- private:
-  HRESULT seen(const char* event) {
-    if (on_event) on_event(event);
-    return S_OK;
-  }
-};
 
 // A scroll bar's position changes; the handler hears the reason's name.
 class ScrollEvents : public IScrollEvents {
@@ -116,7 +94,7 @@ class GridReentry : public Reentry, public ::testing::WithParamInterface<GridCas
       click(hwnd_, 10 + 1 + 5, 10 + 1 + 25);  // the first cell of the second row
     }
   }
-  kz::Object<GridEvents, kz::Freed::ByScope> sink_;
+  GridSink sink_{log_, "grid"};
   Ref<IGridBase4> grid_;
   IWindow* tessel_ = nullptr;
 };

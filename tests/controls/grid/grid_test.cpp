@@ -10,49 +10,11 @@
 #include <vector>
 
 #include "host/scroll_indicator/scroll_indicator_standin.h"
+#include "tests/controls/grid_events.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
 namespace {
-
-// A listener of the grid's events through one of the plain versions.
-class GridEventLog : public SinkBase<IGridBaseEvents3> {
- public:
-  static constexpr kz::InterfaceEntry<GridEventLog> kInterfaces[] = {
-      {IID_IUnknown, kz::as<GridEventLog, IGridBaseEvents3>}};
-  GridEventLog(EventLog& log, std::string name, const IID& version)
-      : SinkBase(log, std::move(name)), version_(version) {}
-  std::vector<std::vector<long>> painted;  // row, col, left, top, width, height, selected
-
-  // The one version it listens through, chosen by the test.
-  HRESULT query_other_interface(REFIID iid, void** out) {
-    if (!IsEqualIID(iid, version_)) return E_NOINTERFACE;
-    *out = static_cast<IGridBaseEvents3*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP PaintCell(ICanvas*, LONG, short row, short col, short left, short top, short width, short height,
-                         VARIANT_BOOL selected) override {
-    painted.push_back({row, col, left, top, width, height, selected ? 1 : 0});
-    return S_OK;
-  }
-  STDMETHODIMP GridBaseClick() override { return done("Click"); }
-  STDMETHODIMP GridBaseSelectCell() override { return done("SelectCell"); }
-  STDMETHODIMP GridBaseKeyCRLF() override { return done("KeyCRLF"); }
-  STDMETHODIMP GridBaseKeySelectCell() override { return done("KeySelectCell"); }
-  STDMETHODIMP MouseDown() override { return done("MouseDown"); }
-  STDMETHODIMP LeftColChanged() override { return done("LeftColChanged"); }
-  STDMETHODIMP TopRowChanged() override { return done("TopRowChanged"); }
-
- private:
-  HRESULT done(const char* event) {
-    record(event);
-    return S_OK;
-  }
-  IID version_;
-};
-
-using GridSink = kz::Object<GridEventLog, kz::Freed::ByScope>;
 
 BSTR text(const char* s) {
   std::wstring w(s, s + strlen(s));
