@@ -166,6 +166,14 @@ class PdbManagerSaving : public PdbManagerTest {
     add_records(db, records, padding);
     ASSERT_TRUE(close(db));
   }
+  // Works in scratch's folder "disk", mounted as a disk of its own of `size` ("512k") in the
+  // host's memory; false when the host lets it mount none.
+  bool work_on_a_disk_of_its_own(const HostFolder& scratch, const std::string& size) {
+    CreateDirectoryW(scratch.path(L"disk").c_str(), nullptr);
+    if (run_on_host("mount -t tmpfs -o size=" + size + " tmpfs '" + scratch.host("disk") + "'") != 0) return false;
+    work_in(scratch.path(L"disk"));
+    return true;
+  }
 };
 
 // A reader of another program's, polling the database while the parent saves.
@@ -341,10 +349,8 @@ TEST_F(PdbManagerSaving, ADiskThatFillsLeavesAWholeDatabase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HostFolder scratch;
-    CreateDirectoryW(scratch.path(L"disk").c_str(), nullptr);
-    if (run_on_host("mount -t tmpfs -o size=512k tmpfs '" + scratch.host("disk") + "'") != 0)
+    if (!work_on_a_disk_of_its_own(scratch, "512k"))
       GTEST_SKIP() << "cannot mount a small disk (the tests run as root in CI)";
-    work_in(scratch.path(L"disk"));
     make_counter(L"counter", 150, 1000);
     std::vector<uint8_t> old_image = bytes_of(path(L"counter.pdb"));
     long db = open(L"counter");
@@ -369,10 +375,8 @@ TEST_F(PdbManagerSaving, ADiskThatFillsLeavesAWholeDatabase) {
 // written in place: Close answers False with the reason, the database is as it was.
 TEST_F(PdbManagerSaving, AFolderThatMayNotBeWrittenKeepsTheOldDatabase) {
   HostFolder scratch;
-  CreateDirectoryW(scratch.path(L"disk").c_str(), nullptr);
-  if (run_on_host("mount -t tmpfs -o size=1m tmpfs '" + scratch.host("disk") + "'") != 0)
+  if (!work_on_a_disk_of_its_own(scratch, "1m"))
     GTEST_SKIP() << "cannot mount a folder of its own (the tests run as root in CI)";
-  work_in(scratch.path(L"disk"));
   make_counter(L"counter", 10, 10);
   std::vector<uint8_t> old_image = bytes_of(path(L"counter.pdb"));
   std::string database = scratch.host("disk/counter.pdb");
