@@ -46,7 +46,7 @@ class Subscription {
     if (FAILED(hr)) return hr;
     source_ = Ref<IUnknown>(point.detach());
     cookie_ = cookie;
-    unadvise_ = [](IUnknown* held, DWORD c) { static_cast<IConnectionPoint*>(held)->Unadvise(c); };
+    unadvise_ = [](IUnknown* held, DWORD c) { return static_cast<IConnectionPoint*>(held)->Unadvise(c); };
     return hr;
   }
 
@@ -60,22 +60,22 @@ class Subscription {
     if (FAILED(hr)) return hr;
     source_ = Ref<IUnknown>::share(source);
     cookie_ = cookie;
-    unadvise_ = [](IUnknown* held, DWORD c) { static_cast<Source*>(held)->UnadviseListener(c); };
+    unadvise_ = [](IUnknown* held, DWORD c) { return static_cast<Source*>(held)->UnadviseListener(c); };
     return hr;
   }
 
-  // Disconnects now; nothing when not connected.
-  void end() {
-    if (!cookie_) return;
+  // Disconnects now: the source's answer, or S_FALSE when there was nothing to end.
+  HRESULT end() {
+    if (!cookie_) return S_FALSE;
     Ref<IUnknown> source = std::move(source_);
-    unadvise_(source.get(), std::exchange(cookie_, 0));
+    return unadvise_(source.get(), std::exchange(cookie_, 0));
   }
   bool connected() const { return cookie_ != 0; }
 
  private:
   Ref<IUnknown> source_;  // the connection point, or the internal source
   DWORD cookie_ = 0;
-  void (*unadvise_)(IUnknown* source, DWORD cookie) = nullptr;
+  HRESULT (*unadvise_)(IUnknown* source, DWORD cookie) = nullptr;
 };
 
 }  // namespace kz

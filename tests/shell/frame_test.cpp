@@ -1,5 +1,6 @@
 // Frames and the system object: close requests, focus moving between two frames, and
 // the application's activation as another process's window comes and goes.
+#include "module/subscription.h"
 #include "tests/fault_watch.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -108,8 +109,8 @@ TEST_F(Frames, ActivationBetweenFramesAndAwayAndBack) {
   Ref<ISystem> system;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
   SystemSink system_sink(log_, "system");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  kz::Subscription system_events;
+  ASSERT_HRESULT_SUCCEEDED(system_events.advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink));
 
   IFrame* first = make_frame(10, 10, 100, 80);
   IFrame* second = make_frame(150, 10, 100, 80);
@@ -138,7 +139,7 @@ TEST_F(Frames, ActivationBetweenFramesAndAwayAndBack) {
   settle();
   EXPECT_EQ(log_.count("AppBackground"), 1u) << log_.describe();
   EXPECT_EQ(log_.count("AppMaximized"), 1u) << log_.describe();
-  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(system_events.end());
 }
 
 // A frame destroyed in its own FrameFocusChanged(true) leaves the count of active frames
@@ -147,8 +148,8 @@ TEST_F(Frames, FrameDestroyedInItsOwnFocusChangeLeavesActivationRight) {
   Ref<ISystem> system;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
   SystemSink system_sink(log_, "system");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  kz::Subscription system_events;
+  ASSERT_HRESULT_SUCCEEDED(system_events.advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink));
   IFrame* stays = make_frame(10, 10, 100, 80);
   IFrame* goes = make_frame(150, 10, 100, 80);
   HWND goes_hwnd = hwnd_of(goes);
@@ -169,7 +170,7 @@ TEST_F(Frames, FrameDestroyedInItsOwnFocusChangeLeavesActivationRight) {
   SetForegroundWindow(foreign.hwnd());
   settle();
   EXPECT_EQ(log_.count("AppBackground"), 1u) << log_.describe();
-  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(system_events.end());
 }
 
 // A frame destroyed from AppMinimized: the window procedure touches nothing of the frame
@@ -178,8 +179,8 @@ TEST_F(Frames, FrameDestroyedFromAppMinimized) {
   Ref<ISystem> system;
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
   SystemSink system_sink(log_, "system");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  kz::Subscription system_events;
+  ASSERT_HRESULT_SUCCEEDED(system_events.advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink));
   IFrame* frame = make_frame(10, 10, 100, 80, KZ_BORDERSTYLE_THIN);
   HWND hwnd = hwnd_of(frame);
   settle();
@@ -196,7 +197,7 @@ TEST_F(Frames, FrameDestroyedFromAppMinimized) {
   EXPECT_EQ(log_.count("AppMinimized"), 1u) << log_.describe();
   EXPECT_FALSE(IsWindow(hwnd));
   system_sink.on_event = nullptr;
-  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(system_events.end());
 }
 
 TEST_F(Frames, MinimizeFiresAppMinimized) {
@@ -204,15 +205,15 @@ TEST_F(Frames, MinimizeFiresAppMinimized) {
   ASSERT_HRESULT_SUCCEEDED(host_.create(L"CSystem", system.put()));
   EXPECT_EQ(system->MaximizeApplication(), E_FAIL);  // no frame yet
   SystemSink system_sink(log_, "system");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink, &cookie));
+  kz::Subscription system_events;
+  ASSERT_HRESULT_SUCCEEDED(system_events.advise(system.get(), DIID__ISystemEvents_dispatch, &system_sink));
   make_frame(10, 10, 100, 80, KZ_BORDERSTYLE_THIN);
   settle();
   log_.clear();
   ASSERT_EQ(system->MinimizeApplication(), S_OK);
   settle();
   EXPECT_EQ(log_.count("AppMinimized"), 1u) << log_.describe();
-  EXPECT_HRESULT_SUCCEEDED(unadvise(system.get(), DIID__ISystemEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(system_events.end());
 }
 
 TEST_F(Frames, DestroyFrameRemovesDesktopWindow) {

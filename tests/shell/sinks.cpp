@@ -2,6 +2,8 @@
 
 #include <ocidl.h>
 
+#include "module/ref.h"
+
 namespace kztest {
 
 STDMETHODIMP WindowEventLog::Painting(IWindow*, ICanvas* canvas) {
@@ -32,30 +34,26 @@ STDMETHODIMP DispatchEventLog::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*
   return S_OK;
 }
 
+namespace {
+
+HRESULT find_point(IUnknown* container, REFIID events, kz::Ref<IConnectionPoint>* point) {
+  kz::Ref<IConnectionPointContainer> points;
+  HRESULT hr = container->QueryInterface(IID_IConnectionPointContainer, points.put_void());
+  return SUCCEEDED(hr) ? points->FindConnectionPoint(events, point->put()) : hr;
+}
+
+}  // namespace
+
 HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie) {
-  IConnectionPointContainer* points = nullptr;
-  HRESULT hr = container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points));
-  if (FAILED(hr)) return hr;
-  IConnectionPoint* point = nullptr;
-  hr = points->FindConnectionPoint(events, &point);
-  points->Release();
-  if (FAILED(hr)) return hr;
-  hr = point->Advise(sink, cookie);
-  point->Release();
-  return hr;
+  kz::Ref<IConnectionPoint> point;
+  HRESULT hr = find_point(container, events, &point);
+  return SUCCEEDED(hr) ? point->Advise(sink, cookie) : hr;
 }
 
 HRESULT unadvise(IUnknown* container, REFIID events, DWORD cookie) {
-  IConnectionPointContainer* points = nullptr;
-  HRESULT hr = container->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points));
-  if (FAILED(hr)) return hr;
-  IConnectionPoint* point = nullptr;
-  hr = points->FindConnectionPoint(events, &point);
-  points->Release();
-  if (FAILED(hr)) return hr;
-  hr = point->Unadvise(cookie);
-  point->Release();
-  return hr;
+  kz::Ref<IConnectionPoint> point;
+  HRESULT hr = find_point(container, events, &point);
+  return SUCCEEDED(hr) ? point->Unadvise(cookie) : hr;
 }
 
 HRESULT call_by_name(IDispatch* object, const WCHAR* name, WORD flags, VARIANT* args, UINT count, VARIANT* result) {

@@ -138,7 +138,8 @@ class DispatchEventLog : public SinkBase<IDispatch> {
 
 using DispatchSink = kz::Object<DispatchEventLog, kz::Freed::ByScope>;
 
-// Connects sink to the connection point of events on container.
+// Connects sink to the connection point of events on container, for a test that needs the
+// cookie itself or must not hold the source (a kz::Subscription holds it until it ends).
 HRESULT advise(IUnknown* container, REFIID events, IUnknown* sink, DWORD* cookie);
 HRESULT unadvise(IUnknown* container, REFIID events, DWORD cookie);
 

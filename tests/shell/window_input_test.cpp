@@ -2,6 +2,7 @@
 // through the shell's loop, and what reaches which window.
 #include <olectl.h>
 
+#include "module/subscription.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kztest {
@@ -233,8 +234,8 @@ TEST_F(WindowInput, KeyConsumedByHostedWindowNeverReachesFocusWindow) {
   listen(a, "A");
   ASSERT_HRESULT_SUCCEEDED(a->GrabFocus());
   auto hosted = std::make_unique<WindowSink>(log_, "hosted");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(frame_, DIID__IWindowEvents_dispatch, hosted.get(), &cookie));
+  kz::Subscription hosted_events;
+  ASSERT_HRESULT_SUCCEEDED(hosted_events.advise(frame_, DIID__IWindowEvents_dispatch, hosted.get()));
   hosted->on_event = [&](const char*) {};
   log_.clear();
   hosted->consume_keys = true;
@@ -248,15 +249,15 @@ TEST_F(WindowInput, KeyConsumedByHostedWindowNeverReachesFocusWindow) {
                         {"hosted", "KeyDown", Args::Check, VK_F3, 0},
                         {"A", "KeyDown", Args::Check, VK_F3, 0},
                     });
-  EXPECT_HRESULT_SUCCEEDED(unadvise(frame_, DIID__IWindowEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(hosted_events.end());
 }
 
 // An application sink receives the events through Invoke with the type library's ids.
 TEST_F(WindowInput, ApplicationSinkReceivesEventsThroughInvoke) {
   IWindow* a = child(root_.get(), 10, 10, 50, 50);
   DispatchSink sink(log_, "app");
-  DWORD cookie = 0;
-  ASSERT_HRESULT_SUCCEEDED(advise(a, DIID__IWindowEvents_dispatch, &sink, &cookie));
+  kz::Subscription app_events;
+  ASSERT_HRESULT_SUCCEEDED(app_events.advise(a, DIID__IWindowEvents_dispatch, &sink));
   click(hwnd_, 12, 13);
   // The hit test asks ContainsPoint (member 17) before PointerDown (9) and PointerUp (10).
   ok_sequence(log_, {
@@ -265,8 +266,9 @@ TEST_F(WindowInput, ApplicationSinkReceivesEventsThroughInvoke) {
                         {"app", "Invoke", Args::Check, 17, 2, 3, 4},
                         {"app", "Invoke", Args::Check, 10, 2, 3, 4},
                     });
-  EXPECT_HRESULT_SUCCEEDED(unadvise(a, DIID__IWindowEvents_dispatch, cookie));
+  EXPECT_HRESULT_SUCCEEDED(app_events.end());
   EXPECT_EQ(sink.references(), 0u);
+  EXPECT_EQ(app_events.end(), S_FALSE) << "nothing left to end";
 }
 
 // A parent whose contents are scrolled moves its children by its virtual offset, once and

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/scroll_indicator/scroll_indicator_standin.h"
+#include "module/subscription.h"
 #include "tests/controls/grid_events.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -180,8 +181,8 @@ TEST_F(Grid, EventVersionsAndTheSingleSink) {
     flush();
     GridSink* sink = listen_grid(*c.version);
     GridSink second(log_, "second", IID_IGridBaseEvents3);
-    DWORD cookie = 0;
-    EXPECT_EQ(advise(grid_.get(), IID_IGridBaseEvents3, &second, &cookie), CONNECT_E_ADVISELIMIT);
+    kz::Subscription refused;
+    EXPECT_EQ(refused.advise(grid_.get(), IID_IGridBaseEvents3, &second), CONNECT_E_ADVISELIMIT);
     log_.clear();
     click_cell(5, 30);  // row 1
     key(VK_DOWN);       // row 2: the view scrolls by one
