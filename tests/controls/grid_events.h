@@ -1,8 +1,7 @@
 #pragma once
 // A listener of the grid's events through one of its plain versions: it records each event
 // but PaintCell in the shared log, keeps the cells it was asked to paint, and may act on any
-// event through a callback.
-#include <functional>
+// event through on_event (PaintCell too, unrecorded).
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +17,6 @@ class GridEventLog : public SinkBase<IGridBaseEvents3> {
   GridEventLog(EventLog& log, std::string name, const IID& version = IID_IGridBaseEvents3)
       : SinkBase(log, std::move(name)), version_(version) {}
   std::vector<std::vector<long>> painted;  // row, col, left, top, width, height, selected
-  // Called after an event is recorded (after PaintCell, which is not).
-  std::function<void(const char* event)> on_event;
 
   // The one version it listens through, chosen by the test.
   HRESULT query_other_interface(REFIID iid, void** out) {
@@ -43,11 +40,6 @@ class GridEventLog : public SinkBase<IGridBaseEvents3> {
   STDMETHODIMP TopRowChanged() override { return done("TopRowChanged"); }
 
  private:
-  HRESULT done(const char* event) {
-    record(event);
-    if (on_event) on_event(event);
-    return S_OK;
-  }
   IID version_;
 };
 

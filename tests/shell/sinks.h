@@ -18,9 +18,17 @@ class SinkBase : public Interfaces... {
   SinkBase(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
   virtual ~SinkBase() = default;
   const std::string& name() const { return name_; }
+  // Called after an event is recorded.
+  std::function<void(const char* event)> on_event;
 
  protected:
   void record(const char* event, long a = 0, long b = 0, long c = 0, long d = 0) { log_.add(name_, event, a, b, c, d); }
+  // Records the event, then lets the test act on it.
+  HRESULT done(const char* event, long a = 0, long b = 0, long c = 0, long d = 0) {
+    record(event, a, b, c, d);
+    if (on_event) on_event(event);
+    return S_OK;
+  }
   EventLog& log_;
   std::string name_;
 };
@@ -30,8 +38,6 @@ class WindowEventLog : public SinkBase<IWindowEvents> {
  public:
   static constexpr auto& kInterfaces = kz::only_interface<WindowEventLog, IWindowEvents>;
   using SinkBase::SinkBase;
-  // Called after an event is recorded.
-  std::function<void(const char* event)> on_event;
   VARIANT_BOOL contains = VARIANT_TRUE;  // the answer to ContainsPoint
   VARIANT_BOOL may_lose_focus = VARIANT_TRUE;
   bool consume_keys = false;  // KeyDown clears the key code
@@ -69,13 +75,6 @@ class WindowEventLog : public SinkBase<IWindowEvents> {
   }
   STDMETHODIMP ContainsRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
   STDMETHODIMP TouchesRect(IWindow*, short, short, short, short, VARIANT_BOOL*) override { return S_OK; }
-
- private:
-  HRESULT done(const char* event, long a = 0, long b = 0, long c = 0, long d = 0) {
-    record(event, a, b, c, d);
-    if (on_event) on_event(event);
-    return S_OK;
-  }
 };
 
 using WindowSink = kz::Object<WindowEventLog, kz::Freed::ByScope>;
@@ -87,12 +86,7 @@ class FrameEventLog : public SinkBase<IFrameEvents2> {
       {IID_IFrameEvents, kz::as<FrameEventLog, IFrameEvents2>},
       {IID_IFrameEvents2, kz::as<FrameEventLog, IFrameEvents2>}};
   using SinkBase::SinkBase;
-  std::function<void(const char* event)> on_event;
-  STDMETHODIMP CloseRequest(IFrame*) override {
-    record("CloseRequest");
-    if (on_event) on_event("CloseRequest");
-    return S_OK;
-  }
+  STDMETHODIMP CloseRequest(IFrame*) override { return done("CloseRequest"); }
   STDMETHODIMP FrameFocusChanged(IFrame*, VARIANT_BOOL got) override {
     record("FrameFocusChanged", got != 0);
     if (on_event) on_event(got ? "FrameFocusChanged(true)" : "FrameFocusChanged(false)");
@@ -109,17 +103,9 @@ class SystemEventLog : public SinkBase<ISystemEvents2> {
       {IID_ISystemEvents, kz::as<SystemEventLog, ISystemEvents2>},
       {IID_ISystemEvents2, kz::as<SystemEventLog, ISystemEvents2>}};
   using SinkBase::SinkBase;
-  std::function<void(const char* event)> on_event;
   STDMETHODIMP AppMinimized() override { return done("AppMinimized"); }
   STDMETHODIMP AppMaximized() override { return done("AppMaximized"); }
   STDMETHODIMP AppBackground() override { return done("AppBackground"); }
-
- private:
-  HRESULT done(const char* event) {
-    record(event);
-    if (on_event) on_event(event);
-    return S_OK;
-  }
 };
 
 using SystemSink = kz::Object<SystemEventLog, kz::Freed::ByScope>;
