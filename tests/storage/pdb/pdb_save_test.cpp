@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/storage/pdb/disk_fill_cases.h"
 #include "tests/storage/pdb/mounted_folder.h"
 #include "tests/storage/pdb/outside_reading.h"
 #include "tests/storage/pdb/pdb_test_support.h"
@@ -253,27 +254,18 @@ TEST(PdbSave, AnOutsideReaderSeesOnlyWholeDatabases) {
 // save fails before anything changed, with the reason; the reader never sees a
 // torn file and nothing is left behind.
 TEST(PdbSave, ADiskThatFillsLeavesAWholeDatabase) {
-  struct Case {
-    const char* what;
-    int added_records;  // of about 1 KB each, to 150 of them on a disk of 512 KB
-    bool saved;
-  };
-  const Case cases[] = {
-      {"the new content fits beside the old", 150, true},
-      {"the new content does not fit beside the old", 250, false},
-  };
-  for (const Case& c : cases) {
+  for (const DiskFillCase& c : kDiskFillCases) {
     SCOPED_TRACE(c.what);
-    SmallDisk disk(512);
+    SmallDisk disk(kFilledDiskKilobytes);
     if (disk.folder().empty()) GTEST_SKIP() << disk.why();
     std::string path = disk.folder() + "/Counter";
-    make_counter(path, 150, 1000);
+    make_counter(path, kFilledDiskRecords, kFilledDiskPadding);
     std::vector<uint8_t> old_image = read_bytes(path + ".pdb");
     auto cursor = open(path, 0, 0, kReadWrite);
     ASSERT_TRUE(cursor);
-    add_counter_records(*cursor, c.added_records, 1000);
+    add_counter_records(*cursor, c.added_records, kFilledDiskPadding);
     set_every_value(*cursor, 7);
-    size_t new_count = 150 + c.added_records;
+    size_t new_count = kFilledDiskRecords + c.added_records;
     OutsideReader reader(path + ".pdb", [&](const std::vector<uint8_t>& bytes) {
       return bytes == old_image || outside_counter(bytes, new_count) == 7;
     });

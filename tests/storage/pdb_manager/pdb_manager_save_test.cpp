@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/storage/pdb/disk_fill_cases.h"
 #include "tests/storage/pdb/outside_reading.h"
 #include "tests/storage/pdb_manager/host_side.h"
 #include "tests/storage/pdb_manager/pdb_manager_fixture.h"
@@ -20,6 +21,11 @@
 namespace pdbtest {
 namespace {
 
+using kz::pdb::testing::DiskFillCase;
+using kz::pdb::testing::kDiskFillCases;
+using kz::pdb::testing::kFilledDiskKilobytes;
+using kz::pdb::testing::kFilledDiskPadding;
+using kz::pdb::testing::kFilledDiskRecords;
 using kz::pdb::testing::outside_counter;
 
 // What the child processes of these tests do, and on what.
@@ -337,27 +343,18 @@ TEST_F(PdbManagerSaving, AnOutsideReaderSeesOnlyWholeDatabases) {
 // answers False with the reason, the file is the old database and nothing is
 // left behind; the reader never sees a torn file.
 TEST_F(PdbManagerSaving, ADiskThatFillsLeavesAWholeDatabase) {
-  struct Case {
-    const char* what;
-    int added_records;  // of about 1 KB each, to 150 of them on a disk of 512 KB
-    bool saved;
-  };
-  const Case cases[] = {
-      {"the new content fits beside the old", 150, true},
-      {"the new content does not fit beside the old", 250, false},
-  };
-  for (const Case& c : cases) {
+  for (const DiskFillCase& c : kDiskFillCases) {
     SCOPED_TRACE(c.what);
     HostFolder scratch;
-    if (!work_on_a_disk_of_its_own(scratch, "512k"))
+    if (!work_on_a_disk_of_its_own(scratch, std::to_string(kFilledDiskKilobytes) + "k"))
       GTEST_SKIP() << "cannot mount a small disk (the tests run as root in CI)";
-    make_counter(L"counter", 150, 1000);
+    make_counter(L"counter", kFilledDiskRecords, kFilledDiskPadding);
     std::vector<uint8_t> old_image = bytes_of(path(L"counter.pdb"));
     long db = open(L"counter");
     ASSERT_NE(db, 0);
-    add_records(db, c.added_records, 1000);
+    add_records(db, c.added_records, kFilledDiskPadding);
     ASSERT_TRUE(set_every_value(db, 7));
-    int new_count = 150 + c.added_records;
+    int new_count = kFilledDiskRecords + c.added_records;
     OutsideReader reader(path(L"counter.pdb"), scratch, {old_image}, std::to_wstring(new_count));
     EXPECT_EQ(close(db), c.saved);
     EXPECT_EQ(reader.finish(), 0u) << "the reader saw a torn database, or never read";
