@@ -209,13 +209,7 @@ STDMETHODIMP CTextEdit::PointerMove(IWindow*, short x, short y, LONG) {
   if (!enabled_ || locked_ || !tracking_ || !focused_) return S_OK;
   long cx = x + h_offset_, cy = auto_scroll(y);
   if (multi_) cx = std::clamp<long>(cx, 0, internal_w_);
-  remembered_x_ = cx;
-  remembered_y_ = cy;
-  long index = 0;
-  HitTest(cx, cy, &index);
-  text_edit::Selection s = sel_;
-  s.extend_to(static_cast<int32_t>(index));
-  set_selection(s);
+  press_at(cx, cy, true);
   return S_OK;
 }
 
