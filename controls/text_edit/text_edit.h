@@ -191,6 +191,7 @@ class CTextEdit : public ITextEditInternal,
   long key_down(long code);
   long key_press(long code);
   HRESULT paint(ICanvasInternal* canvas);
+  static void fill_rect(ICanvasInternal* canvas, int x, int y, int w, int h, long colour);  // pen and brush alike
   void fill_span(ICanvasInternal* canvas, int x, int y, int w, int h, long back, long rule);
   void draw_rule(ICanvasInternal* canvas, long y, int x1, int x2, long colour);
   HRESULT set_text(std::u16string text);

@@ -7,16 +7,18 @@
 
 namespace kz {
 
+void CTextEdit::fill_rect(ICanvasInternal* canvas, int x, int y, int w, int h, long colour) {
+  canvas->put_BrushStyle(KZ_BRUSH_FILLED);
+  canvas->put_BrushColor(colour);
+  canvas->put_PenColor(colour);
+  canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
+  canvas->put_PenWidth(1);
+  canvas->DrawRectangle(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), static_cast<short>(h));
+}
+
 void CTextEdit::fill_span(ICanvasInternal* canvas, int x, int y, int w, int h, long back, long rule) {
   if (w <= 0 || h <= 0) return;
-  if (back != -1) {
-    canvas->put_BrushStyle(KZ_BRUSH_FILLED);
-    canvas->put_BrushColor(back);
-    canvas->put_PenColor(back);
-    canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
-    canvas->put_PenWidth(1);
-    canvas->DrawRectangle(static_cast<short>(x), static_cast<short>(y), static_cast<short>(w), static_cast<short>(h));
-  }
+  if (back != -1) fill_rect(canvas, x, y, w, h, back);
   if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) draw_rule(canvas, y + h - 1, x, x + w, rule);
 }
 
@@ -47,12 +49,7 @@ HRESULT CTextEdit::paint(ICanvasInternal* canvas) {
   const int lh = std::max(line_h_, 1);
   short height = 0;
   window_->get_Height(&height);
-  canvas->put_BrushStyle(KZ_BRUSH_FILLED);
-  canvas->put_BrushColor(back);
-  canvas->put_PenColor(back);
-  canvas->put_PenPattern(KZ_PEN_PATTERN_SOLID);
-  canvas->put_PenWidth(1);
-  canvas->DrawRectangle(0, 0, window_w_, height);
+  fill_rect(canvas, 0, 0, window_w_, height, back);
 
   if (underline_ != KZ_UNDERLINE_STYLE_NONE && multi_) {
     int x1 = margin_ - static_cast<int>(h_offset_), x2 = internal_w_ - right_margin_ - static_cast<int>(h_offset_);
