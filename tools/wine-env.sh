@@ -4,6 +4,9 @@
 # nothing run beside the suite moves its focus or its regional settings); like the
 # prefix of a KZ_SCREEN, it is a copy of the checkout's (see kz_linked_prefix).
 : "${KZ_BUILD_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/win}"
+# Wine takes only an absolute prefix, and a relative tree would name another folder once a
+# test changes its working directory.
+case "$KZ_BUILD_DIR" in /*) ;; *) KZ_BUILD_DIR="$PWD/$KZ_BUILD_DIR" ;; esac
 kz_shared_prefix="$KZ_BUILD_DIR/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
